@@ -1,0 +1,52 @@
+// DRAFTPEN: a check writer for the terminal.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "platform/Terminal.hpp"
+#include "shell/CommandLoop.hpp"
+
+namespace {
+
+const char* usage = "usage: draftpen [--help | --version]\n"
+                    "Keeps a register of up to 72 bills and prints checks.\n"
+                    "Run it without arguments in a terminal of at least 80x25.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+            std::printf("draftpen %s\n", DRAFTPEN_VERSION);
+            return 0;
+        }
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+        std::fputs("draftpen: standard input and output must be a terminal\n", stderr);
+        return 1;
+    }
+    std::setlocale(LC_ALL, "");
+    std::set_terminate([] {
+        draftpen::Terminal::restore();
+        std::fputs("draftpen: unexpected failure\n", stderr);
+        std::abort();
+    });
+    try {
+        draftpen::Terminal terminal;
+        draftpen::runProgram(terminal);
+    } catch (const std::exception& e) {
+        draftpen::Terminal::restore();
+        std::fprintf(stderr, "draftpen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

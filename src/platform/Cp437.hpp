@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace draftpen::cp437 {
+
+// The glyph of a code page 437 byte as a Unicode code point.
+char32_t toUnicode(std::uint8_t byte);
+// A plain ASCII stand-in for terminals without UTF-8.
+char toAscii(std::uint8_t byte);
+// The byte whose glyph is this code point (typed characters); none for
+// code points that code page 437 does not have.
+std::optional<std::uint8_t> fromUnicode(char32_t cp);
+
+}  // namespace draftpen::cp437

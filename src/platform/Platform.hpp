@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Key.hpp"
+#include "platform/TextScreen.hpp"
+
+namespace draftpen {
+
+// A failure of the machine: a file that cannot be opened, read or written,
+// a printer that does not take a byte. It stands for the PC's error trap.
+class PlatformError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The printer on the first parallel port: a byte stream.
+class PrinterPort {
+public:
+    virtual ~PrinterPort() = default;
+    virtual void send(std::string_view bytes) = 0;  // throws PlatformError
+    virtual void flush() = 0;                       // throws PlatformError
+};
+
+// Files of the current directory, names used as typed.
+class Disk {
+public:
+    virtual ~Disk() = default;
+    // The whole file; nullopt when there is no such file. Throws
+    // PlatformError when it exists but cannot be read, or the name is unusable.
+    virtual std::optional<std::string> readFile(const std::string& name) = 0;
+    // Creates or replaces the file whole; on failure the old file is kept
+    // and PlatformError is thrown.
+    virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
+    // Names of the plain files (no directories, no names beginning with ".").
+    virtual std::vector<std::string> listFiles() = 0;
+};
+
+// The PC the program believes it runs on.
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual TextScreen& screen() = 0;
+    // Shows the screen and blocks until a key arrives.
+    virtual Key waitForKey() = 0;
+    // Shows the screen and returns a waiting key, if any, without waiting.
+    virtual std::optional<Key> pollKey() = 0;
+    virtual void beep() = 0;
+    virtual PrinterPort& printer() = 0;
+    virtual Disk& disk() = 0;
+};
+
+}  // namespace draftpen

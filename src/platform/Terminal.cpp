@@ -1,0 +1,185 @@
+#include "platform/Terminal.hpp"
+
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/Cp437.hpp"
+#include "platform/KeyDecoder.hpp"
+
+namespace draftpen {
+namespace {
+
+volatile std::sig_atomic_t active = 0;
+const char* shapeCap = nullptr;  // the terminal's Ss (DECSCUSR), if any
+const char* shapeReset = nullptr;
+
+// The CGA colours 0-7 in curses' numbering.
+constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                        COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+void writeRaw(const char* s) {
+    if (!s) return;
+    std::size_t n = std::strlen(s);
+    while (n > 0) {
+        ssize_t w = ::write(STDOUT_FILENO, s, n);
+        if (w <= 0) return;
+        s += w;
+        n -= static_cast<std::size_t>(w);
+    }
+}
+
+void sendShape(int shape) {
+    if (shapeCap) writeRaw(tiparm(shapeCap, shape));
+}
+
+extern "C" void onSignal(int sig) {
+    Terminal::restore();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+std::string noticeText() { return "DRAFTPEN needs a window of at least 80 x 25"; }
+
+}  // namespace
+
+Terminal::Terminal() {
+    utf8_ = MB_CUR_MAX > 1;
+    initscr();
+    active = 1;
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(25);
+    if (has_colors()) {
+        start_color();
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    }
+    curs_set(0);
+    const char* ss = tigetstr("Ss");
+    if (ss && ss != reinterpret_cast<const char*>(-1)) shapeCap = ss;
+    const char* se = tigetstr("Se");
+    if (se && se != reinterpret_cast<const char*>(-1)) shapeReset = se;
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+Terminal::~Terminal() { restore(); }
+
+void Terminal::restore() {
+    if (!active) return;
+    active = 0;
+    if (shapeReset) writeRaw(shapeReset);
+    else sendShape(0);
+    curs_set(1);
+    endwin();
+}
+
+int Terminal::attributesFor(int fg, int bg) {
+    int attrs = 0;
+    if (!has_colors()) return bg != 0 ? A_REVERSE : 0;
+    short f = cgaColor[static_cast<std::size_t>(fg & 7)];
+    const short b = cgaColor[static_cast<std::size_t>(bg & 7)];
+    if (fg & 8) {
+        if (COLORS >= 16) f = static_cast<short>(f + 8);
+        else attrs |= A_BOLD;
+    }
+    if (f == COLOR_WHITE && b == COLOR_BLACK) return attrs;  // pair 0
+    auto key = std::pair{static_cast<int>(f), static_cast<int>(b)};
+    auto it = pairs_.find(key);
+    if (it == pairs_.end()) {
+        const int next = static_cast<int>(pairs_.size()) + 1;
+        if (next >= COLOR_PAIRS) return attrs | (bg != 0 ? A_REVERSE : 0);
+        init_pair(static_cast<short>(next), f, b);
+        it = pairs_.emplace(key, next).first;
+    }
+    return attrs | static_cast<int>(COLOR_PAIR(it->second));
+}
+
+void Terminal::paintNotice() {
+    erase();
+    const std::string text = noticeText();
+    const int col = COLS > static_cast<int>(text.size()) ? (COLS - static_cast<int>(text.size())) / 2 : 0;
+    mvaddnstr(LINES / 2, col, text.c_str(), COLS);
+    curs_set(0);
+    refresh();
+}
+
+void Terminal::present() {
+    tooSmall_ = LINES < TextScreen::rows || COLS < TextScreen::cols;
+    if (tooSmall_) {
+        paintNotice();
+        return;
+    }
+    // curses keeps what the terminal shows and sends only the changed cells.
+    for (int r = 1; r <= TextScreen::rows; ++r) {
+        for (int c = 1; c <= TextScreen::cols; ++c) {
+            const Cell& cell = screen_.cell(r, c);
+            wchar_t glyph[2] = {utf8_ ? static_cast<wchar_t>(cp437::toUnicode(cell.ch))
+                                      : static_cast<wchar_t>(cp437::toAscii(cell.ch)),
+                                L'\0'};
+            const int attrs = attributesFor(cell.fg, cell.bg);
+            cchar_t cc;
+            setcchar(&cc, glyph, static_cast<attr_t>(attrs & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attrs)), nullptr);
+            mvwadd_wch(stdscr, r - 1, c - 1, &cc);
+        }
+    }
+    if (screen_.cursorShown()) {
+        move(screen_.cursorRow() - 1, screen_.cursorCol() - 1);
+        curs_set(screen_.cursorTall() ? 2 : 1);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+    const int shape = screen_.cursorTall() ? 2 : 4;
+    if (screen_.cursorShown() && shape != shownShape_) {
+        sendShape(shape);
+        shownShape_ = shape;
+    }
+}
+
+std::optional<Key> Terminal::readKey(bool wait) {
+    wtimeout(stdscr, wait ? -1 : 0);
+    for (;;) {
+        wint_t ch = 0;
+        const int rc = wget_wch(stdscr, &ch);
+        if (rc == ERR) {
+            if (!wait) return std::nullopt;
+            continue;  // interrupted
+        }
+        const bool function = rc == KEY_CODE_YES;
+        if (function && ch == KEY_RESIZE) {
+            clearok(curscr, TRUE);
+            present();
+            if (!wait) return std::nullopt;
+            continue;
+        }
+        if (tooSmall_) continue;  // nothing can be seen to act on
+        if (auto key = decodeKey(function, static_cast<unsigned int>(ch))) return key;
+        if (!wait) return std::nullopt;
+    }
+}
+
+Key Terminal::waitForKey() {
+    present();
+    return *readKey(true);
+}
+
+std::optional<Key> Terminal::pollKey() {
+    present();
+    return readKey(false);
+}
+
+void Terminal::beep() { ::beep(); }
+
+}  // namespace draftpen

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "platform/FilePrinterPort.hpp"
+#include "platform/Platform.hpp"
+#include "platform/PosixDisk.hpp"
+
+namespace draftpen {
+
+// The platform in a real terminal, on ncursesw. Only one exists at a time.
+class Terminal : public Platform {
+public:
+    Terminal();
+    ~Terminal() override;
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    TextScreen& screen() override { return screen_; }
+    Key waitForKey() override;
+    std::optional<Key> pollKey() override;
+    void beep() override;
+    PrinterPort& printer() override { return printer_; }
+    Disk& disk() override { return disk_; }
+
+    // Puts the terminal back as it was; safe to call more than once.
+    static void restore();
+
+private:
+    void present();
+    void paintNotice();
+    std::optional<Key> readKey(bool wait);
+    int attributesFor(int fg, int bg);
+
+    TextScreen screen_;
+    FilePrinterPort printer_;
+    PosixDisk disk_;
+    bool utf8_ = false;
+    bool tooSmall_ = false;
+    std::map<std::pair<int, int>, int> pairs_;  // (fg, bg) -> colour pair
+    int shownShape_ = -1;                       // the cursor shape last sent
+};
+
+}  // namespace draftpen

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace draftpen {
+
+// One bill or check. Texts are held exactly as entered or read.
+struct RegisterRecord {
+    std::string payTo;
+    std::string forReference;
+    float due = 0.0f;
+    float paid = 0.0f;
+
+    float balance() const { return due - paid; }
+};
+
+// The whole working data: 72 records, the beginning balance, the totals and
+// the 18-row window over the records.
+class CheckRegister {
+public:
+    static constexpr int recordCount = 72;
+    static constexpr int windowRows = 18;
+
+    // Records 1 to 72; record 0 is the spare slot and always reads empty.
+    RegisterRecord& record(int n);
+    const RegisterRecord& record(int n) const;
+
+    // Sums due and paid over records 1 to 72 in order, each addition rounded
+    // to single precision, then the difference of the two rounded totals.
+    void recomputeTotals();
+    float endingBalance() const { return beginningBalance - totalPaid; }
+
+    float beginningBalance = 0.0f;
+    float totalDue = 0.0f;
+    float totalPaid = 0.0f;
+    float totalBalance = 0.0f;
+    int topRecord = 1;      // first record of the window: 1, 19, 37 or 55
+    int currentRecord = 1;  // highlighted record, topRecord .. topRecord + 17
+
+private:
+    std::array<RegisterRecord, recordCount + 1> records_{};
+};
+
+}  // namespace draftpen

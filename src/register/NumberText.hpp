@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace draftpen {
+
+// The decimal text of a single-precision number: a sign position (blank or
+// "-"), then at most 7 significant digits in plain or exponent form.
+std::string numberToText(float x);
+
+// numberToText without its sign position, as files hold numbers.
+std::string numberToFileText(float x);
+
+// What a scan of a number text found.
+struct NumberScan {
+    float value = 0.0f;      // the number, rounded to single precision
+    bool overflow = false;   // beyond single precision: value is then 0
+    bool digits = false;     // at least one digit was read
+    std::size_t end = 0;     // index just past what belongs to the number
+};
+
+// Reads the number at the start of a text: blanks, tabs and line feeds are
+// skipped anywhere, "E"/"D" exponents, "%", "!", "#" end marks, "&H"/"&O".
+NumberScan scanNumber(std::string_view text);
+
+// |x| written with exactly `decimals` places after the point, rounded on its
+// exact binary value, halves away from zero: "1234.50", "0.50", "100000.00".
+std::string fixedDecimal(double x, int decimals);
+
+// A stored number used as a column, count, byte or record number: rounded to
+// the nearest whole number, halves away from zero, held inside +-2^31.
+long long roundWhole(double x);
+
+// The number a text holds; a text beyond single precision gives 0 here, so
+// callers that must refuse it use scanNumber.
+inline float textToNumber(std::string_view text) { return scanNumber(text).value; }
+
+}  // namespace draftpen

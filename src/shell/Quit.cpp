@@ -1,0 +1,20 @@
+#include "shell/Quit.hpp"
+
+#include "shell/AskLine.hpp"
+#include "shell/RegisterScreen.hpp"
+
+namespace draftpen {
+
+void quitProgram(Program& p) {
+    clearPromptLine(p);
+    const Answer a = askLine(p, "Remember to SAVE your work. Are you ready to QUIT? (Y/N): ", false, true, AnswerKind::text);
+    if (isYes(a.text)) {
+        normalColors(p.screen());
+        p.screen().clear();
+        p.quit = true;
+        return;
+    }
+    drawTotalsAndMenu(p);
+}
+
+}  // namespace draftpen

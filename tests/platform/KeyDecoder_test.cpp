@@ -1,0 +1,55 @@
+#include "platform/KeyDecoder.hpp"
+
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include "support/Cases.hpp"
+
+namespace draftpen {
+namespace {
+
+struct Decoded {
+    bool function;
+    unsigned int value;
+    int code;
+    const char* name;
+};
+
+TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
+    const std::vector<Decoded> cases = {
+        {true, KEY_UP, -72, "Up"},        {true, KEY_DOWN, -80, "Down"},
+        {true, KEY_LEFT, -75, "Left"},    {true, KEY_RIGHT, -77, "Right"},
+        {true, KEY_PPAGE, -73, "PgUp"},   {true, KEY_NPAGE, -81, "PgDn"},
+        {true, KEY_HOME, -71, "Home"},    {true, KEY_END, -79, "End"},
+        {true, KEY_IC, -82, "Ins"},       {true, KEY_DC, -83, "Del"},
+        {true, static_cast<unsigned>(KEY_F(1)), -59, "F1"},
+        {true, static_cast<unsigned>(KEY_F(10)), -68, "F10"},
+        {true, KEY_BACKSPACE, 8, "terminal Backspace"},
+        {true, KEY_ENTER, 13, "keypad Enter"},
+        {false, 127, 8, "DEL sent as Backspace"},
+        {false, 8, 8, "Ctrl-H"},
+        {false, 13, 13, "Enter"},
+        {false, 27, 27, "ESC"},
+        {false, 'P', 80, "letter P"},
+        {false, 0x00E9, 130, "e acute"},
+        {false, 0x2500, 196, "box line"},
+    };
+    test::forEachCase(cases, [](const Decoded& c) { return std::string(c.name); }, [](const Decoded& c) {
+        auto k = decodeKey(c.function, c.value);
+        ASSERT_TRUE(k.has_value());
+        EXPECT_EQ(k->code, c.code);
+        EXPECT_EQ(k->isExtended(), c.code < 0);
+        if (c.code < 0) {
+            EXPECT_EQ(k->text, std::string(1, '\0') + static_cast<char>(-c.code));
+        }
+    });
+}
+
+TEST(KeyDecoder, KeysWithoutAPcEquivalentAreDropped) {
+    EXPECT_FALSE(decodeKey(true, KEY_MOUSE).has_value());
+    EXPECT_FALSE(decodeKey(true, static_cast<unsigned>(KEY_F(11))).has_value());
+    EXPECT_FALSE(decodeKey(false, 0x4E2D).has_value());  // a CJK character
+}
+
+}  // namespace
+}  // namespace draftpen

@@ -1,0 +1,98 @@
+#include "support/MemoryPlatform.hpp"
+
+#include <fstream>
+#include <filesystem>
+#include <sstream>
+
+#include <stdlib.h>
+
+namespace draftpen::test {
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "draftpen-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
+    path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void ScratchDir::write(const std::string& name, std::string_view bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> ScratchDir::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void CapturedPrinter::send(std::string_view b) {
+    for (char c : b) {
+        if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");
+        bytes.push_back(c);
+    }
+}
+
+void CapturedPrinter::flush() {
+    if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");
+    ++flushes;
+}
+
+Key MemoryPlatform::waitForKey() {
+    for (;;) {
+        if (script_.empty()) throw ScriptExhausted();
+        std::optional<Key> k = script_.front();
+        script_.pop_front();
+        if (k) return *k;
+    }
+}
+
+std::optional<Key> MemoryPlatform::pollKey() {
+    if (script_.empty()) return std::nullopt;
+    std::optional<Key> k = script_.front();
+    script_.pop_front();
+    return k;
+}
+
+MemoryPlatform& MemoryPlatform::key(const Key& k) {
+    script_.push_back(k);
+    return *this;
+}
+
+MemoryPlatform& MemoryPlatform::keys(const std::vector<Key>& ks) {
+    for (const Key& k : ks) script_.push_back(k);
+    return *this;
+}
+
+MemoryPlatform& MemoryPlatform::type(std::string_view text) {
+    for (char c : text) script_.push_back(Key::character(static_cast<unsigned char>(c)));
+    return *this;
+}
+
+MemoryPlatform& MemoryPlatform::line(std::string_view text) {
+    type(text);
+    return key(enter);
+}
+
+MemoryPlatform& MemoryPlatform::pause() {
+    script_.push_back(std::nullopt);
+    return *this;
+}
+
+std::string cells(const TextScreen& s, int row, int from, int to) {
+    return s.rowText(row).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+}
+
+bool colored(const TextScreen& s, int row, int from, int to, int fg, int bg) {
+    for (int c = from; c <= to; ++c)
+        if (s.cell(row, c).fg != fg || s.cell(row, c).bg != bg) return false;
+    return true;
+}
+
+}  // namespace draftpen::test

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Platform.hpp"
+#include "platform/PosixDisk.hpp"
+
+namespace draftpen::test {
+
+// Thrown when a test's key script runs out: the test fails at once instead
+// of waiting for a key that never comes.
+class ScriptExhausted : public std::logic_error {
+public:
+    ScriptExhausted() : std::logic_error("the test's key script ran out of keys") {}
+};
+
+// A scratch directory, removed with everything in it.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, std::string_view bytes) const;
+    std::optional<std::string> read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// The printer as a byte sink; it can be told to fail after some bytes.
+class CapturedPrinter : public PrinterPort {
+public:
+    void send(std::string_view bytes) override;
+    void flush() override;
+    std::string bytes;                       // everything the printer took
+    int flushes = 0;
+    std::optional<std::size_t> failAfter;    // fail once this many bytes are in
+};
+
+class MemoryPlatform : public Platform {
+public:
+    MemoryPlatform() : disk_(scratch_.path()) {}
+
+    TextScreen& screen() override { return screen_; }
+    Key waitForKey() override;
+    std::optional<Key> pollKey() override;
+    void beep() override { ++beeps; }
+    PrinterPort& printer() override { return printer_; }
+    Disk& disk() override { return disk_; }
+
+    // Script: keys in order; pause() makes one non-waiting read find nothing.
+    MemoryPlatform& key(const Key& k);
+    MemoryPlatform& keys(const std::vector<Key>& ks);
+    MemoryPlatform& type(std::string_view text);  // one key per byte
+    MemoryPlatform& line(std::string_view text);  // the text and Enter
+    MemoryPlatform& pause();
+    bool scriptDone() const { return script_.empty(); }
+
+    int beeps = 0;
+    CapturedPrinter& capturedPrinter() { return printer_; }
+    const ScratchDir& dir() const { return scratch_; }
+
+private:
+    TextScreen screen_;
+    std::deque<std::optional<Key>> script_;
+    CapturedPrinter printer_;
+    ScratchDir scratch_;
+    PosixDisk disk_;
+};
+
+// Named keys for scripts.
+inline const Key up = Key::extended(72), down = Key::extended(80), left = Key::extended(75),
+                 right = Key::extended(77), pgUp = Key::extended(73), pgDn = Key::extended(81),
+                 home = Key::extended(71), end = Key::extended(79), ins = Key::extended(82),
+                 del = Key::extended(83), f1 = Key::extended(59), f10 = Key::extended(68),
+                 enter = Key::character(13), esc = Key::character(27), backspace = Key::character(8),
+                 tab = Key::character(9);
+
+// The text of columns from..to of a row.
+std::string cells(const TextScreen& s, int row, int from, int to);
+// True when every cell from..to of a row has these colours.
+bool colored(const TextScreen& s, int row, int from, int to, int fg, int bg);
+
+}  // namespace draftpen::test
