@@ -8,20 +8,23 @@ namespace draftpen {
 
 // The printer on the first parallel port: the file LPT1, opened for
 // appending on first use. A symlink or a named pipe there reaches a printer.
+// Bytes are written as they are sent, so a failing printer stops the output
+// at the byte it refused.
 class FilePrinterPort : public PrinterPort {
 public:
     explicit FilePrinterPort(std::string path = "LPT1") : path_(std::move(path)) {}
-    ~FilePrinterPort() override;
+    ~FilePrinterPort() override { close(); }
     FilePrinterPort(const FilePrinterPort&) = delete;
     FilePrinterPort& operator=(const FilePrinterPort&) = delete;
 
     void send(std::string_view bytes) override;
-    void flush() override;
+    // Every byte is already with the file; a later failure opens it afresh.
+    void flush() override {}
 
 private:
+    [[noreturn]] void fail(int err);
     void close();
     std::string path_;
-    std::string pending_;  // bytes not yet handed to the file
     int fd_ = -1;
 };
 

@@ -72,6 +72,8 @@ Terminal::Terminal() {
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    // A printer pipe whose reader went away is a printer failure, not an end.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 Terminal::~Terminal() { restore(); }

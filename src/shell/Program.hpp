@@ -2,6 +2,7 @@
 
 #include "platform/Key.hpp"
 #include "platform/Platform.hpp"
+#include "printing/PrinterChannel.hpp"
 #include "register/CheckRegister.hpp"
 
 namespace draftpen {
@@ -15,6 +16,7 @@ struct Program {
     bool insertMode = false;  // the field editor's typing mode, never reset
     Key key;                  // the last key read (keyText, keyCode)
     bool quit = false;        // set by Q)uit once confirmed
+    PrinterChannel printerChannel{platform.printer()};  // its column lives for the run
 
     TextScreen& screen() { return platform.screen(); }
     // Reads one key into `key`.

@@ -1,0 +1,51 @@
+#include "printing/RegisterListing.hpp"
+
+#include "register/NumberText.hpp"
+#include "shell/AskLine.hpp"
+#include "shell/RegisterScreen.hpp"
+#include "shell/ScreenTexts.hpp"
+
+namespace draftpen {
+namespace {
+
+// The last record to print: 0 and anything past the register mean all of it.
+long long lastRecordToPrint(float answer) {
+    if (answer == 0.0f || answer > CheckRegister::recordCount) return CheckRegister::recordCount;
+    return roundWhole(answer);
+}
+
+bool escapeWaiting(Program& p) {
+    const std::optional<Key> k = p.platform.pollKey();  // any other key is dropped
+    return k && k->code == 27;
+}
+
+}  // namespace
+
+void RegisterListing(Program& p) {
+    clearPromptLine(p);
+    const Answer a = askLine(p, "Enter last record to be printed: ", false, true, AnswerKind::number);
+    const long long last = lastRecordToPrint(a.number);
+    clearPromptLine(p);
+    p.screen().write("Press ESC to stop printing...");
+
+    const ScreenTexts& t = screenTexts();
+    PrinterChannel& out = p.printerChannel;
+    // A failing printer throws out of here: the command loop beeps and
+    // draws the register screen again.
+    out.sendLine(t.columnHeader);
+    out.sendLine(t.columnRule);
+    bool stopped = false;
+    for (long long r = 1; r <= last && !stopped; ++r) {
+        stopped = escapeWaiting(p);
+        if (!stopped) out.sendLine(registerRowText(p.reg, static_cast<int>(r)));
+    }
+    if (!stopped) {
+        out.sendLine(t.ruleLine);
+        out.sendLine(totalsText(p.reg));
+        out.sendLine(t.ruleLine);
+    }
+    out.flush();
+    drawTotalsAndMenu(p);
+}
+
+}  // namespace draftpen
