@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/Quit.hpp"
+#include "shell/RecordEditing.hpp"
 #include "shell/RegisterScreen.hpp"
 
 namespace draftpen {
@@ -17,6 +18,9 @@ struct Binding {
 
 // The menu's letters, in the menu's order.
 constexpr std::array commands{
+    Binding{'E', editRecord},
+    Binding{'B', enterBeginningBalance},
+    Binding{'Z', zeroOut},
     Binding{'Q', quitProgram},
 };
 
