@@ -3,7 +3,7 @@
 #include <array>
 
 #include "shell/Quit.hpp"
-#include "shell/RecordEditing.hpp"
+#include "register/RecordEditing.hpp"
 #include "shell/RegisterScreen.hpp"
 
 namespace draftpen {

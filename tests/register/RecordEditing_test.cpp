@@ -1,4 +1,4 @@
-#include "shell/RecordEditing.hpp"
+#include "register/RecordEditing.hpp"
 
 #include <gtest/gtest.h>
 
