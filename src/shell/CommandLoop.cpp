@@ -3,6 +3,7 @@
 #include <array>
 
 #include "shell/Quit.hpp"
+#include "shell/RegisterFiles.hpp"
 #include "shell/RegisterScreen.hpp"
 
 namespace draftpen {
@@ -17,6 +18,8 @@ struct Binding {
 
 // The menu's letters, in the menu's order.
 constexpr std::array commands{
+    Binding{'S', saveRegister},
+    Binding{'R', retrieveRegister},
     Binding{'Q', quitProgram},
 };
 
