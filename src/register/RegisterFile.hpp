@@ -17,6 +17,7 @@ std::string registerFileBytes(const CheckRegister& reg);
 // first 1A. Items are not lines: an item may stand anywhere on a line.
 class RegisterFileReader {
 public:
+    // The bytes must outlive the reader.
     explicit RegisterFileReader(std::string_view bytes);
 
     // nullopt when the data have ended before the item.
