@@ -15,6 +15,7 @@ class FaultyFileSystem : public PosixFileSystem {
 public:
     std::vector<std::string> calls;        // the calls made, by name, in order
     std::optional<std::size_t> failCall;   // the call (counted from 1) that fails
+    std::optional<std::string> failOn;     // every call of this name fails
     int error = EIO;                       // errno of the failing call
     std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
 
@@ -78,7 +79,7 @@ public:
 private:
     bool hit(const char* name) {
         calls.emplace_back(name);
-        if (failCall && calls.size() == *failCall) {
+        if ((failCall && calls.size() == *failCall) || (failOn && *failOn == name)) {
             errno = error;
             return true;
         }
