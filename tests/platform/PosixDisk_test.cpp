@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
