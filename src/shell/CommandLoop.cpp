@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "shell/Quit.hpp"
 #include "register/RecordEditing.hpp"
+#include "register/RegisterFiles.hpp"
+#include "shell/Quit.hpp"
 #include "shell/RegisterScreen.hpp"
 
 namespace draftpen {
@@ -19,6 +20,8 @@ struct Binding {
 // The menu's letters, in the menu's order.
 constexpr std::array commands{
     Binding{'E', editRecord},
+    Binding{'S', saveRegister},
+    Binding{'R', retrieveRegister},
     Binding{'B', enterBeginningBalance},
     Binding{'Z', zeroOut},
     Binding{'Q', quitProgram},
