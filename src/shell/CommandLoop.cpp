@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "printing/LayoutEditor.hpp"
 #include "shell/Quit.hpp"
 #include "shell/RegisterScreen.hpp"
 
@@ -17,6 +18,7 @@ struct Binding {
 
 // The menu's letters, in the menu's order.
 constexpr std::array commands{
+    Binding{'I', runLayoutEditor},
     Binding{'Q', quitProgram},
 };
 
