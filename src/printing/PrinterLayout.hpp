@@ -10,8 +10,10 @@
 
 namespace draftpen {
 
-// The ten printed fields of a check and its stub, by their numbers 1..10.
-enum LayoutField : int {
+// The ten printed fields of a check and its stub, by their numbers 1..10:
+// layout.tab(layoutField::checkDate).
+namespace layoutField {
+enum : int {
     stubDate = 1,
     checkDate,
     stubTo,
@@ -23,6 +25,7 @@ enum LayoutField : int {
     stubAmount,
     stubBalance,
 };
+}  // namespace layoutField
 
 // The names of the fields in field order, as the program's constant data.
 inline constexpr std::string_view fieldNameList =

@@ -48,13 +48,13 @@ protected:
 
 TEST_F(LayoutEditorTest, StartUpLoadsTheWordTablesAndTheLayout) {
     EXPECT_EQ(writtenAmount(program->words, 21.07f), "TWENTY ONE and 07/100");
-    EXPECT_EQ(layout().fieldName(checkWrittenAmount), "Check Written Amount");
-    EXPECT_EQ(layout().tab(checkNumericalAmount), 112.0f);
+    EXPECT_EQ(layout().fieldName(layoutField::checkWrittenAmount), "Check Written Amount");
+    EXPECT_EQ(layout().tab(layoutField::checkNumericalAmount), 112.0f);
     platform.dir().write(settingsFileName, "7,8\r\n");
     start();
-    EXPECT_EQ(layout().tab(stubDate), 7.0f);
-    EXPECT_EQ(layout().feeds(stubDate), 8.0f);
-    EXPECT_EQ(layout().tab(checkDate), 99.0f);  // the rest of a short file: defaults
+    EXPECT_EQ(layout().tab(layoutField::stubDate), 7.0f);
+    EXPECT_EQ(layout().feeds(layoutField::stubDate), 8.0f);
+    EXPECT_EQ(layout().tab(layoutField::checkDate), 99.0f);  // the rest of a short file: defaults
     EXPECT_EQ(platform.beeps, 0);
 }
 

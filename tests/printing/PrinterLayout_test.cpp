@@ -46,9 +46,9 @@ TEST(PrinterLayout, NamesAndDefaultsByField) {
                                             "Stub Balance"};
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(layout.fieldName(i), names[static_cast<std::size_t>(i - 1)]);
     EXPECT_EQ(valuesOf(layout), defaultValues);
-    EXPECT_EQ(layout.tab(checkNumericalAmount), 112.0f);
-    EXPECT_EQ(layout.feeds(checkWrittenAmount), 6.0f);
-    EXPECT_EQ(layout.tab(stubBalance), 32.0f);
+    EXPECT_EQ(layout.tab(layoutField::checkNumericalAmount), 112.0f);
+    EXPECT_EQ(layout.feeds(layoutField::checkWrittenAmount), 6.0f);
+    EXPECT_EQ(layout.tab(layoutField::stubBalance), 32.0f);
     EXPECT_EQ(layout.controlCode(1), 27.0f);
 }
 
