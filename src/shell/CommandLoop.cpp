@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "printing/LayoutEditor.hpp"
 #include "register/RecordEditing.hpp"
 #include "register/RegisterFiles.hpp"
 #include "shell/Quit.hpp"
@@ -24,6 +25,7 @@ constexpr std::array commands{
     Binding{'R', retrieveRegister},
     Binding{'B', enterBeginningBalance},
     Binding{'Z', zeroOut},
+    Binding{'I', LayoutEditor},
     Binding{'Q', quitProgram},
 };
 
