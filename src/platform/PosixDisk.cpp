@@ -1,28 +1,73 @@
 #include "platform/PosixDisk.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace draftpen {
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::string& name) {
-    throw PlatformError(what + " " + name + ": " + std::strerror(errno));
+[[noreturn]] void fail(const std::string& what, const std::string& name, int error) {
+    throw PlatformError(what + " " + name + ": " + std::strerror(error));
 }
 
-struct Fd {
-    int fd = -1;
-    ~Fd() {
-        if (fd >= 0) ::close(fd);
+[[noreturn]] void fail(const std::string& what, const std::string& name) { fail(what, name, errno); }
+
+// Closes the descriptor on every way out unless it was closed on purpose.
+class OpenFile {
+public:
+    OpenFile(FileSystem& fs, int fd) : fs_(fs), fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) fs_.close(fd_);
     }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+    // The close whose result counts: some file systems report write errors only here.
+    int close() {
+        const int r = fs_.close(fd_);
+        fd_ = -1;
+        return r;
+    }
+
+private:
+    FileSystem& fs_;
+    int fd_;
 };
+
+// False with errno set when not every byte went out; a write that takes
+// nothing is a full disk.
+bool writeAll(FileSystem& fs, int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = fs.write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// A hidden name, so a temporary file can never show in the listing, and one
+// that stays short whatever the length of the name being saved.
+std::string temporaryName(const std::string& dir) {
+    static unsigned counter = 0;
+    return dir + "/.draftpen-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
 
 }  // namespace
 
@@ -33,16 +78,18 @@ std::string PosixDisk::path(const std::string& name) const {
 
 std::optional<std::string> PosixDisk::readFile(const std::string& name) {
     if (name.empty()) throw PlatformError("empty file name");
-    Fd f;
-    f.fd = ::open(path(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (f.fd < 0) {
+    // Not waiting at open: a pipe that nobody writes to reads as empty.
+    const int fd = fs_.open(path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         fail("cannot open", name);
     }
+    OpenFile file(fs_, fd);
+    if (fs_.setBlocking(fd) != 0) fail("cannot read", name);
     std::string data;
     char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
+    while (data.size() < readLimit) {
+        const ssize_t n = fs_.read(fd, buf, std::min(sizeof buf, readLimit - data.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("cannot read", name);
@@ -56,42 +103,88 @@ std::optional<std::string> PosixDisk::readFile(const std::string& name) {
 void PosixDisk::replaceFile(const std::string& name, std::string_view bytes) {
     if (name.empty()) throw PlatformError("empty file name");
     const std::string target = path(name);
-    const std::string temp = target + ".draftpen-tmp";
-    {
-        Fd f;
-        f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (f.fd < 0) fail("cannot create", name);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ::unlink(temp.c_str());
-                fail("cannot write", name);
-            }
-            done += static_cast<std::size_t>(n);
-        }
-        if (::fsync(f.fd) != 0) {
-            ::unlink(temp.c_str());
-            fail("cannot sync", name);
-        }
+    struct stat entry {};
+    if (fs_.lstat(target, &entry) != 0) {
+        if (errno != ENOENT) fail("cannot save", name);
+        replaceRegular(name, target, bytes, nullptr);
+        return;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        fail("cannot replace", name);
+    if (S_ISLNK(entry.st_mode)) {
+        struct stat linked {};
+        if (fs_.stat(target, &linked) != 0) {
+            if (errno != ENOENT) fail("cannot save", name);
+            // A link to nothing yet: there is no old content to keep.
+            writeInPlace(name, target, bytes);
+            return;
+        }
+        if (S_ISREG(linked.st_mode)) {
+            // The file the link names is replaced; the link itself stays.
+            const std::optional<std::string> real = fs_.realPath(target);
+            if (!real) fail("cannot save", name);
+            replaceRegular(name, *real, bytes, &linked);
+            return;
+        }
+        entry = linked;
+    }
+    if (S_ISDIR(entry.st_mode)) fail("cannot save", name, EISDIR);
+    if (S_ISREG(entry.st_mode)) {
+        replaceRegular(name, target, bytes, &entry);
+    } else {
+        writeInPlace(name, target, bytes);
     }
 }
 
+void PosixDisk::replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
+                               const struct stat* old) {
+    const std::string dir = directoryOf(target);
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = temporaryName(dir);
+        fd = fs_.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) fail("cannot create", name);
+    OpenFile file(fs_, fd);
+    auto abandon = [&](const char* what) {
+        const int error = errno;
+        if (file.fd() >= 0) file.close();
+        fs_.unlink(temp);
+        fail(what, name, error);
+    };
+    if (old) {
+        // Owner first: a change of owner may clear the set-id bits.
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+            fs_.fchown(fd, old->st_uid, old->st_gid);  // only root may; others keep their own
+        if (fs_.fchmod(fd, old->st_mode & 07777) != 0) abandon("cannot set the permissions of");
+    }
+    if (!writeAll(fs_, fd, bytes)) abandon("cannot write");
+    if (fs_.fsync(fd) != 0) abandon("cannot sync");
+    if (file.close() != 0) abandon("cannot write");
+    if (fs_.rename(temp, target) != 0) abandon("cannot replace");
+    // The new file is in place now; this only makes the rename itself last.
+    if (fs_.fsyncDirectory(dir) != 0) fail("cannot sync the directory of", name);
+}
+
+void PosixDisk::writeInPlace(const std::string& name, const std::string& target, std::string_view bytes) {
+    // Not waiting at open: a pipe that nobody reads fails instead of hanging.
+    const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) fail("cannot open", name);
+    OpenFile file(fs_, fd);
+    if (fs_.setBlocking(fd) != 0) fail("cannot write", name);
+    if (!writeAll(fs_, fd, bytes)) fail("cannot write", name);
+    if (file.close() != 0) fail("cannot write", name);
+}
+
 std::vector<std::string> PosixDisk::listFiles() {
+    std::optional<std::vector<std::string>> all = fs_.listDirectory(dir_);
+    if (!all) fail("cannot list", dir_);
     std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir_.c_str()), ::closedir);
-    if (!d) fail("cannot list", dir_);
-    while (dirent* e = ::readdir(d.get())) {
-        std::string name = e->d_name;
+    for (std::string& name : *all) {
         if (name.empty() || name[0] == '.') continue;
         struct stat st {};
-        if (::stat(path(name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
-        names.push_back(name);
+        if (fs_.stat(path(name), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        names.push_back(std::move(name));
     }
     // As ls shows them: by name in the locale's collation.
     std::sort(names.begin(), names.end(),

@@ -1,26 +1,42 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+#include "platform/FileSystem.hpp"
 #include "platform/Platform.hpp"
 
 namespace draftpen {
 
 // Files of one directory (the current one in the program, a scratch
-// directory in tests), names used as typed relative to it.
+// directory in tests), names used as typed relative to it. Every call goes
+// through `fs`, so tests can make any step fail.
 class PosixDisk : public Disk {
 public:
-    explicit PosixDisk(std::string directory = ".") : dir_(std::move(directory)) {}
+    explicit PosixDisk(std::string directory = ".", FileSystem& fs = posixFileSystem())
+        : dir_(std::move(directory)), fs_(fs) {}
 
     std::optional<std::string> readFile(const std::string& name) override;
+    // A regular file (or the regular file a symlink names) is replaced by
+    // a temporary file beside it, synced and renamed over it, keeping its
+    // permission bits; a device or pipe is written in place.
     void replaceFile(const std::string& name, std::string_view bytes) override;
     std::vector<std::string> listFiles() override;
 
     // The path of a name as the platform opens it.
     std::string path(const std::string& name) const;
 
+    // The most readFile takes of one file, so that a device or a pipe that
+    // never ends cannot fill memory.
+    static constexpr std::size_t readLimit = std::size_t{16} << 20;
+
 private:
+    void replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
+                        const struct stat* old);
+    void writeInPlace(const std::string& name, const std::string& target, std::string_view bytes);
+
     std::string dir_;
+    FileSystem& fs_;
 };
 
 }  // namespace draftpen

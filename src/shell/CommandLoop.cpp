@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include "printing/LayoutEditor.hpp"
 #include "printing/RegisterListing.hpp"
+#include "register/RecordEditing.hpp"
+#include "register/RegisterFiles.hpp"
 #include "shell/Quit.hpp"
 #include "shell/RegisterScreen.hpp"
 
@@ -18,7 +21,13 @@ struct Binding {
 
 // The menu's letters, in the menu's order.
 constexpr std::array commands{
+    Binding{'E', editRecord},
+    Binding{'S', saveRegister},
+    Binding{'R', retrieveRegister},
     Binding{'L', RegisterListing},
+    Binding{'B', enterBeginningBalance},
+    Binding{'Z', zeroOut},
+    Binding{'I', LayoutEditor},
     Binding{'Q', quitProgram},
 };
 

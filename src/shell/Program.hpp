@@ -2,7 +2,9 @@
 
 #include "platform/Key.hpp"
 #include "platform/Platform.hpp"
+#include "printing/AmountWords.hpp"
 #include "printing/PrinterChannel.hpp"
+#include "printing/PrinterLayout.hpp"
 #include "register/CheckRegister.hpp"
 
 namespace draftpen {
@@ -13,6 +15,8 @@ struct Program {
 
     Platform& platform;
     CheckRegister reg;
+    PrinterLayout layout;     // where checks print; loaded at start-up, changed by I)nstall
+    AmountWords words;        // the tables that spell amounts, loaded at start-up
     bool insertMode = false;  // the field editor's typing mode, never reset
     Key key;                  // the last key read (keyText, keyCode)
     bool quit = false;        // set by Q)uit once confirmed

@@ -30,6 +30,9 @@ void drawTitleScreen(TextScreen& s) {
 void startUp(Program& p) {
     drawTitleScreen(p.screen());
     p.waitForKey();
+    p.words.load();
+    p.layout.loadFieldNames();
+    loadPrinterLayout(p.layout, p.platform.disk());
     p.reg.topRecord = 1;
     p.reg.currentRecord = 1;
     drawRegisterScreen(p);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace draftpen {
+
+// The few file system calls the disk makes, one virtual per call, so tests
+// can make any one of them fail. Each returns what the POSIX call returns
+// (-1 with errno set on failure).
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    virtual int open(const std::string& path, int flags, mode_t mode) = 0;
+    virtual ssize_t read(int fd, void* buf, std::size_t count) = 0;
+    virtual ssize_t write(int fd, const void* buf, std::size_t count) = 0;
+    // Clears O_NONBLOCK, set only so that opening a pipe cannot hang.
+    virtual int setBlocking(int fd) = 0;
+    virtual int fsync(int fd) = 0;
+    virtual int fchmod(int fd, mode_t mode) = 0;
+    virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+    virtual int close(int fd) = 0;
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    virtual int unlink(const std::string& path) = 0;
+    virtual int stat(const std::string& path, struct stat* st) = 0;
+    virtual int lstat(const std::string& path, struct stat* st) = 0;
+    // The path with every symlink resolved; nullopt (errno set) on failure.
+    virtual std::optional<std::string> realPath(const std::string& path) = 0;
+    // The names a directory holds, "." and ".." left out; nullopt on failure.
+    virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
+    // Flushes a directory's entries (a rename in it) to disk.
+    virtual int fsyncDirectory(const std::string& path) = 0;
+};
+
+// The real calls.
+class PosixFileSystem : public FileSystem {
+public:
+    int open(const std::string& path, int flags, mode_t mode) override;
+    ssize_t read(int fd, void* buf, std::size_t count) override;
+    ssize_t write(int fd, const void* buf, std::size_t count) override;
+    int setBlocking(int fd) override;
+    int fsync(int fd) override;
+    int fchmod(int fd, mode_t mode) override;
+    int fchown(int fd, uid_t owner, gid_t group) override;
+    int close(int fd) override;
+    int rename(const std::string& from, const std::string& to) override;
+    int unlink(const std::string& path) override;
+    int stat(const std::string& path, struct stat* st) override;
+    int lstat(const std::string& path, struct stat* st) override;
+    std::optional<std::string> realPath(const std::string& path) override;
+    std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
+    int fsyncDirectory(const std::string& path) override;
+};
+
+// One shared instance; it holds no state.
+FileSystem& posixFileSystem();
+
+}  // namespace draftpen

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace draftpen {
+
+// The four word tables that spell out the dollars of a check. Empty until
+// start-up loads them; constant from then on.
+struct AmountWords {
+    std::array<std::string, 10> onesWords;   // [0] is the empty text, then ONE..NINE
+    std::array<std::string, 10> teensWords;  // by units digit: TEN..NINETEEN
+    std::array<std::string, 10> tensWords;   // by tens digit 2..9: TWENTY..NINETY
+    std::array<std::string, 3> scaleWords;   // [1] HUNDRED, [2] THOUSAND
+
+    // Fills the tables from the program's constant data: units, teens, tens,
+    // then the two scale words.
+    void load();
+};
+
+// The amount in digits as the check shows it: rounded to the cent (halves
+// away from zero), exactly two decimals, no blank and no "$"; "1234.50",
+// ".05" below one dollar, "0.00" for nothing, "-" before a negative amount.
+std::string amountText(float amount);
+
+// The dollars in upper-case words, then "and ", the cents and "/100":
+// "TWENTY ONE and 07/100". The words keep the blanks the rules produce, so
+// some amounts hold two blanks in a row ("TWENTY  and 00/100").
+// nullopt when no check can carry the amount: it is zero or negative once
+// rounded to the cent, or it reaches 1,000,000.00.
+std::optional<std::string> writtenAmount(const AmountWords& words, float amount);
+
+}  // namespace draftpen

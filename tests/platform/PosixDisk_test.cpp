@@ -1,0 +1,225 @@
+#include "platform/PosixDisk.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+
+#include "support/FaultyFileSystem.hpp"
+#include "support/MemoryPlatform.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+const std::string oldBytes = "the old register, whole\r\n";
+const std::string newBytes = std::string(800, 'n') + "\r\n\x1A" + std::string(94, '\0');
+
+// Every name in a directory, hidden ones included: a temporary file left
+// behind shows here.
+std::vector<std::string> allNames(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+mode_t permissions(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+bool fails(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const PlatformError&) {
+        return true;
+    }
+    return false;
+}
+
+TEST(PosixDiskReplace, ReplacesWholeAndKeepsThePermissionBits) {
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    ASSERT_EQ(::chmod(dir.file("REG").c_str(), 0640), 0);
+    PosixDisk disk(dir.path());
+    disk.replaceFile("REG", newBytes);
+    EXPECT_EQ(dir.read("REG"), newBytes);
+    EXPECT_EQ(permissions(dir.file("REG")), 0640u);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+}
+
+TEST(PosixDiskReplace, NewFileTakesTheUsualPermissions) {
+    ScratchDir dir;
+    const mode_t saved = ::umask(022);
+    PosixDisk disk(dir.path());
+    disk.replaceFile("NEW.REG", newBytes);
+    ::umask(saved);
+    EXPECT_EQ(dir.read("NEW.REG"), newBytes);
+    EXPECT_EQ(permissions(dir.file("NEW.REG")), 0644u);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"NEW.REG"});
+}
+
+TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) {
+    std::vector<std::string> steps;
+    {
+        ScratchDir dir;
+        dir.write("REG", oldBytes);
+        FaultyFileSystem counting;
+        PosixDisk(dir.path(), counting).replaceFile("REG", newBytes);
+        steps = counting.calls;
+    }
+    const auto rename = std::find(steps.begin(), steps.end(), "rename");
+    ASSERT_NE(rename, steps.end());
+    for (const char* step : {"lstat", "open", "fchmod", "write", "fsync", "close", "fsyncDirectory"})
+        EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
+
+    for (std::size_t i = 1; i <= steps.size(); ++i) {
+        SCOPED_TRACE("failing call " + std::to_string(i) + ": " + steps[i - 1]);
+        ScratchDir dir;
+        dir.write("REG", oldBytes);
+        ASSERT_EQ(::chmod(dir.file("REG").c_str(), 0600), 0);
+        FaultyFileSystem faulty;
+        faulty.failCall = i;
+        PosixDisk disk(dir.path(), faulty);
+        EXPECT_TRUE(fails([&] { disk.replaceFile("REG", newBytes); }));
+        const bool renamed = i > static_cast<std::size_t>(rename - steps.begin()) + 1;
+        EXPECT_EQ(dir.read("REG"), renamed ? newBytes : oldBytes);
+        EXPECT_EQ(permissions(dir.file("REG")), 0600u);
+        EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+    }
+}
+
+TEST(PosixDiskReplace, FullDiskKeepsTheOldFile) {
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    FaultyFileSystem full;
+    full.spaceLeft = 100;
+    PosixDisk disk(dir.path(), full);
+    EXPECT_TRUE(fails([&] { disk.replaceFile("REG", newBytes); }));
+    EXPECT_EQ(dir.read("REG"), oldBytes);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+}
+
+TEST(PosixDiskReplace, UnusableNamesFailAndChangeNothing) {
+    ScratchDir dir;
+    dir.write("plain", oldBytes);
+    fs::create_directory(dir.file("SUB"));
+    PosixDisk disk(dir.path());
+    for (const char* name : {"", "plain/x", "SUB", "missing/x", "plain/"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fails([&] { disk.replaceFile(name, newBytes); }));
+    }
+    EXPECT_EQ(dir.read("plain"), oldBytes);
+    EXPECT_TRUE(fs::is_directory(dir.file("SUB")));
+    EXPECT_TRUE(fs::is_empty(dir.file("SUB")));
+    EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"SUB", "plain"}));
+}
+
+TEST(PosixDiskReplace, SymlinkToARegularFileReplacesTheFileAndKeepsTheLink) {
+    ScratchDir dir;
+    fs::create_directory(dir.file("real"));
+    dir.write("real/target", oldBytes);
+    ASSERT_EQ(::chmod(dir.file("real/target").c_str(), 0604), 0);
+    fs::create_symlink("real/target", dir.file("LINK"));
+    PosixDisk disk(dir.path());
+    disk.replaceFile("LINK", newBytes);
+    EXPECT_TRUE(fs::is_symlink(dir.file("LINK")));
+    EXPECT_EQ(fs::read_symlink(dir.file("LINK")), "real/target");
+    EXPECT_EQ(dir.read("real/target"), newBytes);
+    EXPECT_EQ(permissions(dir.file("real/target")), 0604u);
+    EXPECT_EQ(allNames(dir.file("real")), std::vector<std::string>{"target"});
+    EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"LINK", "real"}));
+}
+
+TEST(PosixDiskReplace, PipesAndLinksToThemAreWrittenInPlace) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+    fs::create_symlink("PIPE", dir.file("PLINK"));
+    const int reader = ::open(dir.file("PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    PosixDisk disk(dir.path());
+    char buf[16] = {};
+    disk.replaceFile("PIPE", "abc");
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+    EXPECT_EQ(std::string(buf, 3), "abc");
+    disk.replaceFile("PLINK", "xyz");
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+    EXPECT_EQ(std::string(buf, 3), "xyz");
+    ::close(reader);
+    EXPECT_TRUE(fs::is_fifo(dir.file("PIPE")));
+    EXPECT_TRUE(fs::is_symlink(dir.file("PLINK")));
+    // With nobody reading, the save fails at once instead of waiting.
+    EXPECT_TRUE(fails([&] { disk.replaceFile("PIPE", "abc"); }));
+    EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"PIPE", "PLINK"}));
+}
+
+TEST(PosixDiskRead, ReadsTheWholeFileOrNothing) {
+    ScratchDir dir;
+    const std::string binary("a\0b\x1A\xFF\r\n", 7);
+    dir.write("BIN", binary);
+    fs::create_directory(dir.file("SUB"));
+    PosixDisk disk(dir.path());
+    EXPECT_EQ(disk.readFile("BIN"), binary);
+    EXPECT_EQ(disk.readFile("MISSING"), std::nullopt);
+    for (const char* name : {"", "SUB", "BIN/x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fails([&] { disk.readFile(name); }));
+    }
+}
+
+TEST(PosixDiskRead, EndlessOrSilentSourcesDoNotHang) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+    PosixDisk disk(dir.path());
+    EXPECT_EQ(disk.readFile("PIPE"), "");  // nobody writes: empty, at once
+    const std::optional<std::string> zeros = disk.readFile("/dev/zero");
+    ASSERT_TRUE(zeros);
+    EXPECT_EQ(zeros->size(), PosixDisk::readLimit);
+}
+
+TEST(PosixDiskRead, FailingCallsThrow) {
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    std::vector<std::string> steps;
+    {
+        FaultyFileSystem counting;
+        PosixDisk(dir.path(), counting).readFile("REG");
+        steps = counting.calls;
+    }
+    ASSERT_NE(std::find(steps.begin(), steps.end(), "read"), steps.end());
+    for (std::size_t i = 1; i <= steps.size(); ++i) {
+        if (steps[i - 1] == "close") continue;  // the bytes are all in by then
+        SCOPED_TRACE("failing call " + std::to_string(i) + ": " + steps[i - 1]);
+        FaultyFileSystem faulty;
+        faulty.failCall = i;
+        PosixDisk disk(dir.path(), faulty);
+        EXPECT_TRUE(fails([&] { disk.readFile("REG"); }));
+    }
+}
+
+TEST(PosixDiskList, PlainFilesOnlySortedByName) {
+    ScratchDir dir;
+    for (const char* name : {"zz.txt", "B.REG", "A", ".hidden"}) dir.write(name, "x");
+    fs::create_directory(dir.file("DIR"));
+    fs::create_symlink("A", dir.file("L"));
+    fs::create_symlink("DIR", dir.file("DL"));
+    PosixDisk disk(dir.path());
+    EXPECT_EQ(disk.listFiles(), (std::vector<std::string>{"A", "B.REG", "L", "zz.txt"}));
+
+    FaultyFileSystem faulty;
+    faulty.failCall = 1;
+    PosixDisk broken(dir.path(), faulty);
+    EXPECT_TRUE(fails([&] { broken.listFiles(); }));
+}
+
+}  // namespace
+}  // namespace draftpen

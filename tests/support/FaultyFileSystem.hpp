@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.hpp"
+
+namespace draftpen::test {
+
+// The real file system, with a log of the calls made and the power to make
+// any one of them fail, or to run out of space.
+class FaultyFileSystem : public PosixFileSystem {
+public:
+    std::vector<std::string> calls;        // the calls made, by name, in order
+    std::optional<std::size_t> failCall;   // the call (counted from 1) that fails
+    std::optional<std::string> failOn;     // every call of this name fails
+    int error = EIO;                       // errno of the failing call
+    std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
+
+    int open(const std::string& path, int flags, mode_t mode) override {
+        return hit("open") ? -1 : PosixFileSystem::open(path, flags, mode);
+    }
+    ssize_t read(int fd, void* buf, std::size_t count) override {
+        return hit("read") ? -1 : PosixFileSystem::read(fd, buf, count);
+    }
+    ssize_t write(int fd, const void* buf, std::size_t count) override {
+        if (hit("write")) return -1;
+        if (spaceLeft) {
+            if (*spaceLeft == 0) {
+                errno = ENOSPC;
+                return -1;
+            }
+            if (count > *spaceLeft) count = *spaceLeft;  // a short write first, as a full disk does
+        }
+        const ssize_t n = PosixFileSystem::write(fd, buf, count);
+        if (spaceLeft && n > 0) *spaceLeft -= static_cast<std::size_t>(n);
+        return n;
+    }
+    int setBlocking(int fd) override { return hit("setBlocking") ? -1 : PosixFileSystem::setBlocking(fd); }
+    int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
+    int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
+    int fchown(int fd, uid_t owner, gid_t group) override {
+        return hit("fchown") ? -1 : PosixFileSystem::fchown(fd, owner, group);
+    }
+    int close(int fd) override {
+        // A failed close still frees the descriptor, as on Linux.
+        if (hit("close")) {
+            const int e = errno;
+            PosixFileSystem::close(fd);
+            errno = e;
+            return -1;
+        }
+        return PosixFileSystem::close(fd);
+    }
+    int rename(const std::string& from, const std::string& to) override {
+        return hit("rename") ? -1 : PosixFileSystem::rename(from, to);
+    }
+    int unlink(const std::string& path) override { return hit("unlink") ? -1 : PosixFileSystem::unlink(path); }
+    int stat(const std::string& path, struct stat* st) override {
+        return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
+    }
+    int lstat(const std::string& path, struct stat* st) override {
+        return hit("lstat") ? -1 : PosixFileSystem::lstat(path, st);
+    }
+    std::optional<std::string> realPath(const std::string& path) override {
+        if (hit("realPath")) return std::nullopt;
+        return PosixFileSystem::realPath(path);
+    }
+    std::optional<std::vector<std::string>> listDirectory(const std::string& path) override {
+        if (hit("listDirectory")) return std::nullopt;
+        return PosixFileSystem::listDirectory(path);
+    }
+    int fsyncDirectory(const std::string& path) override {
+        return hit("fsyncDirectory") ? -1 : PosixFileSystem::fsyncDirectory(path);
+    }
+
+private:
+    bool hit(const char* name) {
+        calls.emplace_back(name);
+        if ((failCall && calls.size() == *failCall) || (failOn && *failOn == name)) {
+            errno = error;
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace draftpen::test
