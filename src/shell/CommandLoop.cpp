@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "printing/CheckPrinter.hpp"
 #include "printing/LayoutEditor.hpp"
 #include "printing/RegisterListing.hpp"
 #include "register/RecordEditing.hpp"
@@ -25,6 +26,7 @@ constexpr std::array commands{
     Binding{'S', saveRegister},
     Binding{'R', retrieveRegister},
     Binding{'L', RegisterListing},
+    Binding{'C', CheckPrinter},
     Binding{'B', enterBeginningBalance},
     Binding{'Z', zeroOut},
     Binding{'I', LayoutEditor},
