@@ -41,6 +41,10 @@ int PosixFileSystem::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
+int PosixFileSystem::link(const std::string& from, const std::string& to) {
+    return ::link(from.c_str(), to.c_str());
+}
+
 int PosixFileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 int PosixFileSystem::stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st); }

@@ -26,6 +26,8 @@ public:
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
     virtual int close(int fd) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
+    // A second name for a file (a hard link).
+    virtual int link(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
     virtual int stat(const std::string& path, struct stat* st) = 0;
     virtual int lstat(const std::string& path, struct stat* st) = 0;
@@ -49,6 +51,7 @@ public:
     int fchown(int fd, uid_t owner, gid_t group) override;
     int close(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
+    int link(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, struct stat* st) override;
     int lstat(const std::string& path, struct stat* st) override;

@@ -146,10 +146,18 @@ void PosixDisk::replaceRegular(const std::string& name, const std::string& targe
     }
     if (fd < 0) fail("cannot create", name);
     OpenFile file(fs_, fd);
+    // A second name for the old file, so that it can be put back if the
+    // rename cannot be made to last; without hard links there is none.
+    std::string kept;
+    if (old) {
+        kept = temporaryName(dir);
+        if (fs_.link(target, kept) != 0) kept.clear();
+    }
     auto abandon = [&](const char* what) {
         const int error = errno;
         if (file.fd() >= 0) file.close();
         fs_.unlink(temp);
+        if (!kept.empty()) fs_.unlink(kept);
         fail(what, name, error);
     };
     if (old) {
@@ -162,8 +170,17 @@ void PosixDisk::replaceRegular(const std::string& name, const std::string& targe
     if (fs_.fsync(fd) != 0) abandon("cannot sync");
     if (file.close() != 0) abandon("cannot write");
     if (fs_.rename(temp, target) != 0) abandon("cannot replace");
-    // The new file is in place now; this only makes the rename itself last.
-    if (fs_.fsyncDirectory(dir) != 0) fail("cannot sync the directory of", name);
+    if (fs_.fsyncDirectory(dir) != 0) {
+        // The rename may not last: put the old file back (or take the new
+        // one away), so that a save reported as failed changed nothing.
+        const int error = errno;
+        if (!kept.empty())
+            fs_.rename(kept, target);
+        else if (!old)
+            fs_.unlink(target);
+        fail("cannot sync the directory of", name, error);
+    }
+    if (!kept.empty()) fs_.unlink(kept);
 }
 
 void PosixDisk::writeInPlace(const std::string& name, const std::string& target, std::string_view bytes) {

@@ -77,9 +77,7 @@ TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) 
         PosixDisk(dir.path(), counting).replaceFile("REG", newBytes);
         steps = counting.calls;
     }
-    const auto rename = std::find(steps.begin(), steps.end(), "rename");
-    ASSERT_NE(rename, steps.end());
-    for (const char* step : {"lstat", "open", "fchmod", "write", "fsync", "close", "fsyncDirectory"})
+    for (const char* step : {"lstat", "open", "fchmod", "write", "fsync", "close", "rename", "fsyncDirectory"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
 
     for (std::size_t i = 1; i <= steps.size(); ++i) {
@@ -90,11 +88,19 @@ TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) 
         FaultyFileSystem faulty;
         faulty.failCall = i;
         PosixDisk disk(dir.path(), faulty);
-        EXPECT_TRUE(fails([&] { disk.replaceFile("REG", newBytes); }));
-        const bool renamed = i > static_cast<std::size_t>(rename - steps.begin()) + 1;
-        EXPECT_EQ(dir.read("REG"), renamed ? newBytes : oldBytes);
+        const std::string& step = steps[i - 1];
+        if (fails([&] { disk.replaceFile("REG", newBytes); })) {
+            EXPECT_EQ(dir.read("REG"), oldBytes);
+        } else {
+            // Only the calls a replace can do without may fail unnoticed.
+            EXPECT_TRUE(step == "link" || step == "unlink" || step == "fchown") << step;
+            EXPECT_EQ(dir.read("REG"), newBytes);
+        }
         EXPECT_EQ(permissions(dir.file("REG")), 0600u);
-        EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+        // A failing clean-up may leave its hidden name behind, nothing else may.
+        if (step != "unlink") {
+            EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+        }
     }
 }
 

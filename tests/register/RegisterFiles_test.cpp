@@ -112,16 +112,6 @@ TEST_F(RegisterFilesTest, SaveThatCannotWriteBeepsAndKeepsEverything) {
     EXPECT_EQ(program.reg.record(1).payTo, "old 1");
 }
 
-// The memory platform with a disk whose calls can be made to fail.
-class FaultyDiskPlatform : public MemoryPlatform {
-public:
-    FaultyFileSystem files;
-    Disk& disk() override { return faultyDisk_; }
-
-private:
-    PosixDisk faultyDisk_{dir().path(), files};
-};
-
 TEST(RegisterFilesFaults, FailedSaveKeepsTheOldFileWhole) {
     for (const char* step : {"write", "fsync", "rename"}) {
         SCOPED_TRACE(step);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/FileSystem.hpp"
+#include "platform/PosixDisk.hpp"
+#include "support/MemoryPlatform.hpp"
 
 namespace draftpen::test {
 
@@ -57,6 +59,9 @@ public:
     int rename(const std::string& from, const std::string& to) override {
         return hit("rename") ? -1 : PosixFileSystem::rename(from, to);
     }
+    int link(const std::string& from, const std::string& to) override {
+        return hit("link") ? -1 : PosixFileSystem::link(from, to);
+    }
     int unlink(const std::string& path) override { return hit("unlink") ? -1 : PosixFileSystem::unlink(path); }
     int stat(const std::string& path, struct stat* st) override {
         return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
@@ -85,6 +90,16 @@ private:
         }
         return false;
     }
+};
+
+// The memory platform with a disk whose calls can be made to fail.
+class FaultyDiskPlatform : public MemoryPlatform {
+public:
+    FaultyFileSystem files;
+    Disk& disk() override { return faultyDisk_; }
+
+private:
+    PosixDisk faultyDisk_{dir().path(), files};
 };
 
 }  // namespace draftpen::test
