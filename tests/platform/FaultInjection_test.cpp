@@ -22,6 +22,16 @@ struct SaveCase {
     std::function<void(MemoryPlatform&, Program&)> save;  // scripts and runs the save
 };
 
+// A program past its title screen on a disk whose calls can fail.
+struct FaultySession {
+    FaultySession() {
+        platform.key(Key::character(' '));
+        startUp(program);
+    }
+    FaultyDiskPlatform platform;
+    Program program{platform};
+};
+
 std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -48,10 +58,8 @@ const std::vector<SaveCase>& saves() {
 
 // The calls of one save that goes through, in order.
 std::vector<std::string> callsOfAGoodSave(const SaveCase& c, const std::string& oldBytes) {
-    FaultyDiskPlatform platform;
-    Program program(platform);
-    platform.key(Key::character(' '));
-    startUp(program);
+    FaultySession session;
+    auto& [platform, program] = session;
     platform.dir().write(c.file, oldBytes);
     platform.files.calls.clear();
     c.save(platform, program);
@@ -70,10 +78,8 @@ TEST(FaultInjection, EveryFailingCallOfASaveKeepsTheOldFile) {
             EXPECT_TRUE(seen.count(needed)) << needed << " is not among the calls of a save";
         for (std::size_t n = 1; n <= calls.size(); ++n) {
             SCOPED_TRACE("call " + std::to_string(n) + ": " + calls[n - 1]);
-            FaultyDiskPlatform platform;
-            Program program(platform);
-            platform.key(Key::character(' '));
-            startUp(program);
+            FaultySession session;
+            auto& [platform, program] = session;
             platform.dir().write(c.file, oldBytes);
             platform.files.calls.clear();
             platform.files.failCall = n;
@@ -104,10 +110,8 @@ TEST(FaultInjection, AFullDiskKeepsTheOldFile) {
     for (const SaveCase& c : saves()) {
         for (std::size_t space : {0, 1, 100}) {
             SCOPED_TRACE(std::string(c.what) + ", room for " + std::to_string(space) + " bytes");
-            FaultyDiskPlatform platform;
-            Program program(platform);
-            platform.key(Key::character(' '));
-            startUp(program);
+            FaultySession session;
+            auto& [platform, program] = session;
             platform.dir().write(c.file, "old");
             platform.files.spaceLeft = space;
             c.save(platform, program);
@@ -119,10 +123,8 @@ TEST(FaultInjection, AFullDiskKeepsTheOldFile) {
 }
 
 TEST(FaultInjection, ANewFileThatCannotBeMadeToLastIsTakenAway) {
-    FaultyDiskPlatform platform;
-    Program program(platform);
-    platform.key(Key::character(' '));
-    startUp(program);
+    FaultySession session;
+    auto& [platform, program] = session;
     platform.files.failOn = "fsyncDirectory";
     platform.line("NEW.REG");
     dispatchKey(program, Key::character('S'));
