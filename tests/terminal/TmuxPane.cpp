@@ -286,7 +286,7 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
     std::string env = "TERM=" + paneTerm() + " LANG=C.UTF-8 LC_ALL=C.UTF-8";
     for (const std::string& e : options_.environment) env += " " + shellQuoted(e);
     const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
-                               (options_.holdUntilRelease ? "read go; " : "") +
+                               (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
                                "before=$(stty -g); env " + env + " " + shellQuoted(options_.binary) +
                                "; rc=$?; after=$(stty -g); "
                                "if [ \"$before\" = \"$after\" ]; then t=same; else t=changed; fi; "
