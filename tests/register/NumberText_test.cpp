@@ -79,6 +79,9 @@ TEST(TextToNumber, ReadsAsTheKeyboardWould) {
         {"5.", 5.0f},
         {"1.2.3", 1.2f},
         {"1E", 1.0f},
+        {"1e00000000005", 100000.0f},  // leading zeros of an exponent do not crowd out its digits
+        {"1E-0000000002", 0.01f},
+        {"1E+000", 1.0f},
     };
     forEachCase(cases, [](const FromText& c) { return std::string(c.text); },
                 [](const FromText& c) { EXPECT_EQ(textToNumber(c.text), c.value); });
