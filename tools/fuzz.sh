@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
-[ $# -gt 0 ] && shift
+if [ $# -gt 0 ]; then shift; fi
 targets="${*:-number_text answers key_decoder templates}"
 build=build-fuzz
 
