@@ -12,6 +12,16 @@ using namespace draftpen;
 
 namespace {
 
+bool withinOneStep(float a, float b) {
+    return a == b || std::nextafter(a, b) == b;
+}
+
+// The text of a number that was read from a text reads back as itself.
+bool settles(float x) {
+    const std::string t = numberToText(x);
+    return numberToText(textToNumber(t)) == t;
+}
+
 bool plainDecimal(std::string_view t) {
     // [+-]? digits [. digits]? ([eE] [+-]? digits)?
     std::size_t i = 0;
@@ -41,12 +51,15 @@ void checkText(std::string_view text) {
     FUZZ_CHECK(!s.overflow || s.value == 0.0f, text);
     FUZZ_CHECK(s.digits || s.value == 0.0f, text);
     FUZZ_CHECK(textToNumber(text) == s.value, text);
-    // What a number text reads as, written and read again, stays.
+    // What a number text reads as, written and read again, moves at most
+    // one float step (seven digits can be finer than a float just below a
+    // power of ten), and from then on the text stays.
     if (!s.overflow) {
         const std::string written = numberToText(s.value);
         const NumberScan again = scanNumber(written);
         FUZZ_CHECK(again.end == written.size() && !again.overflow, text);
-        FUZZ_CHECK(numberToText(again.value) == written, text);
+        FUZZ_CHECK(withinOneStep(again.value, s.value), text);
+        FUZZ_CHECK(settles(again.value), text);
     }
     // A plain decimal reads as the nearest float, as the C library has it.
     if (plainDecimal(text) && text.size() < 400) {
@@ -69,7 +82,8 @@ void checkFloat(float x, std::string_view input) {
     // seventh digit, and writing the number read back gives the same text.
     const double err = std::fabs(static_cast<double>(s.value) - static_cast<double>(x));
     FUZZ_CHECK(err <= std::fabs(static_cast<double>(x)) * 1e-6 + 1e-45, input);
-    FUZZ_CHECK(numberToText(s.value) == t, input);
+    FUZZ_CHECK(withinOneStep(s.value, x), input);
+    FUZZ_CHECK(settles(s.value), input);
 }
 
 }  // namespace

@@ -99,6 +99,17 @@ TEST(TextToNumber, BeyondSinglePrecisionIsFlaggedNeverInfinite) {
     EXPECT_EQ(scanNumber("1E-60").value, 0.0f);
 }
 
+// Just below a power of ten seven digits are finer than a float: the text
+// of 1.00000006E+28 reads back one float lower, whose text then stays.
+TEST(TextToNumber, NumberTextSettlesAfterOneRoundTrip) {
+    const float x = 1.00000006e28f;
+    EXPECT_EQ(numberToText(x), " 1E+28");
+    const float back = textToNumber(numberToText(x));
+    EXPECT_EQ(back, std::nextafter(x, 0.0f));
+    EXPECT_EQ(numberToText(back), " 9.999999E+27");
+    EXPECT_EQ(textToNumber(numberToText(back)), back);
+}
+
 TEST(TextToNumber, ScanEndsWhereTheNumberEnds) {
     EXPECT_EQ(scanNumber("12 x").end, 2u);
     EXPECT_EQ(scanNumber("  -1.5e3,9").end, 8u);
