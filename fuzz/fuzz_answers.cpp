@@ -52,8 +52,8 @@ void checkNumber(std::string_view line) {
     FUZZ_CHECK(r.answer.number == textToNumber(line), line);
     const ParsedAnswer again = parseNumberAnswer(numberToText(r.answer.number));
     FUZZ_CHECK(again.accepted, line);
-    const float a = again.answer.number, b = r.answer.number;
-    FUZZ_CHECK(a == b || std::nextafter(a, b) == b, line);
+    const double err = std::fabs(static_cast<double>(again.answer.number) - static_cast<double>(r.answer.number));
+    FUZZ_CHECK(err <= std::fabs(static_cast<double>(r.answer.number)) * 6e-7 + 1e-45, line);
 }
 
 }  // namespace

@@ -12,8 +12,11 @@ using namespace draftpen;
 
 namespace {
 
-bool withinOneStep(float a, float b) {
-    return a == b || std::nextafter(a, b) == b;
+// Seven significant digits: a number read back from its text is within
+// half a unit of the seventh digit, plus the float's own rounding.
+bool closeAfterRoundTrip(float back, float x) {
+    const double err = std::fabs(static_cast<double>(back) - static_cast<double>(x));
+    return err <= std::fabs(static_cast<double>(x)) * 6e-7 + 1e-45;
 }
 
 // The text of a number that was read from a text reads back as itself.
@@ -51,14 +54,14 @@ void checkText(std::string_view text) {
     FUZZ_CHECK(!s.overflow || s.value == 0.0f, text);
     FUZZ_CHECK(s.digits || s.value == 0.0f, text);
     FUZZ_CHECK(textToNumber(text) == s.value, text);
-    // What a number text reads as, written and read again, moves at most
-    // one float step (seven digits can be finer than a float just below a
-    // power of ten), and from then on the text stays.
+    // What a number text reads as, written and read again, stays close; its
+    // text stays from the second round on (the first can move it where seven
+    // digits are finer than a float, just below a power of ten).
     if (!s.overflow) {
         const std::string written = numberToText(s.value);
         const NumberScan again = scanNumber(written);
         FUZZ_CHECK(again.end == written.size() && !again.overflow, text);
-        FUZZ_CHECK(withinOneStep(again.value, s.value), text);
+        FUZZ_CHECK(closeAfterRoundTrip(again.value, s.value), text);
         FUZZ_CHECK(settles(again.value), text);
     }
     // A plain decimal reads as the nearest float, as the C library has it.
@@ -78,11 +81,7 @@ void checkFloat(float x, std::string_view input) {
     FUZZ_CHECK(numberToFileText(x) == (t[0] == ' ' ? t.substr(1) : t), input);
     const NumberScan s = scanNumber(t);
     FUZZ_CHECK(s.end == t.size() && s.digits && !s.overflow, input);
-    // Seven significant digits: the text is within half a unit of the
-    // seventh digit, and writing the number read back gives the same text.
-    const double err = std::fabs(static_cast<double>(s.value) - static_cast<double>(x));
-    FUZZ_CHECK(err <= std::fabs(static_cast<double>(x)) * 1e-6 + 1e-45, input);
-    FUZZ_CHECK(withinOneStep(s.value, x), input);
+    FUZZ_CHECK(closeAfterRoundTrip(s.value, x), input);
     FUZZ_CHECK(settles(s.value), input);
 }
 

@@ -108,6 +108,9 @@ TEST(TextToNumber, NumberTextSettlesAfterOneRoundTrip) {
     EXPECT_EQ(back, std::nextafter(x, 0.0f));
     EXPECT_EQ(numberToText(back), " 9.999999E+27");
     EXPECT_EQ(textToNumber(numberToText(back)), back);
+    // Elsewhere the text keeps seven digits, coarser than the float.
+    EXPECT_EQ(numberToText(207221024.0f), " 2.07221E+08");
+    EXPECT_EQ(textToNumber(" 2.07221E+08"), 207220992.0f);
 }
 
 TEST(TextToNumber, ScanEndsWhereTheNumberEnds) {
