@@ -214,8 +214,9 @@ NumberScan scanNumber(std::string_view text) {
             skipBlanks();
             char d = peek();
             if (d < '0' || d > '9') break;
-            // Past a few hundred the value is already zero or beyond range.
-            if (exp.size() < 8) exp.push_back(d);
+            // Past a few hundred the value is already zero or beyond range;
+            // leading zeros count for nothing.
+            if (exp.size() < 8 && (d != '0' || exp.find_first_of("123456789") != std::string::npos)) exp.push_back(d);
             expDigits = true;
             take();
         }

@@ -79,6 +79,9 @@ TEST(TextToNumber, ReadsAsTheKeyboardWould) {
         {"5.", 5.0f},
         {"1.2.3", 1.2f},
         {"1E", 1.0f},
+        {"1e00000000005", 100000.0f},  // leading zeros of an exponent do not crowd out its digits
+        {"1E-0000000002", 0.01f},
+        {"1E+000", 1.0f},
     };
     forEachCase(cases, [](const FromText& c) { return std::string(c.text); },
                 [](const FromText& c) { EXPECT_EQ(textToNumber(c.text), c.value); });
@@ -94,6 +97,20 @@ TEST(TextToNumber, BeyondSinglePrecisionIsFlaggedNeverInfinite) {
     EXPECT_FALSE(scanNumber("1E38").overflow);
     EXPECT_FALSE(scanNumber("1E-60").overflow);
     EXPECT_EQ(scanNumber("1E-60").value, 0.0f);
+}
+
+// Just below a power of ten seven digits are finer than a float: the text
+// of 1.00000006E+28 reads back one float lower, whose text then stays.
+TEST(TextToNumber, NumberTextSettlesAfterOneRoundTrip) {
+    const float x = 1.00000006e28f;
+    EXPECT_EQ(numberToText(x), " 1E+28");
+    const float back = textToNumber(numberToText(x));
+    EXPECT_EQ(back, std::nextafter(x, 0.0f));
+    EXPECT_EQ(numberToText(back), " 9.999999E+27");
+    EXPECT_EQ(textToNumber(numberToText(back)), back);
+    // Elsewhere the text keeps seven digits, coarser than the float.
+    EXPECT_EQ(numberToText(207221024.0f), " 2.07221E+08");
+    EXPECT_EQ(textToNumber(" 2.07221E+08"), 207220992.0f);
 }
 
 TEST(TextToNumber, ScanEndsWhereTheNumberEnds) {

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace draftpen::bench {
+
+// One line of the printed table.
+struct Measure {
+    std::string name;
+    std::string value;  // empty while the thing measured is not built
+    std::string unit;
+    std::string goal;   // empty when there is none
+    bool met = true;
+};
+
+using Table = std::vector<Measure>;
+
+// The measures of the real program, run in a tmux pane.
+void addTerminalMeasures(Table& table, const std::string& binary);
+
+}  // namespace draftpen::bench

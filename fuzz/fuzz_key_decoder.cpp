@@ -1,0 +1,33 @@
+// The terminal key decoder on any key code ncurses could report.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "Check.hpp"
+#include "platform/KeyDecoder.hpp"
+
+using namespace draftpen;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 5) return 0;
+    const bool function = data[0] & 1;
+    unsigned int value;
+    std::memcpy(&value, data + 1, sizeof value);
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto key = decodeKey(function, value);
+    FUZZ_CHECK(decodeKey(function, value) == key, input);  // no hidden state
+    if (!function && value < 128) FUZZ_CHECK(key.has_value(), input);
+    if (!key) return 0;
+    if (key->isExtended()) {
+        FUZZ_CHECK(function, input);
+        FUZZ_CHECK(key->text[0] == '\0', input);
+        const int scanCode = static_cast<unsigned char>(key->text[1]);
+        FUZZ_CHECK(scanCode > 0 && scanCode < 128 && key->code == -scanCode, input);
+    } else {
+        FUZZ_CHECK(key->text.size() == 1, input);
+        FUZZ_CHECK(key->code == static_cast<unsigned char>(key->text[0]), input);
+        // A plain ASCII character comes through as itself, DEL as Backspace.
+        if (!function && value < 128) FUZZ_CHECK(key->code == (value == 127 ? 8 : static_cast<int>(value)), input);
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "terminal/Journey.hpp"
+
+#include <cstdlib>
+
+#include "shell/CommandLoop.hpp"
+
+namespace draftpen::terminal {
+
+ModelRun replay(const std::vector<Key>& keys, const std::vector<std::pair<std::string, std::string>>& files) {
+    test::MemoryPlatform platform;
+    for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
+    platform.keys(keys);
+    ModelRun run;
+    try {
+        runProgram(platform);
+        run.ended = true;
+    } catch (const test::ScriptExhausted&) {
+        // waiting for the next key, as the real program is
+    }
+    run.screen = platform.screen();
+    run.printerBytes = platform.capturedPrinter().bytes;
+    return run;
+}
+
+void TerminalJourney::SetUp() {
+    if (!findTmux()) GTEST_SKIP() << "tmux is not installed: the terminal journeys need it (tools/deps.sh installs it)";
+    if (startOnSetUp) start();
+}
+
+void TerminalJourney::start() {
+    const char* binary = std::getenv("DRAFTPEN_BINARY");
+    ASSERT_NE(binary, nullptr) << "DRAFTPEN_BINARY must name the built draftpen (CTest sets it)";
+    for (const auto& [name, bytes] : files_) dir.write(name, bytes);
+    TmuxPane::Options options;
+    options.binary = binary;
+    options.directory = dir.path();
+    pane = std::make_unique<TmuxPane>(options);
+    const ShownScreen first = pane->capture();
+    ASSERT_EQ(first.width, 80);
+    ASSERT_EQ(first.height, 25);
+}
+
+void TerminalJourney::seedFile(const std::string& name, const std::string& bytes) {
+    files_.emplace_back(name, bytes);
+}
+
+void TerminalJourney::send(const Key& k) {
+    script_.push_back(k);
+    if (auto name = tmuxKeyName(k.code)) pane->sendKeys({*name});
+    else pane->sendText(k.text);
+}
+
+void TerminalJourney::press(const Key& k) {
+    send(k);
+    expectModelScreen();
+}
+
+void TerminalJourney::type(std::string_view text) {
+    for (char c : text) send(Key::character(static_cast<unsigned char>(c)));
+    expectModelScreen();
+}
+
+void TerminalJourney::line(std::string_view text) {
+    for (char c : text) send(Key::character(static_cast<unsigned char>(c)));
+    press(test::enter);
+}
+
+void TerminalJourney::expectModelScreen() {
+    const ModelRun want = model();
+    ASSERT_FALSE(want.ended) << "the journey quit; use expectExitedRestored";
+    auto [held, shown] = pane->waitFor([&](const ShownScreen& s) { return !differences(s, want.screen); }, deadline);
+    if (!held) {
+        FAIL() << "after " << script_.size() << " keys the pane does not show the in-memory screen:\n"
+               << *differences(shown, want.screen) << "the pane:\n"
+               << shown.picture();
+    }
+}
+
+ShownScreen TerminalJourney::waitUntil(const std::string& what, const std::function<bool(const ShownScreen&)>& holds) {
+    auto [held, shown] = pane->waitFor(holds, deadline);
+    EXPECT_TRUE(held) << "timed out waiting until " << what << "; the pane:\n" << shown.picture();
+    return shown;
+}
+
+void TerminalJourney::expectExitedRestored(int status) {
+    const std::string exitLine = pane->exitLine(status);
+    const ShownScreen s = waitUntil("the program ends with " + exitLine, [&](const ShownScreen& s) {
+        return s.contains(exitLine) || s.contains("[draftpen exited");
+    });
+    EXPECT_TRUE(s.contains(exitLine)) << s.picture();
+    EXPECT_FALSE(s.alternateScreen) << s.picture();
+    EXPECT_TRUE(s.cursorShown) << s.picture();
+    EXPECT_FALSE(s.keypadCursorKeys) << s.picture();
+    EXPECT_FALSE(s.contains("R# Pay To")) << "the register is still on the screen:\n" << s.picture();
+    EXPECT_FALSE(pane->programPid().has_value());
+}
+
+}  // namespace draftpen::terminal

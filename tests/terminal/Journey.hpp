@@ -1,0 +1,73 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Key.hpp"
+#include "platform/TextScreen.hpp"
+#include "support/MemoryPlatform.hpp"
+#include "terminal/TmuxPane.hpp"
+
+namespace draftpen::terminal {
+
+// What the program does in memory with the keys a journey has sent so far.
+struct ModelRun {
+    TextScreen screen;
+    std::string printerBytes;
+    bool ended = false;  // Q)uit was confirmed
+};
+
+// Replays keys on a fresh memory platform from start-up on, with the
+// journey's seeded files in its directory.
+ModelRun replay(const std::vector<Key>& keys, const std::vector<std::pair<std::string, std::string>>& files);
+
+// The real program in an 80x25 tmux pane, driven key by key beside the same
+// program on the memory platform: after each key the pane must show what
+// the in-memory screen shows, cell by cell with colours and cursor. A
+// journey for a new command is a list of press()/type()/line() calls.
+class TerminalJourney : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override { pane.reset(); }
+
+    // Sends a key to both programs, then waits for the pane to match.
+    void press(const Key& k);
+    void press(char c) { press(Key::character(static_cast<unsigned char>(c))); }
+    // Each byte a key; the screens are compared once the text is in.
+    void type(std::string_view text);
+    void line(std::string_view text);
+
+    // Sends a key to both programs without comparing.
+    void send(const Key& k);
+    // Waits until the pane shows the in-memory screen; fails with both.
+    void expectModelScreen();
+    // Waits until a predicate holds on the pane; fails with the screen.
+    ShownScreen waitUntil(const std::string& what, const std::function<bool(const ShownScreen&)>& holds);
+    // Waits for the program to end with this status and checks that the
+    // terminal is the shell's again: normal screen, cursor shown, cursor
+    // keys in normal mode, the tty modes as before.
+    void expectExitedRestored(int status);
+
+    // A file in the program's directory before it starts, also given to
+    // every replay.
+    void seedFile(const std::string& name, const std::string& bytes);
+    // Starts the program; SetUp does it unless a test seeds files first.
+    void start();
+
+    ModelRun model() const { return replay(script_, files_); }
+
+    static constexpr std::chrono::milliseconds deadline{10000};
+    bool startOnSetUp = true;
+    test::ScratchDir dir;
+    std::unique_ptr<TmuxPane> pane;
+
+private:
+    std::vector<Key> script_;
+    std::vector<std::pair<std::string, std::string>> files_;
+};
+
+}  // namespace draftpen::terminal

@@ -1,0 +1,79 @@
+// The real program when its window shrinks and grows again, and when a
+// signal ends it.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include "terminal/Journey.hpp"
+
+namespace draftpen::terminal {
+namespace {
+
+using namespace test;
+
+class ResizeJourney : public TerminalJourney {};
+
+TEST_F(ResizeJourney, TooSmallShowsTheNoticeAndIgnoresKeysUntil80x25Again) {
+    press(' ');
+    press(down);
+    struct Size {
+        int width, height;
+    };
+    for (Size size : {Size{79, 25}, Size{80, 24}, Size{40, 10}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        pane->resize(size.width, size.height);
+        waitUntil("the notice shows", [&](const ShownScreen& s) {
+            return s.width == size.width && s.height == size.height && s.contains("DRAFTPEN needs a window") &&
+                   !s.contains("R# Pay To");
+        });
+        // Keys while the screen cannot be seen do nothing.
+        pane->sendKeys({"Down"});
+        pane->sendKeys({"q"});
+        const ShownScreen small = waitUntil("the notice stays", [&](const ShownScreen& s) {
+            return s.contains("DRAFTPEN needs a window");
+        });
+        EXPECT_FALSE(small.cursorShown);
+        pane->resize(80, 25);
+        expectModelScreen();
+    }
+    press(down);
+    press('q');
+}
+
+TEST_F(ResizeJourney, AWiderWindowKeepsTheScreenInItsTopLeftCorner) {
+    press(' ');
+    pane->resize(100, 30);
+    const ShownScreen wide = waitUntil("the screen is repainted at 100x30", [&](const ShownScreen& s) {
+        return s.width == 100 && s.height == 30 && s.rowText(1).substr(0, 9) == "R# Pay To";
+    });
+    const TextScreen want = model().screen;
+    for (int r = 1; r <= 25; ++r) EXPECT_EQ(wide.rowText(r).substr(0, 80), want.rowText(r)) << r;
+    pane->resize(80, 25);
+    expectModelScreen();
+}
+
+struct SignalCase {
+    int signal;
+    const char* name;
+    friend std::ostream& operator<<(std::ostream& out, const SignalCase& c) { return out << "SIG" << c.name; }
+};
+
+class SignalJourney : public TerminalJourney, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalJourney, LeavesTheTerminalRestored) {
+    press(' ');
+    press(down);
+    auto pid = pane->programPid();
+    ASSERT_TRUE(pid.has_value());
+    ASSERT_EQ(::kill(*pid, GetParam().signal), 0);
+    // The shell reports a death by signal N as 128 + N.
+    expectExitedRestored(128 + GetParam().signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalJourney,
+                         ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
+                                           SignalCase{SIGINT, "INT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace draftpen::terminal
