@@ -1,6 +1,7 @@
 #include "terminal/Journey.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "shell/CommandLoop.hpp"
 
@@ -38,6 +39,15 @@ void TerminalJourney::start() {
     const ShownScreen first = pane->capture();
     ASSERT_EQ(first.width, 80);
     ASSERT_EQ(first.height, 25);
+}
+
+void TerminalJourney::restart() {
+    pane.reset();
+    script_.clear();
+    files_.clear();
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.is_regular_file()) files_.emplace_back(e.path().filename().string(), *dir.read(e.path().filename()));
+    start();
 }
 
 void TerminalJourney::seedFile(const std::string& name, const std::string& bytes) {

@@ -57,6 +57,9 @@ protected:
     void seedFile(const std::string& name, const std::string& bytes);
     // Starts the program; SetUp does it unless a test seeds files first.
     void start();
+    // After the program has ended: starts it again in the same directory,
+    // with the model replaying from a fresh start on the files now there.
+    void restart();
 
     ModelRun model() const { return replay(script_, files_); }
 

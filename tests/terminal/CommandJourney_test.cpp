@@ -1,0 +1,181 @@
+// The commands through a real terminal, each step compared cell by cell
+// with the same keys on the in-memory platform.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "terminal/Journey.hpp"
+
+namespace draftpen::terminal {
+namespace {
+
+using namespace test;
+
+class CommandJourney : public TerminalJourney {
+protected:
+    void quit() {
+        press('q');
+        type("y");
+        send(enter);
+        expectExitedRestored(0);
+    }
+    void editRecord(std::string_view payTo, std::string_view ref, std::string_view due, std::string_view paid) {
+        press('e');
+        line(payTo);
+        line(ref);
+        line(due);
+        line(paid);
+    }
+    std::string rowShown(int row) { return pane->capture().rowText(row); }
+};
+
+TEST_F(CommandJourney, EditBeginningBalanceAndZeroOut) {
+    press(' ');
+    editRecord("CITY WATER DEPT", "ACCT 2231", "40.25", "12.5");
+    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 CITY WATER DEPT               ACCT 2231              40.25    12.50    27.75");
+    // The last row of the window, in insert mode.
+    for (int i = 0; i < 17; ++i) send(down);
+    press('E');
+    press(ins);
+    line("LAST");
+    line("");
+    line("5");
+    line("1E39");  // beyond single precision: a beep, the amount stays 0
+    press('b');
+    line("5000");
+    EXPECT_EQ(rowShown(22).substr(0, 79),
+              "Beg Bank Bal    5000.00   End Bank Bal    4987.50       45.25    12.50    32.75");
+    press('z');
+    line("n");
+    press('Z');
+    line("y");
+    EXPECT_EQ(rowShown(22).substr(0, 79),
+              "Beg Bank Bal       0.00   End Bank Bal       0.00        0.00     0.00     0.00");
+    quit();
+}
+
+TEST_F(CommandJourney, SaveQuitStartAgainAndRetrieve) {
+    press(' ');
+    editRecord("SMITH, JOHN", "RENT", "500", "450.5");
+    press('b');
+    line("1000");
+    press('s');
+    line("HOME.REG");
+    const std::optional<std::string> saved = dir.read("HOME.REG");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->size(), 896u);
+    EXPECT_EQ(saved->substr(0, 52), "\"SMITH, JOHN                 \",\"RENT               \",500,450.5\r\n");
+    quit();
+
+    restart();
+    press(' ');
+    press('r');
+    EXPECT_EQ(rowShown(1).substr(0, 12), "HOME    .REG");
+    line("HOME.REG");
+    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 SMITH, JOHN                   RENT                  500.00   450.50    49.50");
+    EXPECT_EQ(rowShown(22).substr(0, 49), "Beg Bank Bal    1000.00   End Bank Bal     549.50");
+    quit();
+}
+
+TEST_F(CommandJourney, InstallWritesTheSettingsThatTheNextStartReads) {
+    press(' ');
+    press('i');
+    line("1");
+    line("10.6");
+    line("");
+    EXPECT_EQ(rowShown(4).substr(49, 3), " 11");
+    line("0");
+    line("Y");
+    const std::optional<std::string> settings = dir.read("DRAFTPEN.INS");
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(settings->size(), 128u);
+    EXPECT_EQ(settings->substr(0, 8), "10.6,2\r\n");
+    quit();
+
+    restart();
+    press(' ');
+    press('i');
+    EXPECT_EQ(rowShown(4).substr(49, 3), " 11");
+    line("0");
+    line("n");
+    quit();
+}
+
+TEST_F(CommandJourney, ChecksPrintTwoAndSkipOne) {
+    press(' ');
+    editRecord("CITY WATER DEPT", "ACCT 2231", "", "1234.50");
+    press(down);
+    editRecord("GAS CO", "", "", "10");
+    press(down);
+    editRecord("PHONE", "MAY", "", "20");
+    press('b');
+    line("5000");
+    press('c');
+    line("");
+    line("");
+    line("03/15/90");
+    line("1001");
+    line("Y");
+    line("Y");
+    press('P');
+    EXPECT_EQ(rowShown(1).substr(0, 40), "Position check number  1002  in printer.");
+    press('S');
+    press('p');
+    const std::string expected = model().printerBytes;
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(dir.read("LPT1"), expected);
+    EXPECT_EQ(expected.substr(0, 8), std::string("\x1b\x1e\x06\0\0\0\0\0", 8));
+    EXPECT_NE(expected.find("  3745.50"), std::string::npos);  // the balance after the second printed check
+    quit();
+}
+
+// Reads what a pipe holds now, waiting at most `ms` for the first byte.
+std::string drain(int fd, int ms) {
+    std::string got;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, got.empty() ? ms : 50) <= 0) return got;
+        char buf[4096];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return got;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+}
+
+TEST_F(CommandJourney, ListStopsAtEscape) {
+    press(' ');
+    // A printer that is not there yet: the listing waits on the port while
+    // ESC is typed, as it would on a slow printer.
+    const std::string port = dir.file("LPT1");
+    ASSERT_EQ(::mkfifo(port.c_str(), 0600), 0);
+    press('l');
+    type("5");
+    send(enter);
+    waitUntil("the listing runs", [](const ShownScreen& s) { return s.rowText(25).substr(0, 29) == "Press ESC to stop printing..."; });
+    send(esc);
+    const int reader = ::open(port.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    expectModelScreen();  // the menu is back
+    const std::string printed = drain(reader, 2000);
+    ::close(reader);
+    EXPECT_EQ(printed, model().printerBytes);
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2);  // the heading and its rule only
+    quit();
+}
+
+TEST_F(CommandJourney, ListOfFiveRecordsSendsTenLines) {
+    press(' ');
+    press('l');
+    line("5");
+    const std::optional<std::string> printed = dir.read("LPT1");
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(*printed, model().printerBytes);
+    EXPECT_EQ(std::count(printed->begin(), printed->end(), '\n'), 10);
+    quit();
+}
+
+}  // namespace
+}  // namespace draftpen::terminal
