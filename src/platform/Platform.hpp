@@ -49,6 +49,8 @@ public:
     virtual Key waitForKey() = 0;
     // Shows the screen and returns a waiting key, if any, without waiting.
     virtual std::optional<Key> pollKey() = 0;
+    // Shows the screen now, before output that may keep the program busy.
+    virtual void showScreen() = 0;
     virtual void beep() = 0;
     virtual PrinterPort& printer() = 0;
     virtual Disk& disk() = 0;

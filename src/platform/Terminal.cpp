@@ -138,7 +138,10 @@ void Terminal::present() {
     }
     if (screen_.cursorShown()) {
         move(screen_.cursorRow() - 1, screen_.cursorCol() - 1);
-        curs_set(screen_.cursorTall() ? 2 : 1);
+        // Shown first: on some terminals "very visible" alone does not show
+        // a hidden cursor. The shape goes by DECSCUSR where there is one.
+        curs_set(1);
+        if (screen_.cursorTall() && !shapeCap) curs_set(2);
     } else {
         curs_set(0);
     }
@@ -181,6 +184,8 @@ std::optional<Key> Terminal::pollKey() {
     present();
     return readKey(false);
 }
+
+void Terminal::showScreen() { present(); }
 
 void Terminal::beep() { ::beep(); }
 

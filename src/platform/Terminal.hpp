@@ -22,6 +22,7 @@ public:
     TextScreen& screen() override { return screen_; }
     Key waitForKey() override;
     std::optional<Key> pollKey() override;
+    void showScreen() override;
     void beep() override;
     PrinterPort& printer() override { return printer_; }
     Disk& disk() override { return disk_; }

@@ -27,6 +27,7 @@ void RegisterListing(Program& p) {
     const long long last = lastRecordToPrint(a.number);
     clearPromptLine(p);
     p.screen().write("Press ESC to stop printing...");
+    p.platform.showScreen();  // a slow printer must not hide the message
 
     const ScreenTexts& t = screenTexts();
     PrinterChannel& out = p.printerChannel;

@@ -124,6 +124,15 @@ TEST_F(ListingTest, TheScreenShowsTheMessageThenTheMenuAgain) {
     EXPECT_EQ(printedLines().size(), 8u);
 }
 
+TEST_F(ListingTest, TheMessageIsShownBeforeThePrinterIsUsed) {
+    platform.capturedPrinter().failAfter = 0;  // a printer that takes nothing
+    platform.line("5");
+    press('L');
+    ASSERT_TRUE(platform.lastShown.has_value());
+    EXPECT_EQ(platform.lastShown->rowText(25), "Press ESC to stop printing..." + std::string(51, ' '));
+    EXPECT_EQ(platform.beeps, 1);
+}
+
 TEST_F(ListingTest, AFailingPrinterBeepsAndTheProgramGoesOn) {
     program.reg.record(1).payTo = "KEEP ME";
     platform.capturedPrinter().failAfter = 200;

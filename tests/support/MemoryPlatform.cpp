@@ -47,31 +47,31 @@ void CapturedPrinter::flush() {
 Key MemoryPlatform::waitForKey() {
     for (;;) {
         if (script_.empty()) throw ScriptExhausted();
-        std::optional<Key> k = script_.front();
+        const Entry e = script_.front();
         script_.pop_front();
-        if (k) return *k;
+        if (e.key) return *e.key;
     }
 }
 
 std::optional<Key> MemoryPlatform::pollKey() {
-    if (script_.empty()) return std::nullopt;
-    std::optional<Key> k = script_.front();
+    if (script_.empty() || script_.front().settled) return std::nullopt;
+    const Entry e = script_.front();
     script_.pop_front();
-    return k;
+    return e.key;
 }
 
 MemoryPlatform& MemoryPlatform::key(const Key& k) {
-    script_.push_back(k);
+    script_.push_back({k});
     return *this;
 }
 
 MemoryPlatform& MemoryPlatform::keys(const std::vector<Key>& ks) {
-    for (const Key& k : ks) script_.push_back(k);
+    for (const Key& k : ks) script_.push_back({k});
     return *this;
 }
 
 MemoryPlatform& MemoryPlatform::type(std::string_view text) {
-    for (char c : text) script_.push_back(Key::character(static_cast<unsigned char>(c)));
+    for (char c : text) script_.push_back({Key::character(static_cast<unsigned char>(c))});
     return *this;
 }
 
@@ -81,7 +81,12 @@ MemoryPlatform& MemoryPlatform::line(std::string_view text) {
 }
 
 MemoryPlatform& MemoryPlatform::pause() {
-    script_.push_back(std::nullopt);
+    script_.push_back({});
+    return *this;
+}
+
+MemoryPlatform& MemoryPlatform::settled() {
+    script_.push_back({std::nullopt, true});
     return *this;
 }
 

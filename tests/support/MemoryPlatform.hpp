@@ -51,6 +51,7 @@ public:
     TextScreen& screen() override { return screen_; }
     Key waitForKey() override;
     std::optional<Key> pollKey() override;
+    void showScreen() override { lastShown = screen_; }
     void beep() override { ++beeps; }
     PrinterPort& printer() override { return printer_; }
     Disk& disk() override { return disk_; }
@@ -61,15 +62,23 @@ public:
     MemoryPlatform& type(std::string_view text);  // one key per byte
     MemoryPlatform& line(std::string_view text);  // the text and Enter
     MemoryPlatform& pause();
+    // The keys after this were typed once the program waited for a key: a
+    // non-waiting read finds none of them until a waiting read comes.
+    MemoryPlatform& settled();
     bool scriptDone() const { return script_.empty(); }
 
     int beeps = 0;
+    std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
     const ScratchDir& dir() const { return scratch_; }
 
 private:
     TextScreen screen_;
-    std::deque<std::optional<Key>> script_;
+    struct Entry {
+        std::optional<Key> key;  // nothing: a pause
+        bool settled = false;    // a settled() mark
+    };
+    std::deque<Entry> script_;
     CapturedPrinter printer_;
     ScratchDir scratch_;
     PosixDisk disk_;

@@ -42,12 +42,12 @@ TEST_F(CommandJourney, EditBeginningBalanceAndZeroOut) {
     press(ins);
     line("LAST");
     line("");
-    line("5");
+    line("5");     // inserted before the 0 that was there: 50
     line("1E39");  // beyond single precision: a beep, the amount stays 0
     press('b');
-    line("5000");
+    line("5000");  // still inserting: 50000
     EXPECT_EQ(rowShown(22).substr(0, 79),
-              "Beg Bank Bal    5000.00   End Bank Bal    4987.50       45.25    12.50    32.75");
+              "Beg Bank Bal   50000.00   End Bank Bal   49987.50       90.25    12.50    77.75");
     press('z');
     line("n");
     press('Z');
@@ -67,7 +67,8 @@ TEST_F(CommandJourney, SaveQuitStartAgainAndRetrieve) {
     const std::optional<std::string> saved = dir.read("HOME.REG");
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->size(), 896u);
-    EXPECT_EQ(saved->substr(0, 52), "\"SMITH, JOHN                 \",\"RENT               \",500,450.5\r\n");
+    const std::string firstLine = "\"SMITH, JOHN                 \",\"RENT               \",500,450.5\r\n";
+    EXPECT_EQ(saved->substr(0, firstLine.size()), firstLine);
     quit();
 
     restart();

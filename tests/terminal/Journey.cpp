@@ -1,5 +1,6 @@
 #include "terminal/Journey.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -7,10 +8,16 @@
 
 namespace draftpen::terminal {
 
-ModelRun replay(const std::vector<Key>& keys, const std::vector<std::pair<std::string, std::string>>& files) {
+ModelRun replay(const std::vector<std::optional<Key>>& keys,
+               const std::vector<std::pair<std::string, std::string>>& files) {
     test::MemoryPlatform platform;
     for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
-    platform.keys(keys);
+    for (const std::optional<Key>& k : keys) {
+        if (k)
+            platform.key(*k);
+        else
+            platform.settled();
+    }
     ModelRun run;
     try {
         runProgram(platform);
@@ -79,8 +86,12 @@ void TerminalJourney::expectModelScreen() {
     const ModelRun want = model();
     ASSERT_FALSE(want.ended) << "the journey quit; use expectExitedRestored";
     auto [held, shown] = pane->waitFor([&](const ShownScreen& s) { return !differences(s, want.screen); }, deadline);
+    // Keys from now on come after the program settled: a listing's
+    // non-waiting read cannot see them in the replay either.
+    if (held) script_.push_back(std::nullopt);
     if (!held) {
-        FAIL() << "after " << script_.size() << " keys the pane does not show the in-memory screen:\n"
+        FAIL() << "after " << std::count_if(script_.begin(), script_.end(), [](const auto& k) { return k.has_value(); })
+               << " keys the pane does not show the in-memory screen:\n"
                << *differences(shown, want.screen) << "the pane:\n"
                << shown.picture();
     }

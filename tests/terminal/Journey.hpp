@@ -23,7 +23,8 @@ struct ModelRun {
 
 // Replays keys on a fresh memory platform from start-up on, with the
 // journey's seeded files in its directory.
-ModelRun replay(const std::vector<Key>& keys, const std::vector<std::pair<std::string, std::string>>& files);
+// A nothing in the keys marks where the journey saw the program settled.
+ModelRun replay(const std::vector<std::optional<Key>>& keys, const std::vector<std::pair<std::string, std::string>>& files);
 
 // The real program in an 80x25 tmux pane, driven key by key beside the same
 // program on the memory platform: after each key the pane must show what
@@ -69,7 +70,7 @@ protected:
     std::unique_ptr<TmuxPane> pane;
 
 private:
-    std::vector<Key> script_;
+    std::vector<std::optional<Key>> script_;  // keys, and nothing where the program had settled
     std::vector<std::pair<std::string, std::string>> files_;
 };
 
