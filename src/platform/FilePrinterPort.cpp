@@ -21,8 +21,12 @@ void FilePrinterPort::fail(int err) {
 void FilePrinterPort::send(std::string_view bytes) {
     if (bytes.empty()) return;
     if (fd_ < 0) {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        // Not waiting at open: a pipe with no spooler reading it is a
+        // printer that is not ready, not a reason to hang.
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd_ < 0) fail(errno);
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) fail(errno);
     }
     std::size_t done = 0;
     while (done < bytes.size()) {

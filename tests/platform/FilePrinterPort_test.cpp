@@ -1,5 +1,10 @@
 #include "platform/FilePrinterPort.hpp"
 
+#include <fcntl.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "support/MemoryPlatform.hpp"
@@ -37,6 +42,24 @@ TEST(FilePrinterPort, APortThatCannotBeOpenedThrowsEachTime) {
     EXPECT_THROW(port.send("a"), PlatformError);
     EXPECT_THROW(port.send("b"), PlatformError);
     EXPECT_NO_THROW(port.send(""));
+}
+
+TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    FilePrinterPort port(dir.file("LPT1"));
+    EXPECT_THROW(port.send("x"), PlatformError);
+
+    const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    port.send("check");  // with a spooler there it prints
+    char buf[16];
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 5);
+    ::close(reader);
+    // The program ignores SIGPIPE, so a pipe without its reader is an error.
+    void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
+    EXPECT_THROW(port.send("more"), PlatformError);  // the spooler went away
+    std::signal(SIGPIPE, before);
 }
 
 TEST(FilePrinterPort, AFullDeviceIsAFailure) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Cases.hpp"
 #include "terminal/Journey.hpp"
 
 namespace draftpen::terminal {
@@ -148,23 +149,39 @@ std::string drain(int fd, int ms) {
 
 TEST_F(CommandJourney, ListStopsAtEscape) {
     press(' ');
-    // A printer that is not there yet: the listing waits on the port while
-    // ESC is typed, as it would on a slow printer.
+    // A spooler that has not read yet: the pipe fills during the listing
+    // and the program waits on it while ESC is typed, as on a slow printer.
     const std::string port = dir.file("LPT1");
     ASSERT_EQ(::mkfifo(port.c_str(), 0600), 0);
-    press('l');
-    type("5");
-    send(enter);
-    waitUntil("the listing runs", [](const ShownScreen& s) { return s.rowText(25).substr(0, 29) == "Press ESC to stop printing..."; });
-    send(esc);
-    const int reader = ::open(port.c_str(), O_RDONLY | O_CLOEXEC);
+    const int reader = ::open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    expectModelScreen();  // the menu is back
-    const std::string printed = drain(reader, 2000);
+    ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    press('l');
+    type("72");
+    send(enter);
+    waitUntil("the listing runs",
+              [](const ShownScreen& s) { return s.rowText(25).substr(0, 29) == "Press ESC to stop printing..."; });
+    send(esc);
+    std::string printed;
+    const ShownScreen after = waitUntil("the menu is back", [&](const ShownScreen& s) {
+        printed += drain(reader, 20);
+        return s.rowText(25).substr(0, 7) == "E)dit  ";
+    });
+    printed += drain(reader, 200);
     ::close(reader);
-    EXPECT_EQ(printed, model().printerBytes);
-    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2);  // the heading and its rule only
-    quit();
+    const std::string heading = model().printerBytes;  // the model took ESC at once: heading and rule
+    ASSERT_EQ(std::count(heading.begin(), heading.end(), '\n'), 2);
+    EXPECT_EQ(printed.substr(0, heading.size()), heading);
+    const std::string records = printed.substr(std::min(heading.size(), printed.size()));
+    EXPECT_EQ(records.size() % 81, 0u) << "whole record lines only";
+    EXPECT_GT(records.size() / 81, 0u);   // some records went out before ESC was read
+    EXPECT_LT(records.size() / 81, 72u);  // and not all of them
+    EXPECT_EQ(printed.find("Beg Bank Bal"), std::string::npos);  // nor the totals
+    EXPECT_EQ(after.rowText(3).substr(0, 2), " 1");
+    press('q');  // the program still takes keys
+    type("y");
+    send(enter);
+    expectExitedRestored(0);
 }
 
 TEST_F(CommandJourney, ListOfFiveRecordsSendsTenLines) {
