@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Table.hpp"
+#include "printing/PrinterLayout.hpp"
 #include "shell/CommandLoop.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
@@ -154,6 +155,77 @@ struct Session {
         if (!p) throw std::runtime_error("the program is not running");
         return *p;
     }
+    // Types a line once the pane shows its question.
+    void answer(const std::string& question, const std::string& text) {
+        waitForScreen(*pane, [&](const ShownScreen& sc) { return sc.contains(question); }, question.c_str());
+        if (!text.empty()) pane->sendText(text);
+        pane->sendKeys({"Enter"});
+    }
+    // A field of E)dit or B)eginBal: the cursor must be in it before typing.
+    void field(int row, int column, const std::string& text) {
+        waitForScreen(*pane, [&](const ShownScreen& sc) {
+            return sc.cursorShown && sc.cursorRow == row && sc.cursorCol >= column && sc.cursorCol <= column + 1;
+        }, "the field being edited");
+        if (!text.empty()) pane->sendText(text);
+        pane->sendKeys({"Enter"});
+    }
+    void waitForRow(int row, const std::string& start) {
+        waitForScreen(*pane, [&](const ShownScreen& sc) { return sc.rowText(row).rfind(start, 0) == 0; }, start.c_str());
+    }
+    void waitForFile(const std::string& name, long long bytes) {
+        const auto deadline = Clock::now() + limit;
+        while (fileSize(work.file(name)) < bytes)
+            if (Clock::now() > deadline) throw std::runtime_error(name + " was never written");
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // The rest of a full session, from the register screen with record 1
+    // highlighted back to it: E, B, S, Z, R, I, C with P, and L.
+    void everyCommand() {
+        pane->sendKeys({"e"});
+        field(3, 4, "CITY WATER DEPT");
+        field(3, 34, "ACCT 2231");
+        field(3, 55, "40.25");
+        field(3, 64, "12.5");
+        waitForRow(3, " 1 CITY WATER DEPT");
+        pane->sendKeys({"b"});
+        field(22, 15, "5000");
+        waitForRow(22, "Beg Bank Bal    5000.00");
+        pane->sendKeys({"s"});
+        answer("Enter File Name for Save:", "HOME.REG");
+        waitForFile("HOME.REG", 896);
+        waitForRow(1, "R# Pay To");
+        pane->sendKeys({"z"});
+        answer("ZEROED", "y");
+        waitForRow(22, "Beg Bank Bal       0.00");
+        pane->sendKeys({"r"});
+        answer("Enter File Name to Retrieve:", "HOME.REG");
+        waitForRow(22, "Beg Bank Bal    5000.00");
+        pane->sendKeys({"i"});
+        answer("Enter item number to edit or 0 to exit:", "1");
+        answer("Horizontal tab position", "11");
+        answer("Vertical feeds to next field", "");
+        waitForScreen(*pane, [](const ShownScreen& sc) { return sc.rowText(4).substr(49, 3) == " 11"; }, "the new tab");
+        answer("Enter item number to edit or 0 to exit:", "0");
+        answer("Make these changes permanent?", "Y");
+        waitForFile(settingsFileName, 128);
+        waitForRow(1, "R# Pay To");
+        pane->sendKeys({"c"});
+        answer("Enter Starting Record Number to Print:", "");
+        answer("Enter Ending Record Number to Print:", "");
+        answer("Enter Date to be Printed on Checks:", "03/15/90");
+        answer("Enter Starting Check Number:", "1001");
+        answer("Print Stubs ? (Y/N):", "Y");
+        answer("Print Running Balances on Stubs? (Y/N):", "Y");
+        waitForScreen(*pane, [](const ShownScreen& sc) { return sc.contains("Press 'P' to PRINT."); }, "the check");
+        pane->sendKeys({"p"});
+        waitForRow(1, "R# Pay To");
+        const long long printed = fileSize(work.file("LPT1"));
+        if (printed == 0) throw std::runtime_error("the check never reached LPT1");
+        pane->sendKeys({"l"});
+        answer("Enter last record to be printed:", "5");
+        waitForFile("LPT1", printed + 1);
+        waitForRow(1, "R# Pay To");
+    }
     // Q)uit, answered Y: from the answer's Enter to the process gone.
     Clock::duration quit() {
         const pid_t p = pid();
@@ -207,8 +279,7 @@ void addTerminalMeasures(Table& table, const std::string& binary) {
     // The rest of the session: every page.
     for (const char* k : {"NPage", "NPage", "Down", "Down", "PPage", "PPage", "PPage"}) s.pane->sendKeys({k});
     waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == " 1"; }, "the first page");
-    // A full session also edits, saves, retrieves, lists and prints: add
-    // each command's keys here as it is built, before the peak is read.
+    s.everyCommand();
     const long long peakKb = peakResidentKb(pid);
     std::vector<Clock::duration> quits{s.quit()};
 
@@ -230,7 +301,7 @@ void addTerminalMeasures(Table& table, const std::string& binary) {
                      std::to_string(pgDn), "bytes", "", true});
     table.push_back({"start-up to the first full screen (median of 5)", fmt(ms(median(startUps)), "%.1f"), "ms", "", true});
     table.push_back({"Q)uit answered Y to process exit (median of 5)", fmt(ms(median(quits)), "%.1f"), "ms", "", true});
-    table.push_back({"peak resident memory of a session (VmHWM)", fmt(static_cast<double>(peakKb) / 1024.0, "%.2f"), "MB",
+    table.push_back({"peak resident memory of a full session (VmHWM)", fmt(static_cast<double>(peakKb) / 1024.0, "%.2f"), "MB",
                      "< 8", peakKb < 8 * 1024});
 }
 

@@ -5,10 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "Table.hpp"
+#include "printing/AmountWords.hpp"
+#include "printing/CheckPrinter.hpp"
 #include "register/CheckRegister.hpp"
+#include "register/RegisterFiles.hpp"
+#include "shell/CommandLoop.hpp"
+#include "shell/FieldEditor.hpp"
 #include "shell/Program.hpp"
 #include "shell/RegisterScreen.hpp"
 #include "support/MemoryPlatform.hpp"
@@ -40,6 +49,86 @@ void drawRegisterScreenBench(benchmark::State& state) {
     }
 }
 
+// A program past its title screen, tables and layout loaded, every record in use.
+struct StartedProgram {
+    test::MemoryPlatform platform;
+    Program program{platform};
+    StartedProgram() {
+        platform.key(Key::character(' '));
+        startUp(program);
+        fillRegister(program.reg);
+    }
+};
+
+// 28 keys into the Pay To field, as a user types and corrects a name: 20
+// letters, cursor moves, Backspace, Del, Ins twice, and Enter. Queueing the
+// keys is part of each operation; it is small beside the drawing.
+std::vector<Key> fieldKeys() {
+    std::vector<Key> keys;
+    for (char c : std::string_view("ACME WATER AND POWER")) keys.push_back(Key::character(static_cast<unsigned char>(c)));
+    for (const Key& k : {test::left, test::left, test::backspace, test::del, test::ins, test::right, test::ins})
+        keys.push_back(k);
+    keys.push_back(test::enter);
+    return keys;
+}
+
+void editFieldBench(benchmark::State& state) {
+    StartedProgram s;
+    const std::vector<Key> keys = fieldKeys();
+    if (keys.size() != 28) state.SkipWithError("the script is not 28 keys");
+    for (auto _ : state) {
+        s.platform.keys(keys);
+        std::string text = editField(s.program, "OLD PAYEE", 28, 3, 4);
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+// S)ave of a full register to the scratch directory, then R)etrieve of it,
+// each with its listing, question, file and redrawn register screen.
+void saveRetrieveBench(benchmark::State& state) {
+    StartedProgram s;
+    for (auto _ : state) {
+        s.platform.line("HOME.REG");
+        saveRegister(s.program);
+        s.platform.line("HOME.REG");
+        retrieveRegister(s.program);
+    }
+    if (s.platform.beeps != 0) state.SkipWithError("a save or retrieve failed");
+}
+
+// Both forms of a check's amount, over amounts of every size a check takes.
+void amountWordsBench(benchmark::State& state) {
+    AmountWords words;
+    words.load();
+    constexpr float amounts[] = {0.07f, 21.07f, 115.5f, 1234.5f, 40019.99f, 999999.99f};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const float a = amounts[i++ % std::size(amounts)];
+        std::optional<std::string> w = writtenAmount(words, a);
+        std::string t = amountText(a);
+        benchmark::DoNotOptimize(w);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+// One check with its stub and running balance to the memory printer.
+void printCheckBench(benchmark::State& state) {
+    StartedProgram s;
+    CheckRun run;
+    run.checkRecord = 5;
+    run.checkDate = "03/15/90";
+    run.firstCheckNumber = 1001;
+    run.printStubs = true;
+    run.printBalances = true;
+    run.runningBalance = s.program.reg.beginningBalance;
+    std::string& printed = s.platform.capturedPrinter().bytes;
+    for (auto _ : state) {
+        printCheck(s.program, run);
+        benchmark::DoNotOptimize(printed.data());
+        printed.clear();  // the printer takes the paper away
+    }
+}
+
 // The operations timed on the memory platform, in table order. A command's
 // measure goes in its row when the command is built; until then the row
 // says so.
@@ -49,10 +138,10 @@ struct MemoryMeasure {
 };
 constexpr MemoryMeasure memoryMeasures[] = {
     {"drawRegisterScreen", drawRegisterScreenBench},
-    {"editField with 28 keys", nullptr},
-    {"S)ave plus R)etrieve", nullptr},
-    {"AmountWords", nullptr},
-    {"one check sent to the printer", nullptr},
+    {"editField with 28 keys", editFieldBench},
+    {"S)ave plus R)etrieve", saveRetrieveBench},
+    {"AmountWords", amountWordsBench},
+    {"one check sent to the printer", printCheckBench},
 };
 
 // Keeps Google Benchmark's results for our table instead of printing its own.

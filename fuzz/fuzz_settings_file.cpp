@@ -1,0 +1,104 @@
+// The settings-file reader on any bytes, the layout loaded from them, and
+// the writer on that layout.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Check.hpp"
+#include "printing/PrinterLayout.hpp"
+
+using namespace draftpen;
+
+namespace {
+
+constexpr int valueCount = PrinterLayout::valueCount;
+
+// A disk that holds only the settings file.
+class OneFileDisk : public Disk {
+public:
+    explicit OneFileDisk(std::string_view bytes) : bytes_(bytes) {}
+    std::optional<std::string> readFile(const std::string& name) override {
+        if (name != settingsFileName) return std::nullopt;
+        return bytes_;
+    }
+    void replaceFile(const std::string&, std::string_view bytes) override { bytes_ = bytes; }
+    std::vector<std::string> listFiles() override { return {settingsFileName}; }
+
+private:
+    std::string bytes_;
+};
+
+// The layout start-up loads from these settings bytes, over a layout whose
+// codes 4..8 (which have no defaults) already hold `others`.
+PrinterLayout loaded(std::string_view bytes, float others) {
+    PrinterLayout layout;
+    for (int j = 4; j <= PrinterLayout::codeCount; ++j) layout.controlCode(j) = others;
+    OneFileDisk disk(bytes);
+    loadPrinterLayout(layout, disk);
+    return layout;
+}
+
+bool sameLayout(const PrinterLayout& a, const PrinterLayout& b) {
+    for (int n = 1; n <= valueCount; ++n)
+        if (a.value(n) != b.value(n)) return false;
+    return true;
+}
+
+bool closeAtSevenDigits(float back, float x) {
+    const double err = std::fabs(static_cast<double>(back) - static_cast<double>(x));
+    return err <= std::fabs(static_cast<double>(x)) * 6e-7 + 1e-45;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    const std::vector<float> read = readSettings(input);
+    FUZZ_CHECK(read.size() <= static_cast<std::size_t>(valueCount), input);
+    for (float x : read) FUZZ_CHECK(std::isfinite(x), input);
+    // Reading stops at the first 1A: what follows it is never data.
+    const std::size_t end = input.find('\x1A');
+    if (end != std::string_view::npos) {
+        const std::string other = std::string(input.substr(0, end + 1)) + "123,456\r\n";
+        FUZZ_CHECK(readSettings(other) == read, input);
+    }
+
+    // The numbers the file holds come first, in file order; the rest are
+    // the defaults, and codes without a default keep what they held.
+    PrinterLayout defaults;
+    defaults.setDefaults();
+    const PrinterLayout layout = loaded(input, 0.0f);
+    const PrinterLayout layoutOver = loaded(input, 9.0f);
+    for (int n = 1; n <= valueCount; ++n) {
+        const std::size_t i = static_cast<std::size_t>(n - 1);
+        if (i < read.size()) {
+            FUZZ_CHECK(layout.value(n) == read[i] && layoutOver.value(n) == read[i], input);
+        } else if (n <= 2 * PrinterLayout::fieldCount + 3) {
+            FUZZ_CHECK(layout.value(n) == defaults.value(n) && layoutOver.value(n) == defaults.value(n), input);
+        } else {
+            FUZZ_CHECK(layout.value(n) == 0.0f && layoutOver.value(n) == 9.0f, input);
+        }
+    }
+
+    // The layout written and read again holds all its numbers, the same to
+    // seven digits; from the second writing on, the file no longer changes.
+    const std::string written = settingsFileBytes(layout);
+    FUZZ_CHECK(written.size() % 128 == 0, input);
+    FUZZ_CHECK(std::count(written.begin(), written.end(), '\n') == 18, input);
+    const std::vector<float> back = readSettings(written);
+    FUZZ_CHECK(back.size() == static_cast<std::size_t>(valueCount), input);
+    const PrinterLayout second = loaded(written, 5.0f);
+    for (int n = 1; n <= valueCount; ++n) {
+        FUZZ_CHECK(second.value(n) == back[static_cast<std::size_t>(n - 1)], input);
+        FUZZ_CHECK(closeAtSevenDigits(second.value(n), layout.value(n)), input);
+    }
+    const std::string writtenAgain = settingsFileBytes(second);
+    const PrinterLayout third = loaded(writtenAgain, 5.0f);
+    FUZZ_CHECK(settingsFileBytes(third) == writtenAgain, input);
+    FUZZ_CHECK(sameLayout(loaded(settingsFileBytes(third), 5.0f), third), input);
+    return 0;
+}
