@@ -49,6 +49,8 @@ public:
     int cursorRow() const { return row_; }
     // The column the next character lands in (80 while a wrap is pending).
     int cursorCol() const { return col_; }
+    // Column 80 was just written: the next character goes to the next row.
+    bool wrapPending() const { return wrapPending_; }
 
     const Cell& cell(int row, int col) const { return cells_[index(row, col)]; }
     // The 80 bytes of a row, for tests and for the terminal.

@@ -1,6 +1,7 @@
 #include "register/NumberText.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,27 @@ Decimal exactDecimal(double magnitude) {
     if (first == std::string::npos) return d;
     d.digits = all.substr(first);
     d.exponent = pointAt - static_cast<int>(first);
+    return d;
+}
+
+// |x| as it reads: the fewest digits that give back the same number (as a
+// float when it is one), so the binary noise of a stored amount never
+// decides a half: 2.675, held as 2.67499995, reads 2.675.
+Decimal shortestDecimal(double magnitude) {
+    char buf[64];
+    const auto single = static_cast<float>(magnitude);
+    const std::to_chars_result r =
+        static_cast<double>(single) == magnitude
+            ? std::to_chars(buf, buf + sizeof buf, single, std::chars_format::scientific)
+            : std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e = text.find('e');
+    Decimal d;
+    for (char c : text.substr(0, e))
+        if (c != '.') d.digits.push_back(c);
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) return d;
+    d.exponent = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
     return d;
 }
 
@@ -108,7 +130,7 @@ std::string numberToText(float x) {
 }
 
 std::string fixedDecimal(double x, int decimals) {
-    Decimal d = exactDecimal(std::fabs(x));
+    const Decimal d = shortestDecimal(std::fabs(x));
     // Digits of the whole number as an integer string followed by the fraction.
     std::string whole, fraction;
     if (!d.digits.empty()) {

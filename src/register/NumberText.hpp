@@ -25,8 +25,10 @@ struct NumberScan {
 // skipped anywhere, "E"/"D" exponents, "%", "!", "#" end marks, "&H"/"&O".
 NumberScan scanNumber(std::string_view text);
 
-// |x| written with exactly `decimals` places after the point, rounded on its
-// exact binary value, halves away from zero: "1234.50", "0.50", "100000.00".
+// |x| written with exactly `decimals` places after the point, halves away
+// from zero, judged on the number as it reads (the shortest decimal that
+// gives it back), never on binary noise: "1234.50", "0.50", "100000.00",
+// and 2.675 (held as 2.67499995) gives "2.68".
 std::string fixedDecimal(double x, int decimals);
 
 // A stored number used as a column, count, byte or record number: rounded to

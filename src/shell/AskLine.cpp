@@ -52,9 +52,12 @@ std::string readLine(Program& p) {
         } else if (c == keycode::Esc) {
             while (!places.empty()) eraseLast();
         } else if (c >= 32 && line.size() < maxLineLength) {
-            const bool full = !places.empty() && places.back() == std::pair{TextScreen::rows, TextScreen::cols};
-            if (full) continue;
-            places.emplace_back(s.cursorRow(), s.cursorCol());
+            // On the last row nothing may wrap or scroll: column 80 stays free.
+            if (s.cursorRow() == TextScreen::rows && s.cursorCol() == TextScreen::cols) continue;
+            if (s.wrapPending())
+                places.emplace_back(s.cursorRow() + 1, 1);
+            else
+                places.emplace_back(s.cursorRow(), s.cursorCol());
             line.push_back(static_cast<char>(c));
             s.write(std::string_view(&line.back(), 1));
         }
@@ -112,7 +115,7 @@ Answer askLine(Program& p, std::string_view prompt, bool questionMark, bool stay
     for (;;) {
         if (promptLine) {
             s.locate(TextScreen::rows, startCol);
-            s.write(std::string(static_cast<std::size_t>(TextScreen::cols - startCol), ' '));
+            s.write(std::string(static_cast<std::size_t>(TextScreen::cols - startCol + 1), ' '));
             s.locate(TextScreen::rows, startCol);
         }
         s.write(prompt);

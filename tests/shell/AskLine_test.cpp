@@ -144,8 +144,16 @@ TEST_F(AskLineTest, EchoOnRow25StopsAtColumn80) {
     s.locate(25, 70);
     platform.type("0123456789ABC").key(enter);
     Answer a = askLine(program, "", false, true, AnswerKind::text);
-    EXPECT_EQ(a.text, "0123456789A");
-    EXPECT_EQ(cells(s, 25, 70, 80), "0123456789A");
+    EXPECT_EQ(a.text, "0123456789");  // the cursor stands on column 80: no more
+    EXPECT_EQ(cells(s, 25, 70, 80), "0123456789 ");
+}
+
+TEST_F(AskLineTest, BackspaceAfterTheAnswerWrapsTakesBackTheRightCell) {
+    s.locate(3, 75);
+    platform.type("abcdefgh").key(backspace).key(backspace).type("Z").key(enter);
+    EXPECT_EQ(askLine(program, "", false, false, AnswerKind::text).text, "abcdefZ");
+    EXPECT_EQ(cells(s, 3, 75, 80), "abcdef");
+    EXPECT_EQ(cells(s, 4, 1, 3), "Z  ");
 }
 
 TEST_F(AskLineTest, LinesAreCutAt255Characters) {

@@ -36,7 +36,11 @@ TEST(Templates, NumericFields) {
         {10.6, 3, 0, " 11"},
         {2.5, 3, 0, "  3"},
         {0.5, 3, 2, ".50"},
-        {static_cast<double>(1e20f), 8, 2, "%100000002004087734272.00"},
+        {static_cast<double>(1e20f), 8, 2, "%100000000000000000000.00"},  // as the number reads
+        {static_cast<double>(2.675f), 8, 2, "    2.68"},  // held just below the half it was typed as
+        {static_cast<double>(1.005f), 8, 2, "    1.01"},
+        {static_cast<double>(-2.675f), 8, 2, "   -2.68"},
+        {static_cast<double>(0.1f) + static_cast<double>(0.2f), 8, 2, "    0.30"},
     };
     forEachCase(cases, [](const Field& c) { return std::string(c.text); },
                 [](const Field& c) { EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text); });
