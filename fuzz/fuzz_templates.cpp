@@ -45,7 +45,9 @@ void checkNumberField(double value, int width, int decimals, std::string_view in
     FUZZ_CHECK(out.find(' ', start) == std::string::npos, input);
     const double shown = std::strtod(out.c_str() + start, nullptr);
     const double half = 0.5 * std::pow(10.0, -decimals);
-    FUZZ_CHECK(std::fabs(shown - value) <= half * (1 + 1e-9) + std::fabs(value) * 1e-15, input);
+    // Halves are judged on the number as it reads, so a single-precision
+    // value may be off by its own precision beyond the half.
+    FUZZ_CHECK(std::fabs(shown - value) <= half * (1 + 1e-9) + std::fabs(value) * 1.2e-7, input);
     const std::size_t point = out.find('.');
     FUZZ_CHECK(decimals == 0 ? point == std::string::npos : out.size() - point - 1 == static_cast<std::size_t>(decimals),
                input);
