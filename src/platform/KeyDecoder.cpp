@@ -32,7 +32,14 @@ constexpr std::array functionKeys{
     FunctionKey{KEY_F(5), scan::F1 + 4, 0}, FunctionKey{KEY_F(6), scan::F1 + 5, 0},
     FunctionKey{KEY_F(7), scan::F1 + 6, 0}, FunctionKey{KEY_F(8), scan::F1 + 7, 0},
     FunctionKey{KEY_F(9), scan::F1 + 8, 0}, FunctionKey{KEY_F(10), scan::F10, 0},
+    // Keys the program does nothing with, but which are keys all the same.
+    FunctionKey{KEY_F(11), 133, 0},         FunctionKey{KEY_F(12), 134, 0},
+    FunctionKey{KEY_BTAB, 15, 0},
 };
+
+// The PC's scan codes of the letter keys, A to Z, as Alt reports them.
+constexpr std::array<int, 26> altLetters{30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 }  // namespace
 
@@ -49,6 +56,15 @@ std::optional<Key> decodeKey(bool isFunctionKey, unsigned int value) {
     if (value == 127) return Key::character(keycode::Backspace);
     if (value < 128) return Key::character(static_cast<unsigned char>(value));
     if (auto byte = cp437::fromUnicode(static_cast<char32_t>(value))) return Key::character(*byte);
+    return std::nullopt;
+}
+
+std::optional<Key> decodeAltKey(bool isFunctionKey, unsigned int value) {
+    if (isFunctionKey) return std::nullopt;
+    if (value >= 'a' && value <= 'z') return Key::extended(altLetters[value - 'a']);
+    if (value >= 'A' && value <= 'Z') return Key::extended(altLetters[value - 'A']);
+    if (value >= '1' && value <= '9') return Key::extended(static_cast<int>(120 + value - '1'));
+    if (value == '0') return Key::extended(129);
     return std::nullopt;
 }
 

@@ -11,4 +11,9 @@ namespace draftpen {
 // keyboard has no equivalent for give nothing.
 std::optional<Key> decodeKey(bool isFunctionKey, unsigned int value);
 
+// The key that came right behind an ESC, which is how terminals send Alt
+// with it: Alt and a letter or digit is the PC's extended key for it;
+// anything else gives nothing.
+std::optional<Key> decodeAltKey(bool isFunctionKey, unsigned int value);
+
 }  // namespace draftpen

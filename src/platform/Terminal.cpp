@@ -170,7 +170,16 @@ std::optional<Key> Terminal::readKey(bool wait) {
             continue;
         }
         if (tooSmall_) continue;  // nothing can be seen to act on
-        if (auto key = decodeKey(function, static_cast<unsigned int>(ch))) return key;
+        std::optional<Key> key = decodeKey(function, static_cast<unsigned int>(ch));
+        if (key && key->code == keycode::Esc) {
+            // A key already there behind the ESC was typed with Alt.
+            wtimeout(stdscr, 0);
+            wint_t next = 0;
+            const int nrc = wget_wch(stdscr, &next);
+            wtimeout(stdscr, wait ? -1 : 0);
+            if (nrc != ERR) key = decodeAltKey(nrc == KEY_CODE_YES, static_cast<unsigned int>(next));
+        }
+        if (key) return key;
         if (!wait) return std::nullopt;
     }
 }

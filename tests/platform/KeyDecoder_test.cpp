@@ -26,6 +26,9 @@ TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
         {true, static_cast<unsigned>(KEY_F(10)), -68, "F10"},
         {true, KEY_BACKSPACE, 8, "terminal Backspace"},
         {true, KEY_ENTER, 13, "keypad Enter"},
+        {true, static_cast<unsigned>(KEY_F(11)), -133, "F11"},
+        {true, static_cast<unsigned>(KEY_F(12)), -134, "F12"},
+        {true, KEY_BTAB, -15, "Shift-Tab"},
         {false, 127, 8, "DEL sent as Backspace"},
         {false, 8, 8, "Ctrl-H"},
         {false, 13, 13, "Enter"},
@@ -47,8 +50,23 @@ TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
 
 TEST(KeyDecoder, KeysWithoutAPcEquivalentAreDropped) {
     EXPECT_FALSE(decodeKey(true, KEY_MOUSE).has_value());
-    EXPECT_FALSE(decodeKey(true, static_cast<unsigned>(KEY_F(11))).has_value());
     EXPECT_FALSE(decodeKey(false, 0x4E2D).has_value());  // a CJK character
+}
+
+TEST(KeyDecoder, AltKeysAreExtendedKeysNeverLetters) {
+    const std::vector<Decoded> cases = {
+        {false, 'e', -18, "Alt-E"}, {false, 'E', -18, "Alt-Shift-E"}, {false, 'q', -16, "Alt-Q"},
+        {false, 'a', -30, "Alt-A"}, {false, 'z', -44, "Alt-Z"},      {false, 'm', -50, "Alt-M"},
+        {false, '1', -120, "Alt-1"}, {false, '0', -129, "Alt-0"},
+    };
+    test::forEachCase(cases, [](const Decoded& c) { return std::string(c.name); }, [](const Decoded& c) {
+        auto k = decodeAltKey(c.function, c.value);
+        ASSERT_TRUE(k.has_value());
+        EXPECT_EQ(k->code, c.code);
+    });
+    EXPECT_FALSE(decodeAltKey(false, '[').has_value());
+    EXPECT_FALSE(decodeAltKey(false, 27).has_value());
+    EXPECT_FALSE(decodeAltKey(true, KEY_UP).has_value());
 }
 
 }  // namespace

@@ -33,6 +33,14 @@ protected:
     std::string rowShown(int row) { return pane->capture().rowText(row); }
 };
 
+TEST_F(CommandJourney, AltKeysStartNoCommand) {
+    press(' ');
+    pane->sendKeys({"M-e", "M-q", "M-z"});  // extended keys on the PC: nothing happens
+    press(down);                            // and the next key is taken as usual
+    EXPECT_EQ(rowShown(25).substr(0, 7), "E)dit  ");
+    quit();
+}
+
 TEST_F(CommandJourney, EditBeginningBalanceAndZeroOut) {
     press(' ');
     editRecord("CITY WATER DEPT", "ACCT 2231", "40.25", "12.5");
