@@ -243,9 +243,10 @@ NumberScan scanNumber(std::string_view text) {
             take();
         }
         if (expDigits) plain += exp;
-    } else if (c == '%' || c == '!' || c == '#') {
-        take();
+        skipBlanks();
+        c = peek();
     }
+    if (c == '%' || c == '!' || c == '#') take();  // a type mark ends the number
     if (!scan.digits) return scan;
     return finish(std::strtod(plain.c_str(), nullptr), scan);
 }

@@ -70,6 +70,7 @@ TEST(TextToNumber, ReadsAsTheKeyboardWould) {
         {"2e-1", 0.2f},
         {"12%", 12.0f},
         {"12!5", 12.0f},
+        {"1E2!5", 100.0f},
         {"&H1F", 31.0f},
         {"&O17", 15.0f},
         {"&17", 15.0f},

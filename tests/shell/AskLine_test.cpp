@@ -58,6 +58,7 @@ TEST(AskLineParse, NumberAnswers) {
         {"1 2", true, false, 12.0f},
         {"1E3", true, false, 1000.0f},
         {"7%", true, false, 7.0f},
+        {"1E5#", true, false, 100000.0f},  // a type mark may follow an exponent too
         {"&H10", true, false, 16.0f},
         {"12,", true, false, 12.0f},
         {"abc", false, false, 0.0f},
