@@ -9,7 +9,9 @@ namespace draftpen {
 // The printer on the first parallel port: the file LPT1, opened for
 // appending on first use. A symlink or a named pipe there reaches a printer.
 // Bytes are written as they are sent, so a failing printer stops the output
-// at the byte it refused.
+// at the byte it refused. The port is closed after each check and listing,
+// so a spooler reading a pipe gets each as a job, and a link or file put in
+// place of LPT1 during a run is the one printed to.
 class FilePrinterPort : public PrinterPort {
 public:
     explicit FilePrinterPort(std::string path = "LPT1") : path_(std::move(path)) {}
@@ -18,8 +20,8 @@ public:
     FilePrinterPort& operator=(const FilePrinterPort&) = delete;
 
     void send(std::string_view bytes) override;
-    // Every byte is already with the file; a later failure opens it afresh.
-    void flush() override {}
+    // Every byte is already with the file: the port is let go.
+    void flush() override { close(); }
 
 private:
     [[noreturn]] void fail(int err);

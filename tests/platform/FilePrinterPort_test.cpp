@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "support/MemoryPlatform.hpp"
@@ -60,6 +62,28 @@ TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
     void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
     EXPECT_THROW(port.send("more"), PlatformError);  // the spooler went away
     std::signal(SIGPIPE, before);
+}
+
+TEST(FilePrinterPort, EachFlushLetsThePortGo) {
+    ScratchDir dir;
+    FilePrinterPort port(dir.file("LPT1"));
+    port.send("first check");
+    port.flush();
+    std::filesystem::remove(dir.file("LPT1"));  // the user moves the printer file away
+    port.send("second");
+    port.flush();
+    EXPECT_EQ(dir.read("LPT1"), "second");  // not lost in the removed file
+
+    ASSERT_TRUE(std::filesystem::remove(dir.file("LPT1")));
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    port.send("job");
+    port.flush();
+    char buf[16];
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // the spooler sees the end of the job
+    ::close(reader);
 }
 
 TEST(FilePrinterPort, AFullDeviceIsAFailure) {
