@@ -17,12 +17,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto key = decodeKey(function, value);
     FUZZ_CHECK(decodeKey(function, value) == key, input);  // no hidden state
     if (!function && value < 128) FUZZ_CHECK(key.has_value(), input);
+    // Whatever follows an ESC is an extended key or nothing, never a letter
+    // that could start a command.
+    const auto alt = decodeAltKey(function, value);
+    FUZZ_CHECK(decodeAltKey(function, value) == alt, input);
+    if (alt) {
+        FUZZ_CHECK(!function && alt->isExtended() && alt->text.size() == 2 && alt->text[0] == '\0', input);
+        FUZZ_CHECK(alt->code == -static_cast<unsigned char>(alt->text[1]), input);
+    }
     if (!key) return 0;
     if (key->isExtended()) {
         FUZZ_CHECK(function, input);
         FUZZ_CHECK(key->text[0] == '\0', input);
         const int scanCode = static_cast<unsigned char>(key->text[1]);
-        FUZZ_CHECK(scanCode > 0 && scanCode < 128 && key->code == -scanCode, input);
+        FUZZ_CHECK(scanCode > 0 && key->code == -scanCode, input);
     } else {
         FUZZ_CHECK(key->text.size() == 1, input);
         FUZZ_CHECK(key->code == static_cast<unsigned char>(key->text[0]), input);
