@@ -1,6 +1,5 @@
 #include "printing/CheckPrinter.hpp"
 
-#include <algorithm>
 
 #include "printing/AmountWords.hpp"
 #include "register/NumberText.hpp"
@@ -44,7 +43,7 @@ void askQuestions(Program& p, CheckRun& run) {
     // the walk uses it rounded.
     constexpr int last = CheckRegister::recordCount;
     run.checkRecord = start >= 1 && start <= last ? static_cast<int>(roundWhole(start)) : 1;
-    run.endRecord = end == 0 || end > last ? last : static_cast<int>(std::max<long long>(roundWhole(end), 0));
+    run.endRecord = lastRecordAnswered(end);
     run.runningBalance = p.reg.beginningBalance;
     run.checksPrinted = 0;
 }
@@ -71,7 +70,7 @@ void drawCheckImage(Program& p, const CheckRun& run) {
     // A long written amount already reaches past column 60.
     writeAt(s, 3 + static_cast<int>(shown.size()) > 60 ? 18 : 17, 60, "Dollars");
     writeAt(s, 22, 3, "For: " + r.forReference);
-    writeAt(s, 22, 47, std::string(28, lineChar));
+    writeAt(s, 22, 47, lineOf(28));
 }
 
 void showEscapeHint(TextScreen& s) { writeAt(s, 7, 15, "Press ESC to quit printing. "); }

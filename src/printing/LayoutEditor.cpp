@@ -21,8 +21,6 @@ constexpr int codesColumn = 18;
 // Every layout value is one byte to the printer or a count it can act on.
 constexpr long long largestValue = 255;
 
-std::string rule(std::size_t n) { return std::string(n, lineChar); }
-
 void writeAt(TextScreen& s, int row, int col, std::string_view text) {
     s.locate(row, col);
     s.write(text);
@@ -31,7 +29,7 @@ void writeAt(TextScreen& s, int row, int col, std::string_view text) {
 void drawHead(TextScreen& s) {
     writeAt(s, 1, 13, "Item Num   Description            Horizontal    Vert feeds");
     writeAt(s, 2, 50, "Tab      to next field");
-    writeAt(s, 3, 13, rule(9) + "  " + rule(21) + "  " + rule(10) + "    " + rule(10));
+    writeAt(s, 3, 13, lineOf(9) + "  " + lineOf(21) + "  " + lineOf(10) + "    " + lineOf(10));
 }
 
 void drawFields(Program& p) {
@@ -49,7 +47,7 @@ void drawCodeBlock(TextScreen& s) {
     writeAt(s, 17, 25, "   (sent once to set up printer)");
     writeAt(s, 19, 18, "Item Num  11   12   13   14   15   16   17   18");
     std::string underline;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) underline += " " + rule(4);
+    for (int j = 1; j <= PrinterLayout::codeCount; ++j) underline += " " + lineOf(4);
     writeAt(s, 20, 26, underline);
 }
 

@@ -1,18 +1,11 @@
 #include "printing/RegisterListing.hpp"
 
-#include "register/NumberText.hpp"
 #include "shell/AskLine.hpp"
 #include "shell/RegisterScreen.hpp"
 #include "shell/ScreenTexts.hpp"
 
 namespace draftpen {
 namespace {
-
-// The last record to print: 0 and anything past the register mean all of it.
-long long lastRecordToPrint(float answer) {
-    if (answer == 0.0f || answer > CheckRegister::recordCount) return CheckRegister::recordCount;
-    return roundWhole(answer);
-}
 
 bool escapeWaiting(Program& p) {
     const std::optional<Key> k = p.platform.pollKey();  // any other key is dropped
@@ -24,7 +17,7 @@ bool escapeWaiting(Program& p) {
 void RegisterListing(Program& p) {
     clearPromptLine(p);
     const Answer a = askLine(p, "Enter last record to be printed: ", false, true, AnswerKind::number);
-    const long long last = lastRecordToPrint(a.number);
+    const long long last = lastRecordAnswered(a.number);
     clearPromptLine(p);
     p.screen().write("Press ESC to stop printing...");
     p.platform.showScreen();  // a slow printer must not hide the message

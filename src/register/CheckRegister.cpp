@@ -1,6 +1,9 @@
 #include "register/CheckRegister.hpp"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include "register/NumberText.hpp"
 
 namespace draftpen {
 
@@ -25,6 +28,11 @@ void CheckRegister::recomputeTotals() {
     totalDue = due;
     totalPaid = paid;
     totalBalance = due - paid;
+}
+
+int lastRecordAnswered(float answer) {
+    if (answer == 0.0f || answer > CheckRegister::recordCount) return CheckRegister::recordCount;
+    return static_cast<int>(std::max<long long>(roundWhole(answer), 0));
 }
 
 }  // namespace draftpen

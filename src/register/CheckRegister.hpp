@@ -42,4 +42,9 @@ private:
     std::array<RegisterRecord, recordCount + 1> records_{};
 };
 
+// The last record a range runs to, from a typed answer: 0 and anything past
+// the register mean all of it; otherwise the answer rounded, 0 when below 1,
+// so that a negative end offers nothing.
+int lastRecordAnswered(float answer);
+
 }  // namespace draftpen

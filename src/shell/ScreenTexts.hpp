@@ -23,4 +23,7 @@ const ScreenTexts& screenTexts();
 // The byte of the horizontal line character.
 inline constexpr char lineChar = '\xC4';
 
+// A horizontal line of n line characters.
+inline std::string lineOf(std::size_t n) { return std::string(n, lineChar); }
+
 }  // namespace draftpen
