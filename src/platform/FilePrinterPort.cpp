@@ -1,7 +1,6 @@
 #include "platform/FilePrinterPort.hpp"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +8,7 @@
 namespace draftpen {
 
 void FilePrinterPort::close() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) fs_.close(fd_);
     fd_ = -1;
 }
 
@@ -23,18 +22,11 @@ void FilePrinterPort::send(std::string_view bytes) {
     if (fd_ < 0) {
         // Not waiting at open: a pipe with no spooler reading it is a
         // printer that is not ready, not a reason to hang.
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
+        fd_ = fs_.open(path_, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
         if (fd_ < 0) fail(errno);
-        const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) < 0) fail(errno);
+        if (fs_.setBlocking(fd_) != 0) fail(errno);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) fail(n < 0 ? errno : EIO);
-        done += static_cast<std::size_t>(n);
-    }
+    if (!writeAll(fs_, fd_, bytes)) fail(errno);
 }
 
 }  // namespace draftpen

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/FileSystem.hpp"
 #include "platform/Platform.hpp"
 
 namespace draftpen {
@@ -14,7 +15,8 @@ namespace draftpen {
 // place of LPT1 during a run is the one printed to.
 class FilePrinterPort : public PrinterPort {
 public:
-    explicit FilePrinterPort(std::string path = "LPT1") : path_(std::move(path)) {}
+    explicit FilePrinterPort(std::string path = "LPT1", FileSystem& fs = posixFileSystem())
+        : path_(std::move(path)), fs_(fs) {}
     ~FilePrinterPort() override { close(); }
     FilePrinterPort(const FilePrinterPort&) = delete;
     FilePrinterPort& operator=(const FilePrinterPort&) = delete;
@@ -27,6 +29,7 @@ private:
     [[noreturn]] void fail(int err);
     void close();
     std::string path_;
+    FileSystem& fs_;
     int fd_ = -1;
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace draftpen {
@@ -62,5 +63,9 @@ public:
 
 // One shared instance; it holds no state.
 FileSystem& posixFileSystem();
+
+// Writes all the bytes, through short writes and interruptions; false with
+// errno set when the file takes no more (ENOSPC when it just stops taking).
+bool writeAll(FileSystem& fs, int fd, std::string_view bytes);
 
 }  // namespace draftpen

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
@@ -84,6 +85,20 @@ TEST(FilePrinterPort, EachFlushLetsThePortGo) {
     EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
     EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // the spooler sees the end of the job
     ::close(reader);
+}
+
+TEST(FilePrinterPort, APrinterThatStopsTakingFailsAndIsOpenedAfresh) {
+    ScratchDir dir;
+    FaultyFileSystem files;
+    files.spaceLeft = 3;  // a short write, then no more
+    FilePrinterPort port(dir.file("LPT1"), files);
+    EXPECT_THROW(port.send("check"), PlatformError);
+    EXPECT_EQ(dir.read("LPT1"), "che");
+    files.spaceLeft.reset();
+    files.calls.clear();
+    port.send("next");
+    EXPECT_EQ(files.calls.front(), "open");  // the failed port was let go
+    EXPECT_EQ(dir.read("LPT1"), "chenext");
 }
 
 TEST(FilePrinterPort, AFullDeviceIsAFailure) {
