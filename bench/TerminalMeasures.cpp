@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "Table.hpp"
-#include "printing/PrinterLayout.hpp"
-#include "shell/CommandLoop.hpp"
+#include "model/PrinterLayout.hpp"
+#include "commands/CommandLoop.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "Table.hpp"
-#include "printing/AmountWords.hpp"
-#include "printing/CheckPrinter.hpp"
-#include "register/CheckRegister.hpp"
-#include "register/RegisterFiles.hpp"
-#include "shell/CommandLoop.hpp"
-#include "shell/FieldEditor.hpp"
-#include "shell/Program.hpp"
-#include "shell/RegisterScreen.hpp"
+#include "model/AmountWords.hpp"
+#include "commands/printChecks.hpp"
+#include "model/CheckRegister.hpp"
+#include "commands/saveRegister.hpp"
+#include "commands/CommandLoop.hpp"
+#include "screen/FieldEditor.hpp"
+#include "commands/Program.hpp"
+#include "screen/RegisterScreen.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "register/CheckRegister.hpp"
-#include "register/RegisterFile.hpp"
+#include "model/CheckRegister.hpp"
+#include "model/RegisterFile.hpp"
 
 using namespace draftpen;
 

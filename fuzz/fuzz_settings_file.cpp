@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "printing/PrinterLayout.hpp"
+#include "model/PrinterLayout.hpp"
 
 using namespace draftpen;
 

@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "platform/Terminal.hpp"
-#include "shell/CommandLoop.hpp"
+#include "commands/CommandLoop.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "shell/CommandLoop.hpp"
-#include "shell/Program.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
 #include "support/FaultyFileSystem.hpp"
 
 namespace draftpen {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "shell/CommandLoop.hpp"
+#include "commands/CommandLoop.hpp"
 
 namespace draftpen::terminal {
 

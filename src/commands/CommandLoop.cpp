@@ -1,0 +1,103 @@
+#include "commands/CommandLoop.hpp"
+
+#include <array>
+
+#include "commands/printChecks.hpp"
+#include "commands/editPrinterLayout.hpp"
+#include "commands/listRegister.hpp"
+#include "commands/editRecord.hpp"
+#include "commands/saveRegister.hpp"
+#include "commands/quitProgram.hpp"
+#include "screen/RegisterScreen.hpp"
+
+namespace draftpen {
+namespace {
+
+using Command = void (*)(Program&);
+
+struct Binding {
+    char letter;  // upper case; the lower-case letter does the same
+    Command run;
+};
+
+// The menu's letters, in the menu's order.
+constexpr std::array commands{
+    Binding{'E', editRecord},
+    Binding{'S', saveRegister},
+    Binding{'R', retrieveRegister},
+    Binding{'L', RegisterListing},
+    Binding{'C', CheckPrinter},
+    Binding{'B', enterBeginningBalance},
+    Binding{'Z', zeroOut},
+    Binding{'I', LayoutEditor},
+    Binding{'Q', quitProgram},
+};
+
+Command commandFor(const Key& key) {
+    if (key.text.size() != 1) return nullptr;
+    char c = key.text[0];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const Binding& b : commands)
+        if (b.letter == c) return b.run;
+    return nullptr;
+}
+
+}  // namespace
+
+void dispatchKey(Program& p, const Key& key) {
+    CheckRegister& reg = p.reg;
+    const int lastRow = reg.topRecord + CheckRegister::windowRows - 1;
+    const int lastPage = CheckRegister::recordCount - CheckRegister::windowRows + 1;
+    switch (key.code) {
+    case keycode::Down:
+        if (reg.currentRecord < lastRow) {
+            ++reg.currentRecord;
+            drawHighlight(p);
+        }
+        return;
+    case keycode::Up:
+        if (reg.currentRecord > reg.topRecord) {
+            --reg.currentRecord;
+            drawHighlight(p);
+        }
+        return;
+    case keycode::PgDn:
+        if (reg.topRecord < lastPage) {
+            reg.topRecord += CheckRegister::windowRows;
+            reg.currentRecord = reg.topRecord;
+            drawRegisterScreen(p);
+        }
+        return;
+    case keycode::PgUp:
+        if (reg.topRecord > 1) {
+            reg.topRecord -= CheckRegister::windowRows;
+            reg.currentRecord = reg.topRecord;
+            drawRegisterScreen(p);
+        }
+        return;
+    default:
+        break;
+    }
+    Command run = commandFor(key);
+    if (!run) return;
+    try {
+        run(p);
+    } catch (const PlatformError&) {
+        // The error trap: the register is kept, the screen comes back whole.
+        p.platform.beep();
+        p.screen().showCursor(false);
+        drawRegisterScreen(p);
+    }
+}
+
+void runCommandLoop(Program& p) {
+    while (!p.quit) dispatchKey(p, p.waitForKey());
+}
+
+void runProgram(Platform& platform) {
+    Program p(platform);
+    startUp(p);
+    runCommandLoop(p);
+}
+
+}  // namespace draftpen

@@ -1,0 +1,45 @@
+#include "commands/listRegister.hpp"
+
+#include "screen/AskLine.hpp"
+#include "screen/RegisterScreen.hpp"
+#include "model/ScreenTexts.hpp"
+
+namespace draftpen {
+namespace {
+
+bool escapeWaiting(Program& p) {
+    const std::optional<Key> k = p.platform.pollKey();  // any other key is dropped
+    return k && k->code == 27;
+}
+
+}  // namespace
+
+void RegisterListing(Program& p) {
+    clearPromptLine(p);
+    const Answer a = askLine(p, "Enter last record to be printed: ", false, true, AnswerKind::number);
+    const long long last = lastRecordAnswered(a.number);
+    clearPromptLine(p);
+    p.screen().write("Press ESC to stop printing...");
+    p.platform.showScreen();  // a slow printer must not hide the message
+
+    const ScreenTexts& t = screenTexts();
+    PrinterChannel& out = p.printerChannel;
+    // A failing printer throws out of here: the command loop beeps and
+    // draws the register screen again.
+    out.sendLine(t.columnHeader);
+    out.sendLine(t.columnRule);
+    bool stopped = false;
+    for (long long r = 1; r <= last && !stopped; ++r) {
+        stopped = escapeWaiting(p);
+        if (!stopped) out.sendLine(registerRowText(p.reg, static_cast<int>(r)));
+    }
+    if (!stopped) {
+        out.sendLine(t.ruleLine);
+        out.sendLine(totalsText(p.reg));
+        out.sendLine(t.ruleLine);
+    }
+    out.flush();
+    drawTotalsAndMenu(p);
+}
+
+}  // namespace draftpen

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/CheckRegister.hpp"
+
+namespace draftpen {
+
+// The whole register file: 73 lines ended by CR LF (records 1 to 72, then
+// the beginning balance), the byte 1A and zero filler to a multiple of 128.
+std::string registerFileBytes(const CheckRegister& reg);
+
+// Takes the items of a register file in sequence, over the bytes up to the
+// first 1A. Items are not lines: an item may stand anywhere on a line.
+class RegisterFileReader {
+public:
+    // The bytes must outlive the reader.
+    explicit RegisterFileReader(std::string_view bytes);
+
+    // nullopt when the data have ended before the item.
+    std::optional<std::string> readText();
+    // nullopt also for a number beyond single precision: the data count as
+    // ending there, so nothing infinite is ever stored.
+    std::optional<float> readNumber();
+
+    // The longest text item; what follows it begins the next item.
+    static constexpr std::size_t maxTextLength = 255;
+
+private:
+    void skipBlanks();
+    bool atEnd() const { return pos_ >= data_.size(); }
+    // Consumes a comma, or CR with an LF right after it.
+    void endItem();
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+// Reads records 1 to 72 and then the beginning balance into the register,
+// each value stored as soon as it is read. Returns false when the data end
+// first; the values read until then stay. Touches neither the window nor
+// the totals.
+bool readRegisterFile(std::string_view bytes, CheckRegister& reg);
+
+}  // namespace draftpen

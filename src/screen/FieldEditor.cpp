@@ -1,0 +1,75 @@
+#include "screen/FieldEditor.hpp"
+
+namespace draftpen {
+
+bool typeable(int keyCode) { return keyCode >= ' ' && keyCode <= 'z' && keyCode != '"'; }
+
+FieldEditor::FieldEditor(std::string_view defaultText, int fieldWidth)
+    : fieldText_(defaultText.substr(0, static_cast<std::size_t>(fieldWidth))),
+      cursorPos_(fieldWidth == 9 ? 2 : 1) {
+    fieldText_.resize(static_cast<std::size_t>(fieldWidth), ' ');
+}
+
+bool FieldEditor::press(const Key& key, bool& insertMode) {
+    const int code = key.code;
+    if (code == keycode::Esc || code == keycode::Enter) return true;
+    if (typeable(code)) {
+        type(static_cast<char>(code), insertMode);
+    } else if (code == keycode::Right) {
+        if (cursorPos_ < width()) ++cursorPos_;
+    } else if (code == keycode::Left) {
+        if (cursorPos_ > 1) --cursorPos_;
+    } else if (code == keycode::Del) {
+        deleteAtCursor();
+    } else if (code == keycode::Ins) {
+        insertMode = !insertMode;
+    } else if (code == keycode::Backspace) {
+        // Backspace leaves a gap; only Del closes one.
+        if (cursorPos_ > 1) {
+            --cursorPos_;
+            at(cursorPos_) = ' ';
+        }
+    }
+    return false;
+}
+
+void FieldEditor::type(char c, bool insertMode) {
+    if (insertMode) {
+        fieldText_.insert(static_cast<std::size_t>(cursorPos_ - 1), 1, c);
+        fieldText_.pop_back();  // the last cell's character is lost
+    } else {
+        at(cursorPos_) = c;
+    }
+    // On the last cell the cursor stays, and further typing replaces that cell.
+    if (cursorPos_ < width()) ++cursorPos_;
+}
+
+void FieldEditor::deleteAtCursor() {
+    fieldText_.erase(static_cast<std::size_t>(cursorPos_ - 1), 1);
+    fieldText_.push_back(' ');
+}
+
+std::string FieldEditor::result() const {
+    if (fieldText_.find_first_not_of(' ') == std::string::npos) return {};
+    return fieldText_;
+}
+
+std::string editField(Program& p, std::string_view defaultText, int fieldWidth, int fieldRow, int fieldColumn) {
+    TextScreen& s = p.screen();
+    FieldEditor editor(defaultText, fieldWidth);
+    reverseColors(s);
+    for (;;) {
+        s.showCursor(false);
+        s.locate(fieldRow, fieldColumn);
+        s.write(editor.fieldText());
+        s.locate(fieldRow, fieldColumn + editor.cursorPos() - 1);
+        s.setCursorTall(p.insertMode);
+        s.showCursor(true);
+        if (editor.press(p.waitForKey(), p.insertMode)) break;
+    }
+    s.showCursor(false);
+    normalColors(s);
+    return editor.result();
+}
+
+}  // namespace draftpen
