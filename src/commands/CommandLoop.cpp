@@ -2,12 +2,15 @@
 
 #include <array>
 
-#include "commands/printChecks.hpp"
 #include "commands/editPrinterLayout.hpp"
-#include "commands/listRegister.hpp"
 #include "commands/editRecord.hpp"
-#include "commands/saveRegister.hpp"
+#include "commands/enterBeginningBalance.hpp"
+#include "commands/listRegister.hpp"
+#include "commands/printChecks.hpp"
 #include "commands/quitProgram.hpp"
+#include "commands/retrieveRegister.hpp"
+#include "commands/saveRegister.hpp"
+#include "commands/zeroOut.hpp"
 #include "screen/RegisterScreen.hpp"
 
 namespace draftpen {
@@ -25,11 +28,11 @@ constexpr std::array commands{
     Binding{'E', editRecord},
     Binding{'S', saveRegister},
     Binding{'R', retrieveRegister},
-    Binding{'L', RegisterListing},
-    Binding{'C', CheckPrinter},
+    Binding{'L', listRegister},
+    Binding{'C', printChecks},
     Binding{'B', enterBeginningBalance},
     Binding{'Z', zeroOut},
-    Binding{'I', LayoutEditor},
+    Binding{'I', editPrinterLayout},
     Binding{'Q', quitProgram},
 };
 
@@ -46,34 +49,19 @@ Command commandFor(const Key& key) {
 
 void dispatchKey(Program& p, const Key& key) {
     CheckRegister& reg = p.reg;
-    const int lastRow = reg.topRecord + CheckRegister::windowRows - 1;
-    const int lastPage = CheckRegister::recordCount - CheckRegister::windowRows + 1;
+    TextScreen& s = p.screen();
     switch (key.code) {
     case keycode::Down:
-        if (reg.currentRecord < lastRow) {
-            ++reg.currentRecord;
-            drawHighlight(p);
-        }
+        if (reg.highlightDown()) drawHighlight(s, reg);
         return;
     case keycode::Up:
-        if (reg.currentRecord > reg.topRecord) {
-            --reg.currentRecord;
-            drawHighlight(p);
-        }
+        if (reg.highlightUp()) drawHighlight(s, reg);
         return;
     case keycode::PgDn:
-        if (reg.topRecord < lastPage) {
-            reg.topRecord += CheckRegister::windowRows;
-            reg.currentRecord = reg.topRecord;
-            drawRegisterScreen(p);
-        }
+        if (reg.pageDown()) drawRegisterScreen(s, reg);
         return;
     case keycode::PgUp:
-        if (reg.topRecord > 1) {
-            reg.topRecord -= CheckRegister::windowRows;
-            reg.currentRecord = reg.topRecord;
-            drawRegisterScreen(p);
-        }
+        if (reg.pageUp()) drawRegisterScreen(s, reg);
         return;
     default:
         break;
@@ -85,8 +73,7 @@ void dispatchKey(Program& p, const Key& key) {
     } catch (const PlatformError&) {
         // The error trap: the register is kept, the screen comes back whole.
         p.platform.beep();
-        p.screen().showCursor(false);
-        drawRegisterScreen(p);
+        drawRegisterScreen(s, reg);
     }
 }
 

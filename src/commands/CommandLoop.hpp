@@ -1,11 +1,9 @@
 #pragma once
 
 #include "commands/Program.hpp"
+#include "commands/StartUp.hpp"
 
 namespace draftpen {
-
-// The title screen and the loading steps, ending with the register screen.
-void startUp(Program& p);
 
 // Acts on one key read by the loop: moves the highlight, pages the window,
 // or runs the command bound to the letter. A platform failure inside a

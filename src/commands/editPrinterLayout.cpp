@@ -1,68 +1,25 @@
 #include "commands/editPrinterLayout.hpp"
 
-#include <string>
 #include <string_view>
 
+#include "commands/PrinterSettings.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
+#include "screen/PrinterLayoutScreen.hpp"
 #include "screen/RegisterScreen.hpp"
-#include "model/ScreenTexts.hpp"
-#include "model/Templates.hpp"
 
 namespace draftpen {
 namespace {
 
-constexpr std::string_view fieldTemplate = "  ##       \\                    \\    ###           ###";
-constexpr std::string_view codesTemplate = "Codes    ###  ###  ###  ###  ###  ###  ###  ### ";
-constexpr int fieldColumn = 13;
-constexpr int firstFieldRow = 4;
-constexpr int codesRow = 21;
-constexpr int codesColumn = 18;
 // Every layout value is one byte to the printer or a count it can act on.
 constexpr long long largestValue = 255;
-
-void writeAt(TextScreen& s, int row, int col, std::string_view text) {
-    s.locate(row, col);
-    s.write(text);
-}
-
-void drawHead(TextScreen& s) {
-    writeAt(s, 1, 13, "Item Num   Description            Horizontal    Vert feeds");
-    writeAt(s, 2, 50, "Tab      to next field");
-    writeAt(s, 3, 13, lineOf(9) + "  " + lineOf(21) + "  " + lineOf(10) + "    " + lineOf(10));
-}
-
-void drawFields(Program& p) {
-    const PrinterLayout& layout = p.layout;
-    for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {
-        const std::vector<TemplateValue> values{static_cast<double>(i), layout.fieldName(i),
-                                                static_cast<double>(layout.tab(i)),
-                                                static_cast<double>(layout.feeds(i))};
-        writeAt(p.screen(), firstFieldRow + i - 1, fieldColumn, formatTemplate(fieldTemplate, values));
-    }
-}
-
-void drawCodeBlock(TextScreen& s) {
-    writeAt(s, 16, 25, "       Printer Control Codes");
-    writeAt(s, 17, 25, "   (sent once to set up printer)");
-    writeAt(s, 19, 18, "Item Num  11   12   13   14   15   16   17   18");
-    std::string underline;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) underline += " " + lineOf(4);
-    writeAt(s, 20, 26, underline);
-}
-
-void drawCodes(Program& p) {
-    std::vector<TemplateValue> values;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) values.emplace_back(static_cast<double>(p.layout.controlCode(j)));
-    writeAt(p.screen(), codesRow, codesColumn, formatTemplate(codesTemplate, values));
-}
 
 // Asks for one new value on the prompt line. An empty answer keeps the old
 // one; an answer that rounds to no byte is asked for again, without a word.
 void askValue(Program& p, std::string_view prompt, float& value) {
     for (;;) {
-        clearPromptLine(p);
-        const Answer answer = askLine(p, prompt, false, true, AnswerKind::text);
+        clearPromptLine(p.screen());
+        const Answer answer = askLine(p, prompt, {.stayOnRow = true});
         if (answer.text.empty()) return;
         const NumberScan scan = scanNumber(answer.text);
         if (scan.overflow) continue;
@@ -75,38 +32,31 @@ void askValue(Program& p, std::string_view prompt, float& value) {
 
 }  // namespace
 
-void LayoutEditor(Program& p) {
+void editPrinterLayout(Program& p) {
     TextScreen& s = p.screen();
-    normalColors(s);
-    s.showCursor(false);
-    s.clear();
-    drawHead(s);
-    drawFields(p);
-    drawCodeBlock(s);
-    drawCodes(p);
+    drawPrinterLayoutScreen(s, p.layout);
     for (;;) {
-        clearPromptLine(p);
-        const float n = askLine(p, "Enter item number to edit or 0 to exit: ", false, true, AnswerKind::number).number;
+        clearPromptLine(s);
+        const float n =
+            askLine(p, "Enter item number to edit or 0 to exit: ", {.stayOnRow = true, .kind = AnswerKind::number}).number;
         if (n < 1 || n > 18) break;
         if (n <= 10) {
             const int i = static_cast<int>(roundWhole(n));
             askValue(p, "Horizontal tab position (or RETURN to leave unchanged):", p.layout.tab(i));
             askValue(p, "Vertical feeds to next field (or RETURN to leave unchanged):", p.layout.feeds(i));
             // Drawn over the old table: the screen is not cleared.
-            drawFields(p);
-            drawCodeBlock(s);
-            drawCodes(p);
+            drawLayoutItems(s, p.layout);
         } else {
             const int j = static_cast<int>(roundWhole(n - 10));
             if (j < 1) continue;  // just above 10 names no code: ask for the item again
             askValue(p, "ASCII Control Code (or RETURN to leave unchanged):", p.layout.controlCode(j));
-            drawCodes(p);
+            drawControlCodes(s, p.layout);
         }
     }
-    clearPromptLine(p);
-    const Answer answer = askLine(p, "Make these changes permanent? (Y/N):", true, true, AnswerKind::text);
+    clearPromptLine(s);
+    const Answer answer = askLine(p, "Make these changes permanent? (Y/N):", {.questionMark = true, .stayOnRow = true});
     if (isYes(answer.text)) savePrinterLayout(p.layout, p.platform.disk());
-    drawRegisterScreen(p);
+    drawRegisterScreen(s, p.reg);
 }
 
 }  // namespace draftpen

@@ -8,6 +8,6 @@ namespace draftpen {
 // the user picks (at once, for the rest of the run), offers to write the
 // settings file, and returns with the register screen drawn afresh. A file
 // that cannot be written throws PlatformError; the edited layout stays.
-void LayoutEditor(Program& p);
+void editPrinterLayout(Program& p);
 
 }  // namespace draftpen

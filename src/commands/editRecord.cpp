@@ -1,106 +1,28 @@
 #include "commands/editRecord.hpp"
 
-#include <cmath>
-#include <cstdio>
-
-#include "model/NumberText.hpp"
-#include "screen/AskLine.hpp"
 #include "screen/FieldEditor.hpp"
+#include "screen/RegisterGeometry.hpp"
 #include "screen/RegisterScreen.hpp"
 
 namespace draftpen {
-namespace {
-
-constexpr int amountWidth = 9;
-constexpr int balanceWidth = 10;
-
-// " 1.2345E+07" with `places` mantissa digits after the point, trailing
-// zeros of the mantissa dropped as the number text drops them.
-std::string shortExponentText(float amount, int places) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*E", places, std::fabs(static_cast<double>(amount)));
-    std::string text(buf);
-    const std::size_t e = text.find('E');
-    std::string mantissa = text.substr(0, e);
-    if (mantissa.find('.') != std::string::npos) {
-        while (mantissa.back() == '0') mantissa.pop_back();
-        if (mantissa.back() == '.') mantissa.pop_back();
-    }
-    return std::string(1, amount < 0 ? '-' : ' ') + mantissa + text.substr(e);
-}
-
-void editAmount(Program& p, float& amount, int row, int column) {
-    const std::string offered = amountFieldText(amount, amountWidth);
-    const std::string result = editField(p, offered, amountWidth, row, column);
-    storeAmount(p, amount, amountWidth, offered, result);
-}
-
-}  // namespace
-
-std::string amountFieldText(float amount, int fieldWidth) {
-    std::string text = numberToText(amount);
-    // Sign, one digit, "E+nn": the shortest exponent form there is.
-    for (int places = 6; static_cast<int>(text.size()) > fieldWidth && places >= 0; --places)
-        text = shortExponentText(amount, places);
-    return text;
-}
-
-void storeAmount(Program& p, float& amount, int fieldWidth, const std::string& offered, const std::string& result) {
-    const bool tooLong = static_cast<int>(numberToText(amount).size()) > fieldWidth;
-    std::string untouched = offered.substr(0, static_cast<std::size_t>(fieldWidth));
-    untouched.resize(static_cast<std::size_t>(fieldWidth), ' ');
-    // The field showed such an amount only approximately; reading it back
-    // would change the amount without the user asking.
-    if (tooLong && result == untouched) return;
-    const NumberScan scan = scanNumber(result);
-    if (scan.overflow) {
-        p.platform.beep();
-        return;
-    }
-    amount = scan.value;
-}
 
 void editRecord(Program& p) {
     CheckRegister& reg = p.reg;
+    TextScreen& s = p.screen();
     RegisterRecord& rec = reg.record(reg.currentRecord);
-    const int row = reg.currentRecord - reg.topRecord + 3;
-    clearPromptLine(p);
-    p.screen().write("Enter Information or press [RETURN] to leave field unchanged.");
-    rec.payTo = editField(p, rec.payTo, 28, row, 4);
-    redrawCurrentRow(p);
-    rec.forReference = editField(p, rec.forReference, 19, row, 34);
-    redrawCurrentRow(p);
-    editAmount(p, rec.due, row, 55);
-    redrawCurrentRow(p);
-    editAmount(p, rec.paid, row, 64);
-    redrawCurrentRow(p);
+    const int row = registerScreen.recordRow(reg.topRecord, reg.currentRecord);
+    clearPromptLine(s);
+    s.write("Enter Information or press [RETURN] to leave field unchanged.");
+    rec.payTo = editField(p, p.insertMode, rec.payTo, registerScreen.payTo.onRow(row));
+    redrawCurrentRow(s, reg);
+    rec.forReference = editField(p, p.insertMode, rec.forReference, registerScreen.forReference.onRow(row));
+    redrawCurrentRow(s, reg);
+    rec.due = editAmount(p, p.insertMode, rec.due, registerScreen.due.onRow(row));
+    redrawCurrentRow(s, reg);
+    rec.paid = editAmount(p, p.insertMode, rec.paid, registerScreen.paid.onRow(row));
+    redrawCurrentRow(s, reg);
     reg.recomputeTotals();
-    drawTotalsAndMenu(p);
-}
-
-void enterBeginningBalance(Program& p) {
-    clearPromptLine(p);
-    p.screen().write("Enter Starting Bank Balance..");
-    float& balance = p.reg.beginningBalance;
-    const std::string offered = amountFieldText(balance, balanceWidth);
-    const std::string result = editField(p, offered, balanceWidth, 22, 15);
-    storeAmount(p, balance, balanceWidth, offered, result);
-    drawTotalsAndMenu(p);
-}
-
-void zeroOut(Program& p) {
-    clearPromptLine(p);
-    const Answer a = askLine(p, "All Dollar Values will be ZEROED... are you sure ? (Y/N): ", false, true, AnswerKind::text);
-    CheckRegister& reg = p.reg;
-    if (isYes(a.text)) {
-        for (int n = 1; n <= CheckRegister::recordCount; ++n) {
-            reg.record(n).due = 0.0f;
-            reg.record(n).paid = 0.0f;
-        }
-        reg.beginningBalance = 0.0f;
-    }
-    reg.recomputeTotals();
-    drawRegisterScreen(p);
+    drawTotalsAndMenu(s, reg);
 }
 
 }  // namespace draftpen

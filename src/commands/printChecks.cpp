@@ -1,37 +1,20 @@
 #include "commands/printChecks.hpp"
 
-
-#include "model/AmountWords.hpp"
+#include "commands/Printer.hpp"
+#include "model/CheckBytes.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
+#include "screen/CheckPreview.hpp"
+#include "screen/Drawing.hpp"
 #include "screen/RegisterScreen.hpp"
-#include "model/ScreenTexts.hpp"
-#include "model/Templates.hpp"
 
 namespace draftpen {
 namespace {
 
-constexpr int writtenAmountWidth = 65;  // the printed field, filled with "*"
-
-// A number as the preview shows it: sign position, digits, one blank.
-std::string numberFormat(float x) { return numberToText(x) + " "; }
-
-std::string amountField(float x) { return formatTemplate("######.##", {static_cast<double>(x)}); }
-
-// Writes at a place on the screen, never past column 80, so a long text
-// read from a file cannot break the frame.
-void writeAt(TextScreen& s, int row, int col, std::string_view text) {
-    s.locate(row, col);
-    s.write(text.substr(0, static_cast<std::size_t>(TextScreen::cols - col + 1)));
-}
-
-Answer ask(Program& p, std::string_view prompt, AnswerKind kind) { return askLine(p, prompt, false, false, kind); }
+Answer ask(Program& p, std::string_view prompt, AnswerKind kind) { return askLine(p, prompt, {.kind = kind}); }
 
 void askQuestions(Program& p, CheckRun& run) {
-    TextScreen& s = p.screen();
-    normalColors(s);
-    s.showCursor(false);
-    s.clear();
+    clearScreen(p.screen());
     const float start = ask(p, "Enter Starting Record Number to Print: ", AnswerKind::number).number;
     const float end = ask(p, "Enter Ending Record Number to Print: ", AnswerKind::number).number;
     run.checkDate = ask(p, "Enter Date to be Printed on Checks: ", AnswerKind::text).text;
@@ -48,38 +31,16 @@ void askQuestions(Program& p, CheckRun& run) {
     run.checksPrinted = 0;
 }
 
-// The check itself: the frame and what the check carries (rows 10 to 23).
-void drawCheckImage(Program& p, const CheckRun& run) {
-    TextScreen& s = p.screen();
-    const ScreenTexts& t = screenTexts();
-    const RegisterRecord& r = p.reg.record(run.checkRecord);
-    const std::optional<std::string> words = writtenAmount(p.words, r.paid);
-
-    writeAt(s, 10, 1, t.frameTop);
-    for (int row = 11; row <= 22; ++row) {
-        writeAt(s, row, 1, "\xBA");
-        writeAt(s, row, 79, "\xBA");
-    }
-    writeAt(s, 23, 1, t.frameBottom);
-    writeAt(s, 11, 74, numberFormat(run.checkNumber()));
-    writeAt(s, 12, 60, run.checkDate);
-    writeAt(s, 15, 7, "Pay: " + r.payTo);
-    writeAt(s, 15, 68, "$" + amountField(r.paid));
-    const std::string shown = words ? *words : unwritableAmount;
-    writeAt(s, 17, 3, shown);
-    // A long written amount already reaches past column 60.
-    writeAt(s, 3 + static_cast<int>(shown.size()) > 60 ? 18 : 17, 60, "Dollars");
-    writeAt(s, 22, 3, "For: " + r.forReference);
-    writeAt(s, 22, 47, lineOf(28));
+CheckOnOffer onOffer(const Program& p, const CheckRun& run) {
+    return {run.checkNumber(), run.checkDate, p.reg.record(run.checkRecord), p.words};
 }
-
-void showEscapeHint(TextScreen& s) { writeAt(s, 7, 15, "Press ESC to quit printing. "); }
 
 enum class Offer { printed, skipped, quit };
 
 // Waits for the user's decision on the record on offer.
 Offer offerCheck(Program& p, CheckRun& run) {
-    previewCheck(p, run);
+    TextScreen& s = p.screen();
+    drawCheckPreview(s, onOffer(p, run));
     for (;;) {
         const Key& key = p.waitForKey();
         if (key.isExtended()) continue;
@@ -94,81 +55,34 @@ Offer offerCheck(Program& p, CheckRun& run) {
         }
         if (c == 'S' || c == 's') return Offer::skipped;
         if (c == keycode::Esc) {
-            TextScreen& s = p.screen();
             s.locate(7, 15);
             if (isYes(ask(p, "      Quit printing? (Y/N):", AnswerKind::text).text)) return Offer::quit;
             s.showCursor(false);
             showEscapeHint(s);
-            drawCheckImage(p, run);
+            drawCheckImage(s, onOffer(p, run));
         }
     }
 }
 
 }  // namespace
 
-void previewCheck(Program& p, const CheckRun& run) {
-    TextScreen& s = p.screen();
-    normalColors(s);
-    s.showCursor(false);
-    s.clear();
-    writeAt(s, 1, 1, "Position check number " + numberFormat(run.checkNumber()) + " in printer.");
-    writeAt(s, 3, 5, "Press 'P' to PRINT.");
-    writeAt(s, 5, 10, "Press 'S' to SKIP this check.");
-    showEscapeHint(s);
-    drawCheckImage(p, run);
-}
-
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
-    const PrinterLayout& layout = p.layout;
-    PrinterChannel& out = p.printerChannel;
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
-
-    std::string codes;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
-    out.send(codes);
-
-    std::string words = writtenAmount(p.words, r.paid).value_or("");
-    if (words.size() < writtenAmountWidth) words.append(writtenAmountWidth - words.size(), '*');
-    const std::string date = run.checkDate;
-    struct Field {
-        bool printed;
-        std::string text;
-    };
-    const bool stubs = run.printStubs;
-    const Field fields[PrinterLayout::fieldCount] = {
-        {stubs, date},
-        {true, date},
-        {stubs, r.payTo},
-        {true, r.payTo},
-        {true, amountText(r.paid)},
-        {stubs, r.forReference},
-        {true, words},
-        {true, r.forReference},
-        {stubs, amountField(r.paid) + "\r"},
-        {stubs && run.printBalances, amountField(run.runningBalance)},
-    };
-    for (int fieldIndex = 1; fieldIndex <= PrinterLayout::fieldCount; ++fieldIndex) {
-        const Field& f = fields[fieldIndex - 1];
-        if (f.printed) {
-            out.moveToColumn(layout.tab(fieldIndex));
-            out.send(f.text);
-        }
-        // A field left out still moves the paper.
-        out.lineFeeds(layout.feeds(fieldIndex));
-    }
-    out.flush();
+    const CheckForm form{run.checkDate, run.printStubs, run.printBalances, run.runningBalance};
+    print(p, checkBytes(p.printerColumn, p.layout, p.words, r, form));
+    endPrinting(p);
     ++run.checksPrinted;
 }
 
-void CheckPrinter(Program& p) {
+void printChecks(Program& p) {
     CheckRun run;
     askQuestions(p, run);
     for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
         if (p.reg.record(run.checkRecord).paid == 0) continue;
         if (offerCheck(p, run) == Offer::quit) break;
     }
-    drawRegisterScreen(p);
+    drawRegisterScreen(p.screen(), p.reg);
 }
 
 }  // namespace draftpen

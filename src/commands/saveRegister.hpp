@@ -8,9 +8,4 @@ namespace draftpen {
 // name. A save that fails beeps; the old file and the register stay.
 void saveRegister(Program& p);
 
-// R)etrieve: the register from a file named by the user. A file that
-// cannot be read, or ends early, beeps and keeps what was read until then;
-// the window stays where it was.
-void retrieveRegister(Program& p);
-
 }  // namespace draftpen

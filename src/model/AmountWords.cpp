@@ -5,24 +5,13 @@
 #include "model/NumberText.hpp"
 
 namespace draftpen {
-namespace {
-
-constexpr std::array<const char*, 10> builtInOnes{"",     "ONE", "TWO",   "THREE", "FOUR",
-                                                  "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
-constexpr std::array<const char*, 10> builtInTeens{"TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
-                                                   "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
-constexpr std::array<const char*, 10> builtInTens{"",      "",      "TWENTY",  "THIRTY", "FORTY",
-                                                  "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
-constexpr std::array<const char*, 3> builtInScale{"", "HUNDRED", "THOUSAND"};
-
-}  // namespace
 
 void AmountWords::load() {
-    for (std::size_t d = 1; d <= 9; ++d) onesWords[d] = builtInOnes[d];
-    for (std::size_t u = 0; u <= 9; ++u) teensWords[u] = builtInTeens[u];
-    for (std::size_t t = 2; t <= 9; ++t) tensWords[t] = builtInTens[t];
-    scaleWords[1] = builtInScale[1];
-    scaleWords[2] = builtInScale[2];
+    for (std::size_t d = 1; d <= 9; ++d) onesWords[d] = amountWordList::ones[d];
+    for (std::size_t u = 0; u <= 9; ++u) teensWords[u] = amountWordList::teens[u];
+    for (std::size_t t = 2; t <= 9; ++t) tensWords[t] = amountWordList::tens[t];
+    scaleWords[1] = amountWordList::scale[1];
+    scaleWords[2] = amountWordList::scale[2];
 }
 
 std::string amountText(float amount) {

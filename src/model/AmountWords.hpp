@@ -3,8 +3,21 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace draftpen {
+
+// The program's constant words for amounts, from which start-up loads the
+// tables; an empty entry is a place no word belongs.
+namespace amountWordList {
+inline constexpr std::array<std::string_view, 10> ones{"",     "ONE", "TWO",   "THREE", "FOUR",
+                                                       "FIVE", "SIX", "SEVEN", "EIGHT", "NINE"};
+inline constexpr std::array<std::string_view, 10> teens{"TEN",     "ELEVEN",  "TWELVE",    "THIRTEEN", "FOURTEEN",
+                                                        "FIFTEEN", "SIXTEEN", "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+inline constexpr std::array<std::string_view, 10> tens{"",      "",      "TWENTY",  "THIRTY", "FORTY",
+                                                       "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+inline constexpr std::array<std::string_view, 3> scale{"", "HUNDRED", "THOUSAND"};
+}  // namespace amountWordList
 
 // The four word tables that spell out the dollars of a check. Empty until
 // start-up loads them; constant from then on.

@@ -30,6 +30,40 @@ void CheckRegister::recomputeTotals() {
     totalBalance = due - paid;
 }
 
+void CheckRegister::zeroAmounts() {
+    for (int n = 1; n <= recordCount; ++n) {
+        record(n).due = 0.0f;
+        record(n).paid = 0.0f;
+    }
+    beginningBalance = 0.0f;
+}
+
+bool CheckRegister::highlightDown() {
+    if (currentRecord >= topRecord + windowRows - 1) return false;
+    ++currentRecord;
+    return true;
+}
+
+bool CheckRegister::highlightUp() {
+    if (currentRecord <= topRecord) return false;
+    --currentRecord;
+    return true;
+}
+
+bool CheckRegister::pageDown() {
+    if (topRecord >= recordCount - windowRows + 1) return false;
+    topRecord += windowRows;
+    currentRecord = topRecord;
+    return true;
+}
+
+bool CheckRegister::pageUp() {
+    if (topRecord <= 1) return false;
+    topRecord -= windowRows;
+    currentRecord = topRecord;
+    return true;
+}
+
 int lastRecordAnswered(float answer) {
     if (answer == 0.0f || answer > CheckRegister::recordCount) return CheckRegister::recordCount;
     return static_cast<int>(std::max<long long>(roundWhole(answer), 0));

@@ -7,10 +7,10 @@ namespace draftpen {
 
 // One bill or check. Texts are held exactly as entered or read.
 struct RegisterRecord {
-    std::string payTo;
-    std::string forReference;
-    float due = 0.0f;
-    float paid = 0.0f;
+    std::string payTo;         // whom the check is for
+    std::string forReference;  // what it pays
+    float due = 0.0f;          // the amount billed
+    float paid = 0.0f;         // the amount paid, which C)hecks prints
 
     float balance() const { return due - paid; }
 };
@@ -30,11 +30,23 @@ public:
     // to single precision, then the difference of the two rounded totals.
     void recomputeTotals();
     float endingBalance() const { return beginningBalance - totalPaid; }
+    // Every amount becomes 0, the beginning balance too; texts stay. The
+    // totals are left for recomputeTotals.
+    void zeroAmounts();
 
-    float beginningBalance = 0.0f;
-    float totalDue = 0.0f;
-    float totalPaid = 0.0f;
-    float totalBalance = 0.0f;
+    // The window's moves. Each returns false, and changes nothing, at the
+    // edge of the window (the highlight) or of the register (a page).
+    bool highlightDown();
+    bool highlightUp();
+    bool pageDown();  // the next 18 records, highlight on the first
+    bool pageUp();
+    // The first page, highlight on record 1.
+    void homeWindow() { topRecord = currentRecord = 1; }
+
+    float beginningBalance = 0.0f;  // the bank balance the run starts from
+    float totalDue = 0.0f;          // due over records 1-72
+    float totalPaid = 0.0f;         // paid over records 1-72
+    float totalBalance = 0.0f;      // totalDue - totalPaid
     int topRecord = 1;      // first record of the window: 1, 19, 37 or 55
     int currentRecord = 1;  // highlighted record, topRecord .. topRecord + 17
 

@@ -81,8 +81,6 @@ void roundSignificant(Decimal& d, std::size_t n) {
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 int digitValue(char c, int base) {
     int v = -1;
     if (c >= '0' && c <= '9') v = c - '0';

@@ -13,6 +13,14 @@ std::string numberToText(float x);
 // numberToText without its sign position, as files hold numbers.
 std::string numberToFileText(float x);
 
+// A number as the program prints it on a screen line: its number text and
+// one blank after it.
+inline std::string printedNumber(float x) { return numberToText(x) + " "; }
+
+// The blanks a number text or a typed answer may hold anywhere: blank, tab
+// and line feed.
+inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
 // What a scan of a number text found.
 struct NumberScan {
     float value = 0.0f;      // the number, rounded to single precision

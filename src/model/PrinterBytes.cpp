@@ -6,31 +6,25 @@
 
 namespace draftpen {
 
-void PrinterChannel::send(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size() + 8);
-    int column = printerColumn;
+void PrinterBytes::send(std::string_view bytes) {
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        out.push_back(c);
+        bytes_.push_back(c);
         if (b == 13) {
-            out.push_back('\n');
-            column = 0;
+            bytes_.push_back('\n');
+            printerColumn = 0;
         } else if (b >= 32) {
-            ++column;
+            ++printerColumn;
         }
     }
-    port_.send(out);
-    printerColumn = column;
 }
 
-void PrinterChannel::sendLine(std::string_view text) {
-    std::string line(text);
-    line.push_back('\r');
-    send(line);
+void PrinterBytes::sendLine(std::string_view text) {
+    send(text);
+    send("\r");
 }
 
-void PrinterChannel::moveToColumn(double column) {
+void PrinterBytes::moveToColumn(double column) {
     const long long n = roundWhole(column);
     long long target = 0;
     if (n > 255)
@@ -41,7 +35,7 @@ void PrinterChannel::moveToColumn(double column) {
     if (target > printerColumn) send(std::string(static_cast<std::size_t>(target - printerColumn), ' '));
 }
 
-void PrinterChannel::lineFeeds(double count) {
+void PrinterBytes::lineFeeds(double count) {
     const long long n = std::clamp<long long>(roundWhole(count), 0, 255);
     if (n > 0) send(std::string(static_cast<std::size_t>(n), '\n'));
 }

@@ -3,32 +3,34 @@
 #include <string>
 #include <string_view>
 
-#include "platform/Platform.hpp"
-
 namespace draftpen {
 
-// The printer as the program drives it: every carriage return goes out with
-// its line feed, and the print head's column is tracked for the whole run.
-class PrinterChannel {
+// Bytes for the printer as the program builds them: every carriage return
+// goes out with its line feed, and the print head's column is tracked from
+// where the head stood when the bytes began. Nothing is sent here; the
+// command that built the bytes sends them and then keeps `printerColumn`.
+class PrinterBytes {
 public:
-    explicit PrinterChannel(PrinterPort& port) : port_(port) {}
+    explicit PrinterBytes(int headColumn = 0) : printerColumn(headColumn) {}
 
-    // Sends bytes as they are, each CR followed by LF. Throws PlatformError.
+    // Bytes as they are, each CR followed by LF.
     void send(std::string_view bytes);
-    // Sends a text and a line end.
+    // A text and a line end.
     void sendLine(std::string_view text);
     // Moves the head to a 1-based column; a column left of the head starts
     // a new line first, which is why some fields get an extra line.
     void moveToColumn(double column);
-    // Sends `count` line feeds, rounded; none when negative, at most 255.
+    // `count` line feeds, rounded; none when negative, at most 255.
     void lineFeeds(double count);
-    void flush() { port_.flush(); }
 
-    // 0 at start; bytes of 32 and up add 1, CR sets 0, other bytes leave it.
+    const std::string& bytes() const { return bytes_; }
+
+    // Where the head stands once the bytes are printed: bytes of 32 and up
+    // add 1, CR sets 0, other bytes leave it.
     int printerColumn = 0;
 
 private:
-    PrinterPort& port_;
+    std::string bytes_;  // everything built so far, in order
 };
 
 // A layout value sent as one byte: rounded and held to 0..255.

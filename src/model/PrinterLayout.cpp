@@ -1,5 +1,6 @@
 #include "model/PrinterLayout.hpp"
 
+#include "model/FileFormat.hpp"
 #include "model/NumberText.hpp"
 
 namespace draftpen {
@@ -15,10 +16,8 @@ constexpr std::array<FieldDefault, PrinterLayout::fieldCount> fieldDefaults{{
 }};
 constexpr std::array<float, 3> codeDefaults{27, 30, 6};
 
-constexpr char endOfData = '\x1A';
-constexpr std::size_t recordLength = 128;
-
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+// The settings reader's blanks; a line feed is no blank here but a line end.
+bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -40,30 +39,22 @@ void PrinterLayout::setDefaults() {
 }
 
 std::vector<float> readSettings(std::string_view bytes) {
-    const std::string_view data = bytes.substr(0, bytes.find(endOfData));
+    const std::string_view data = fileData(bytes);
     std::vector<float> values;
     std::size_t i = 0;
-    auto at = [&](char c) { return i < data.size() && data[i] == c; };
     while (values.size() < static_cast<std::size_t>(PrinterLayout::valueCount)) {
         // Line ends before an item are passed over like blanks.
-        while (i < data.size() && (isBlank(data[i]) || data[i] == '\r' || data[i] == '\n')) ++i;
+        while (i < data.size() && (isSpaceOrTab(data[i]) || data[i] == '\r' || data[i] == '\n')) ++i;
         if (i >= data.size()) break;
         const std::size_t start = i;
         // A lone LF ends a line too, so a file edited elsewhere still reads.
-        while (i < data.size() && !isBlank(data[i]) && data[i] != ',' && data[i] != '\r' && data[i] != '\n') ++i;
+        while (i < data.size() && !isSpaceOrTab(data[i]) && data[i] != ',' && data[i] != '\r' && data[i] != '\n') ++i;
         const NumberScan scan = scanNumber(data.substr(start, i - start));
         if (scan.overflow) break;
         values.push_back(scan.value);
         // The item's end: blanks, then at most one comma or one line end.
-        while (i < data.size() && isBlank(data[i])) ++i;
-        if (at(',')) {
-            ++i;
-        } else if (at('\r')) {
-            ++i;
-            if (at('\n')) ++i;
-        } else if (at('\n')) {
-            ++i;
-        }
+        while (i < data.size() && isSpaceOrTab(data[i])) ++i;
+        i = passItemEnd(data, i, true);
     }
     return values;
 }
@@ -73,26 +64,8 @@ std::string settingsFileBytes(const PrinterLayout& layout) {
     for (int i = 1; i <= PrinterLayout::fieldCount; ++i)
         out += numberToFileText(layout.tab(i)) + "," + numberToFileText(layout.feeds(i)) + "\r\n";
     for (int j = 1; j <= PrinterLayout::codeCount; ++j) out += numberToFileText(layout.controlCode(j)) + "\r\n";
-    out.push_back(endOfData);
-    out.resize((out.size() + recordLength - 1) / recordLength * recordLength, '\0');
+    endFileData(out);
     return out;
-}
-
-void loadPrinterLayout(PrinterLayout& layout, Disk& disk) {
-    layout.setDefaults();
-    std::optional<std::string> bytes;
-    try {
-        bytes = disk.readFile(settingsFileName);
-    } catch (const PlatformError&) {
-        return;  // an unreadable file counts as none: the program still starts
-    }
-    if (!bytes) return;
-    const std::vector<float> values = readSettings(*bytes);
-    for (std::size_t n = 0; n < values.size(); ++n) layout.value(static_cast<int>(n) + 1) = values[n];
-}
-
-void savePrinterLayout(const PrinterLayout& layout, Disk& disk) {
-    disk.replaceFile(settingsFileName, settingsFileBytes(layout));
 }
 
 }  // namespace draftpen

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Platform.hpp"
-
 namespace draftpen {
 
 // The ten printed fields of a check and its stub, by their numbers 1..10:
@@ -91,15 +89,5 @@ std::vector<float> readSettings(std::string_view bytes);
 // The whole settings file of a layout: 18 lines ended by CR LF, the byte 1A,
 // and zero bytes up to a multiple of 128.
 std::string settingsFileBytes(const PrinterLayout& layout);
-
-// Reads the layout's numbers from the settings file. With no file, or one
-// that cannot be read, the defaults apply; a file that holds fewer than 28
-// good numbers keeps those it holds and takes defaults for the rest. Never
-// throws and shows nothing.
-void loadPrinterLayout(PrinterLayout& layout, Disk& disk);
-
-// Replaces the settings file whole; throws PlatformError when it cannot be
-// written, and the old file is then kept.
-void savePrinterLayout(const PrinterLayout& layout, Disk& disk);
 
 }  // namespace draftpen

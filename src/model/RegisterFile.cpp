@@ -1,12 +1,10 @@
 #include "model/RegisterFile.hpp"
 
+#include "model/FileFormat.hpp"
 #include "model/NumberText.hpp"
 
 namespace draftpen {
 namespace {
-
-constexpr char endOfData = '\x1A';
-constexpr std::size_t block = 128;
 
 // A text is written between double quotes as held. A double quote inside
 // it would end the text early and shift every later item of the file, so
@@ -29,26 +27,18 @@ std::string registerFileBytes(const CheckRegister& reg) {
         out += ',' + numberToFileText(r.due) + ',' + numberToFileText(r.paid) + "\r\n";
     }
     out += numberToFileText(reg.beginningBalance) + "\r\n";
-    out.push_back(endOfData);
-    out.resize((out.size() + block - 1) / block * block, '\0');
+    endFileData(out);
     return out;
 }
 
-RegisterFileReader::RegisterFileReader(std::string_view bytes) : data_(bytes.substr(0, bytes.find(endOfData))) {}
+RegisterFileReader::RegisterFileReader(std::string_view bytes) : data_(fileData(bytes)) {}
 
 void RegisterFileReader::skipBlanks() {
     while (!atEnd() && data_[pos_] == ' ') ++pos_;
 }
 
-void RegisterFileReader::endItem() {
-    if (atEnd()) return;
-    if (data_[pos_] == ',') {
-        ++pos_;
-    } else if (data_[pos_] == '\r') {
-        ++pos_;
-        if (!atEnd() && data_[pos_] == '\n') ++pos_;
-    }
-}
+// A lone LF is no item end here: a number reads past it, as a blank.
+void RegisterFileReader::endItem() { pos_ = passItemEnd(data_, pos_, false); }
 
 std::optional<std::string> RegisterFileReader::readText() {
     skipBlanks();

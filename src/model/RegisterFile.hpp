@@ -35,8 +35,8 @@ private:
     // Consumes a comma, or CR with an LF right after it.
     void endItem();
 
-    std::string_view data_;
-    std::size_t pos_ = 0;
+    std::string_view data_;  // the file's data, before its end byte
+    std::size_t pos_ = 0;    // where the next item begins or its blanks
 };
 
 // Reads records 1 to 72 and then the beginning balance into the register,

@@ -1,5 +1,7 @@
 #include "model/ScreenTexts.hpp"
 
+#include "model/Templates.hpp"
+
 namespace draftpen {
 namespace {
 
@@ -22,6 +24,26 @@ ScreenTexts build() {
 const ScreenTexts& screenTexts() {
     static const ScreenTexts texts = build();
     return texts;
+}
+
+std::string registerRowText(const CheckRegister& reg, int n) {
+    const RegisterRecord& r = reg.record(n);
+    return formatTemplate(screenTexts().rowTemplate,
+                          {static_cast<double>(n), r.payTo, r.forReference, static_cast<double>(r.due),
+                           static_cast<double>(r.paid), static_cast<double>(r.balance())});
+}
+
+std::string totalsText(const CheckRegister& reg) {
+    return formatTemplate(screenTexts().totalsTemplate,
+                          {static_cast<double>(reg.beginningBalance), static_cast<double>(reg.endingBalance()),
+                           static_cast<double>(reg.totalDue), static_cast<double>(reg.totalPaid),
+                           static_cast<double>(reg.totalBalance)});
+}
+
+std::array<std::string, 2> listingHeadLines() { return {screenTexts().columnHeader, screenTexts().columnRule}; }
+
+std::array<std::string, 3> listingTotalsLines(const CheckRegister& reg) {
+    return {screenTexts().ruleLine, totalsText(reg), screenTexts().ruleLine};
 }
 
 }  // namespace draftpen

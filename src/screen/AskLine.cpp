@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "model/NumberText.hpp"
+#include "screen/RegisterGeometry.hpp"
 
 namespace draftpen {
 namespace {
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool onlyBlanks(std::string_view s) {
     for (char c : s)
@@ -28,8 +27,8 @@ bool restIsEmpty(std::string_view rest) {
 // Reads one line with echo at the cursor. Backspace takes back the last
 // character, ESC the whole line. Echo never scrolls: on row 25 the line ends
 // at column 80.
-std::string readLine(Program& p) {
-    TextScreen& s = p.screen();
+std::string readLine(Console& console) {
+    TextScreen& s = console.screen();
     std::string line;
     std::vector<std::pair<int, int>> places;  // where each typed character went
     auto eraseLast = [&] {
@@ -43,7 +42,7 @@ std::string readLine(Program& p) {
     for (;;) {
         s.showCursor(true);
         s.setCursorTall(false);
-        const Key& key = p.waitForKey();
+        const Key& key = console.waitForKey();
         if (key.isExtended()) continue;
         const auto c = static_cast<unsigned char>(key.text[0]);
         if (c == keycode::Enter) break;
@@ -105,8 +104,11 @@ ParsedAnswer parseNumberAnswer(std::string_view line) {
     return r;
 }
 
-Answer askLine(Program& p, std::string_view prompt, bool questionMark, bool stayOnRow, AnswerKind kind) {
-    TextScreen& s = p.screen();
+Answer askLine(Console& console, std::string_view prompt, AskOptions options) {
+    TextScreen& s = console.screen();
+    const bool questionMark = options.questionMark;
+    const bool stayOnRow = options.stayOnRow;
+    const int messageRow = registerScreen.messageRow;
     // A question on the prompt line keeps to it, so the register above never
     // scrolls; its refusals show on the empty row 24.
     const bool promptLine = stayOnRow && s.cursorRow() == TextScreen::rows;
@@ -120,12 +122,12 @@ Answer askLine(Program& p, std::string_view prompt, bool questionMark, bool stay
         }
         s.write(prompt);
         if (questionMark) s.write("? ");
-        const std::string line = readLine(p);
+        const std::string line = readLine(console);
         if (!stayOnRow) s.lineEnd();
-        const ParsedAnswer parsed = kind == AnswerKind::text ? parseTextAnswer(line) : parseNumberAnswer(line);
+        const ParsedAnswer parsed = options.kind == AnswerKind::text ? parseTextAnswer(line) : parseNumberAnswer(line);
         if (parsed.accepted) {
             if (promptLine && refused) {
-                s.locate(24, 1);
+                s.locate(messageRow, 1);
                 s.write(std::string(TextScreen::cols, ' '));
                 s.locate(TextScreen::rows, startCol + static_cast<int>(prompt.size() + (questionMark ? 2 : 0) + line.size()));
             }
@@ -134,9 +136,9 @@ Answer askLine(Program& p, std::string_view prompt, bool questionMark, bool stay
         refused = true;
         const char* redo = "?Redo from start";
         if (promptLine) {
-            s.locate(24, 1);
+            s.locate(messageRow, 1);
             s.write(std::string(TextScreen::cols, ' '));
-            s.locate(24, 1);
+            s.locate(messageRow, 1);
             s.write(parsed.overflow ? std::string("Overflow ") + redo : std::string(redo));
             continue;
         }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/Program.hpp"
+#include "screen/Console.hpp"
 
 namespace draftpen {
 
@@ -15,18 +15,25 @@ struct Answer {
     float number = 0.0f;  // the number answer (kind number)
 };
 
+// How askLine asks.
+struct AskOptions {
+    bool questionMark = false;           // "? " follows the prompt
+    bool stayOnRow = false;              // no line end after the answer; on the prompt line, never scroll
+    AnswerKind kind = AnswerKind::text;  // what the answer must be
+};
+
 // Asks a question answered by a typed line and Enter; refuses an answer that
 // does not fit with "?Redo from start" and asks again.
-Answer askLine(Program& p, std::string_view prompt, bool questionMark, bool stayOnRow, AnswerKind kind);
+Answer askLine(Console& console, std::string_view prompt, AskOptions options = {});
 
 // The longest line askLine takes.
 inline constexpr std::size_t maxLineLength = 255;
 
 // How a typed line reads as an answer; these take no input of their own.
 struct ParsedAnswer {
-    bool accepted = false;
+    bool accepted = false;  // the line is an answer of its kind
     bool overflow = false;  // a number beyond single precision
-    Answer answer;
+    Answer answer;          // what it reads as, when accepted
 };
 ParsedAnswer parseTextAnswer(std::string_view line);
 ParsedAnswer parseNumberAnswer(std::string_view line);

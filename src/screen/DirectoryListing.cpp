@@ -1,6 +1,8 @@
 #include "screen/DirectoryListing.hpp"
 
 #include "platform/TextScreen.hpp"
+#include "screen/AskLine.hpp"
+#include "screen/Drawing.hpp"
 
 namespace draftpen {
 namespace {
@@ -57,6 +59,20 @@ std::vector<std::string> directoryListingLines(const std::vector<std::string>& n
     }
     finishLine();
     return lines;
+}
+
+std::string askFileName(Console& console, std::string_view prompt) {
+    TextScreen& s = console.screen();
+    clearScreen(s);
+    std::vector<std::string> names;
+    try {
+        names = console.platform.disk().listFiles();
+    } catch (const PlatformError&) {
+        // Nothing to show; the question still comes.
+    }
+    // The names already there, the question on the row after them.
+    for (const std::string& line : directoryListingLines(names)) s.writeLine(line);
+    return askLine(console, prompt).text;
 }
 
 }  // namespace draftpen

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "screen/Console.hpp"
 
 namespace draftpen {
 
@@ -14,5 +17,10 @@ std::string listingEntry(const std::string& name);
 // 13-column slots, six to a line. A name too long for one line fills lines
 // of its own. No names, no lines.
 std::vector<std::string> directoryListingLines(const std::vector<std::string>& names);
+
+// Clears the screen, lists the files of the disk and asks for a file name
+// under them. A directory that cannot be listed shows nothing; the
+// question still comes.
+std::string askFileName(Console& console, std::string_view prompt);
 
 }  // namespace draftpen

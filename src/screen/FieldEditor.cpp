@@ -1,12 +1,15 @@
 #include "screen/FieldEditor.hpp"
 
+#include "model/AmountField.hpp"
+#include "screen/Drawing.hpp"
+
 namespace draftpen {
 
 bool typeable(int keyCode) { return keyCode >= ' ' && keyCode <= 'z' && keyCode != '"'; }
 
-FieldEditor::FieldEditor(std::string_view defaultText, int fieldWidth)
+FieldEditor::FieldEditor(std::string_view defaultText, int fieldWidth, FieldKind kind)
     : fieldText_(defaultText.substr(0, static_cast<std::size_t>(fieldWidth))),
-      cursorPos_(fieldWidth == 9 ? 2 : 1) {
+      cursorPos_(kind == FieldKind::amount ? 2 : 1) {
     fieldText_.resize(static_cast<std::size_t>(fieldWidth), ' ');
 }
 
@@ -54,22 +57,30 @@ std::string FieldEditor::result() const {
     return fieldText_;
 }
 
-std::string editField(Program& p, std::string_view defaultText, int fieldWidth, int fieldRow, int fieldColumn) {
-    TextScreen& s = p.screen();
-    FieldEditor editor(defaultText, fieldWidth);
+std::string editField(Console& console, bool& insertMode, std::string_view defaultText, const FieldPlace& field) {
+    TextScreen& s = console.screen();
+    FieldEditor editor(defaultText, field.width, field.kind);
     reverseColors(s);
     for (;;) {
         s.showCursor(false);
-        s.locate(fieldRow, fieldColumn);
+        s.locate(field.row, field.column);
         s.write(editor.fieldText());
-        s.locate(fieldRow, fieldColumn + editor.cursorPos() - 1);
-        s.setCursorTall(p.insertMode);
+        s.locate(field.row, field.column + editor.cursorPos() - 1);
+        s.setCursorTall(insertMode);
         s.showCursor(true);
-        if (editor.press(p.waitForKey(), p.insertMode)) break;
+        if (editor.press(console.waitForKey(), insertMode)) break;
     }
     s.showCursor(false);
     normalColors(s);
     return editor.result();
+}
+
+float editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field) {
+    const std::string offered = amountFieldText(amount, field.width);
+    const std::string result = editField(console, insertMode, offered, field);
+    const FieldAmount read = readAmountField(amount, field.width, offered, result);
+    if (read.refused) console.platform.beep();
+    return read.amount;
 }
 
 }  // namespace draftpen

@@ -2,6 +2,8 @@
 
 #include "model/ScreenTexts.hpp"
 #include "model/Templates.hpp"
+#include "screen/Drawing.hpp"
+#include "screen/RegisterGeometry.hpp"
 
 namespace draftpen {
 namespace {
@@ -19,72 +21,51 @@ void writeRecordNumber(TextScreen& s, int row, int n) {
 
 }  // namespace
 
-std::string registerRowText(const CheckRegister& reg, int n) {
-    const RegisterRecord& r = reg.record(n);
-    return formatTemplate(screenTexts().rowTemplate,
-                          {static_cast<double>(n), r.payTo, r.forReference, static_cast<double>(r.due),
-                           static_cast<double>(r.paid), static_cast<double>(r.balance())});
-}
-
-std::string totalsText(const CheckRegister& reg) {
-    return formatTemplate(screenTexts().totalsTemplate,
-                          {static_cast<double>(reg.beginningBalance), static_cast<double>(reg.endingBalance()),
-                           static_cast<double>(reg.totalDue), static_cast<double>(reg.totalPaid),
-                           static_cast<double>(reg.totalBalance)});
-}
-
-void drawRegisterScreen(Program& p) {
-    TextScreen& s = p.screen();
-    normalColors(s);
-    s.showCursor(false);
-    s.clear();
+void drawRegisterScreen(TextScreen& s, const CheckRegister& reg) {
+    clearScreen(s);
     s.writeLine(screenTexts().columnHeader);
     s.writeLine(screenTexts().columnRule);
-    for (int n = p.reg.topRecord; n < p.reg.topRecord + CheckRegister::windowRows; ++n) drawRegisterRow(p, n);
-    drawTotalsAndMenu(p);
-    drawHighlight(p);
+    for (int n = reg.topRecord; n < reg.topRecord + CheckRegister::windowRows; ++n) drawRegisterRow(s, reg, n);
+    drawTotalsAndMenu(s, reg);
+    drawHighlight(s, reg);
 }
 
-void drawRegisterRow(Program& p, int n) {
-    TextScreen& s = p.screen();
-    s.locate(s.cursorRow(), 1);
-    writeScreenLine(s, registerRowText(p.reg, n));
+void drawRegisterRow(TextScreen& s, const CheckRegister& reg, int n) {
+    s.locate(registerScreen.recordRow(reg.topRecord, n), 1);
+    writeScreenLine(s, registerRowText(reg, n));
 }
 
-void drawHighlight(Program& p) {
-    TextScreen& s = p.screen();
-    const int k = p.reg.currentRecord - p.reg.topRecord;
+void drawHighlight(TextScreen& s, const CheckRegister& reg) {
+    const int current = reg.currentRecord;
+    const int row = registerScreen.recordRow(reg.topRecord, current);
     normalColors(s);
-    if (k > 0) writeRecordNumber(s, k + 2, p.reg.currentRecord - 1);
+    if (current > reg.topRecord) writeRecordNumber(s, row - 1, current - 1);
     reverseColors(s);
-    writeRecordNumber(s, k + 3, p.reg.currentRecord);
+    writeRecordNumber(s, row, current);
     normalColors(s);
-    if (k < CheckRegister::windowRows - 1) writeRecordNumber(s, k + 4, p.reg.currentRecord + 1);
+    if (current < reg.topRecord + CheckRegister::windowRows - 1) writeRecordNumber(s, row + 1, current + 1);
 }
 
-void redrawCurrentRow(Program& p) {
-    p.screen().locate(p.reg.currentRecord - p.reg.topRecord + 3, 1);
-    drawRegisterRow(p, p.reg.currentRecord);
-    drawHighlight(p);
+void redrawCurrentRow(TextScreen& s, const CheckRegister& reg) {
+    drawRegisterRow(s, reg, reg.currentRecord);
+    drawHighlight(s, reg);
 }
 
-void drawTotalsAndMenu(Program& p) {
-    TextScreen& s = p.screen();
+void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg) {
     normalColors(s);
-    s.locate(21, 1);
+    s.locate(registerScreen.upperRuleRow, 1);
     s.writeLine(screenTexts().ruleLine);
-    writeScreenLine(s, totalsText(p.reg));
+    writeScreenLine(s, totalsText(reg));
     s.writeLine(screenTexts().ruleLine);
-    s.locate(25, 1);
+    s.locate(registerScreen.promptRow, 1);
     s.write(screenTexts().menuLine);
 }
 
-void clearPromptLine(Program& p) {
-    TextScreen& s = p.screen();
+void clearPromptLine(TextScreen& s) {
     normalColors(s);
-    s.locate(25, 1);
+    s.locate(registerScreen.promptRow, 1);
     s.write(screenTexts().blankLine);
-    s.locate(25, 1);
+    s.locate(registerScreen.promptRow, 1);
 }
 
 }  // namespace draftpen

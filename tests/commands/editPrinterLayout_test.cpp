@@ -39,7 +39,7 @@ protected:
     std::string row(int r) { return platform.screen().rowText(r); }
     std::string cellsOf(int r, int from, int to) { return cells(platform.screen(), r, from, to); }
     PrinterLayout& layout() { return program->layout; }
-    std::optional<std::string> settingsFile() { return platform.dir().read(settingsFileName); }
+    std::optional<std::string> settingsFile() { return platform.memoryDisk().read(settingsFileName); }
     bool registerScreenShown() { return row(1).rfind("R# Pay To", 0) == 0 && row(25).rfind("E)dit", 0) == 0; }
 
     MemoryPlatform platform;
@@ -50,7 +50,7 @@ TEST_F(LayoutEditorTest, StartUpLoadsTheWordTablesAndTheLayout) {
     EXPECT_EQ(writtenAmount(program->words, 21.07f), "TWENTY ONE and 07/100");
     EXPECT_EQ(layout().fieldName(layoutField::checkWrittenAmount), "Check Written Amount");
     EXPECT_EQ(layout().tab(layoutField::checkNumericalAmount), 112.0f);
-    platform.dir().write(settingsFileName, "7,8\r\n");
+    platform.memoryDisk().write(settingsFileName, "7,8\r\n");
     start();
     EXPECT_EQ(layout().tab(layoutField::stubDate), 7.0f);
     EXPECT_EQ(layout().feeds(layoutField::stubDate), 8.0f);
@@ -211,7 +211,7 @@ TEST_F(LayoutEditorTest, TheCodesRowIsDrawnAgainAfterACode) {
 TEST_F(LayoutEditorTest, WideValuesShowTheOverflowMarkAndTheTableIsDrawnOver) {
     std::string file = "1000,-100\r\n";
     for (int i = 0; i < 9; ++i) file += "5,1\r\n";
-    platform.dir().write(settingsFileName, file + "1,2,3,4,5,6,7,8");
+    platform.memoryDisk().write(settingsFileName, file + "1,2,3,4,5,6,7,8");
     start();
     platform.line("1").line("10").line("2");
     installUntilScriptEnds();
@@ -219,7 +219,7 @@ TEST_F(LayoutEditorTest, WideValuesShowTheOverflowMarkAndTheTableIsDrawnOver) {
     EXPECT_EQ(row(4), rowWith(13, "   1       Stub Date                  10             2-100"));
     EXPECT_EQ(row(5), rowWith(13, "   2       Check Date                  5             1"));
 
-    platform.dir().write(settingsFileName, file + "1,2,3,4,5,6,7,8");
+    platform.memoryDisk().write(settingsFileName, file + "1,2,3,4,5,6,7,8");
     start();
     installUntilScriptEnds();
     EXPECT_EQ(row(4), rowWith(13, "   1       Stub Date                 %1000           %-100"));
@@ -228,7 +228,7 @@ TEST_F(LayoutEditorTest, WideValuesShowTheOverflowMarkAndTheTableIsDrawnOver) {
 
 TEST_F(LayoutEditorTest, ChangesNotMadePermanentStayForTheRun) {
     const std::string file = "10 2 99 0 10 4 54 0 112 2 10 0 51 6 52 1 32 2 32 6 27 30 6 0 0 0 0 0";
-    platform.dir().write(settingsFileName, file);
+    platform.memoryDisk().write(settingsFileName, file);
     start();
     platform.line("4").line("60").line("3").line("0").line("N");
     press('I');
@@ -240,7 +240,7 @@ TEST_F(LayoutEditorTest, ChangesNotMadePermanentStayForTheRun) {
 }
 
 TEST_F(LayoutEditorTest, AFileThatCannotBeWrittenBeepsAndKeepsTheEdits) {
-    std::filesystem::create_directory(platform.dir().file(settingsFileName));
+    platform.memoryDisk().makeDirectory(settingsFileName);
     platform.line("1").line("20").line("").line("0").line("Y");
     press('I');
     EXPECT_TRUE(platform.scriptDone());

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/enterBeginningBalance.hpp"
+#include "commands/zeroOut.hpp"
+#include "model/AmountField.hpp"
 #include "screen/RegisterScreen.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"
@@ -27,7 +30,7 @@ protected:
     void showPage(int top, int current) {
         program.reg.topRecord = top;
         program.reg.currentRecord = current;
-        drawRegisterScreen(program);
+        drawRegisterScreen(program.screen(), program.reg);
     }
     // E)dit with each field's keys followed by Enter.
     void editWith(std::string_view payTo, std::string_view forReference, std::string_view due, std::string_view paid) {
@@ -246,7 +249,7 @@ TEST(AmountFieldText, LongAmountsAreShortenedToFit) {
 
 TEST_F(RecordEditingTest, BeginBalPromptsAndOpensOnTheTotalsLine) {
     program.reg.beginningBalance = 1234.56f;
-    drawTotalsAndMenu(program);
+    drawTotalsAndMenu(program.screen(), program.reg);
     EXPECT_THROW(press('B'), ScriptExhausted);
     EXPECT_EQ(row(25), pad(balancePrompt, 80));
     EXPECT_EQ(cells(screen(), 22, 13, 25), "   1234.56   ");
@@ -287,7 +290,7 @@ TEST_F(RecordEditingTest, BeginBalStoresTheTypedBalance) {
 TEST_F(RecordEditingTest, BeginBalRedrawsBothBalances) {
     rec(3) = RegisterRecord{"", "", 100.0f, 1234.5f};
     program.reg.recomputeTotals();
-    drawRegisterScreen(program);
+    drawRegisterScreen(program.screen(), program.reg);
     platform.keys({del, del, del}).line("5000");
     press('b');
     EXPECT_EQ(program.reg.beginningBalance, 5000.0f);

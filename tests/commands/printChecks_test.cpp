@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/Printer.hpp"
+#include "model/CheckBytes.hpp"
 #include "model/ScreenTexts.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"
@@ -26,6 +28,12 @@ protected:
     void SetUp() override {
         Session::SetUp();
         program.reg.beginningBalance = 5000;
+    }
+    // Bytes sent before the run, which leave the head where they end.
+    void sendToPrinter(std::string_view bytes) {
+        PrinterBytes out(program.printerColumn);
+        out.send(bytes);
+        print(program, out);
     }
     void bill(int n, float paid, std::string payTo = payee, std::string ref = reference) {
         RegisterRecord& r = program.reg.record(n);
@@ -58,7 +66,7 @@ TEST_F(ChecksTest, TheWorkedCheckWithStubsAndBalances) {
     platform.key(Key::character('P'));
     press('C');
     expectPrinted(workedCheck);
-    EXPECT_EQ(program.printerChannel.printerColumn, 40);
+    EXPECT_EQ(program.printerColumn, 40);
     expectRegisterScreen();
     EXPECT_EQ(program.reg.record(5).paid, 1234.5f);  // the register is only read
 }
@@ -265,7 +273,7 @@ TEST_F(ChecksTest, ControlCodeThirteenIsALineEnd) {
     bill(1, 1);
     answer("", "", false);
     platform.key(Key::character('P'));
-    program.printerChannel.send("abc");
+    sendToPrinter("abc");
     platform.capturedPrinter().bytes.clear();
     press('C');
     EXPECT_EQ(visible(printed().substr(0, 9)), visible(std::string("\x1b\r\n\x06\0\0\0\0\0", 9)));
@@ -284,7 +292,7 @@ TEST_F(ChecksTest, TabsAtTheFirstColumnAndAtTheHead) {
         [&](const Case& c) {
             program.layout.tab(2) = static_cast<float>(c.tab);
             program.layout.feeds(1) = 0;
-            program.printerChannel.send("\r" + blanks(static_cast<std::size_t>(c.column)));
+            sendToPrinter("\r" + blanks(static_cast<std::size_t>(c.column)));
             platform.capturedPrinter().bytes.clear();
             answer("", "", false);
             platform.key(Key::character('P'));

@@ -1,3 +1,4 @@
+#include "commands/retrieveRegister.hpp"
 #include "commands/saveRegister.hpp"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <filesystem>
 
 #include "model/RegisterFile.hpp"
+#include "model/ScreenTexts.hpp"
 #include "screen/RegisterScreen.hpp"
 #include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"
@@ -63,12 +65,12 @@ protected:
         EXPECT_TRUE(colored(screen(), current - top + 3, 1, 2, 0, 7));
         EXPECT_FALSE(screen().cursorShown());
     }
-    const ScratchDir& dir() { return platform.dir(); }
+    MemoryDisk& dir() { return platform.memoryDisk(); }
 };
 
 TEST_F(RegisterFilesTest, SaveListsTheDirectoryThenAsks) {
     for (const char* name : {"NOEXT", "A.TXT", "LONGFILENAME.TEXT", ".hidden"}) dir().write(name, "x");
-    std::filesystem::create_directory(dir().file("SUB"));
+    dir().makeDirectory("SUB");
     platform.type("MY.REG");
     EXPECT_THROW(press('s'), ScriptExhausted);  // stopped while the name is typed
     EXPECT_EQ(row(1), padded("A       .TXT LONGFILENAME.TEXT         NOEXT       "));
@@ -174,7 +176,7 @@ TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
 }
 
 TEST_F(RegisterFilesTest, RetrieveOfAMissingOrUnusableNameBeepsAndKeepsThePage) {
-    std::filesystem::create_directory(dir().file("SUB"));
+    dir().makeDirectory("SUB");
     dir().write("plain", "x");
     const std::vector<std::string> names = {"NOSUCH.REG", "", "SUB", "plain/x"};
     forEachCase(names, [](const std::string& n) { return n; }, [&](const std::string& name) {

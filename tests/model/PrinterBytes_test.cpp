@@ -3,34 +3,31 @@
 #include <gtest/gtest.h>
 
 #include "support/Cases.hpp"
-#include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
 namespace {
 
 using namespace test;
 
-TEST(PrinterChannel, CarriageReturnAlwaysTakesItsLineFeed) {
-    CapturedPrinter port;
-    PrinterChannel out(port);
+TEST(PrinterBytes, CarriageReturnAlwaysTakesItsLineFeed) {
+    PrinterBytes out;
     out.send("AB\rC\n\x1b\r");
-    EXPECT_EQ(visible(port.bytes), visible("AB\r\nC\n\x1b\r\n"));
+    EXPECT_EQ(visible(out.bytes()), visible("AB\r\nC\n\x1b\r\n"));
     EXPECT_EQ(out.printerColumn, 0);
 }
 
-TEST(PrinterChannel, ColumnCountsPrintableBytesOnly) {
-    CapturedPrinter port;
-    PrinterChannel out(port);
+TEST(PrinterBytes, ColumnCountsPrintableBytesOnly) {
+    PrinterBytes out;
     out.send(std::string("ab\n\n\x1b\x1e\x06", 7));
     out.send(std::string(1, '\0'));
     out.send("\xC4\xC4 ");
     EXPECT_EQ(out.printerColumn, 5);  // line feeds never move it back
     out.sendLine("xyz");
     EXPECT_EQ(out.printerColumn, 0);
-    EXPECT_EQ(port.bytes.substr(port.bytes.size() - 5), "xyz\r\n");
+    EXPECT_EQ(out.bytes().substr(out.bytes().size() - 5), "xyz\r\n");
 }
 
-TEST(PrinterChannel, MoveToColumn) {
+TEST(PrinterBytes, MoveToColumn) {
     struct Case {
         int column;      // the head before
         double target;   // the layout's tab
@@ -55,17 +52,14 @@ TEST(PrinterChannel, MoveToColumn) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.column) + " to " + std::to_string(c.target); },
         [](const Case& c) {
-            CapturedPrinter port;
-            PrinterChannel out(port);
-            out.send(std::string(static_cast<std::size_t>(c.column), 'x'));
-            port.bytes.clear();
+            PrinterBytes out(c.column);
             out.moveToColumn(c.target);
-            EXPECT_EQ(visible(port.bytes), visible(c.sent));
+            EXPECT_EQ(visible(out.bytes()), visible(c.sent));
             EXPECT_EQ(out.printerColumn, c.after);
         });
 }
 
-TEST(PrinterChannel, LineFeedsAreRoundedAndBounded) {
+TEST(PrinterBytes, LineFeedsAreRoundedAndBounded) {
     struct Case {
         double feeds;
         std::size_t sent;
@@ -74,31 +68,19 @@ TEST(PrinterChannel, LineFeedsAreRoundedAndBounded) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.feeds); },
         [](const Case& c) {
-            CapturedPrinter port;
-            PrinterChannel out(port);
-            out.send("abc");
-            port.bytes.clear();
+            PrinterBytes out(3);  // the head after "abc"
             out.lineFeeds(c.feeds);
-            EXPECT_EQ(port.bytes, std::string(c.sent, '\n'));
+            EXPECT_EQ(out.bytes(), std::string(c.sent, '\n'));
             EXPECT_EQ(out.printerColumn, 3);
         });
 }
 
-TEST(PrinterChannel, LayoutBytesAreHeldToOneByte) {
+TEST(PrinterBytes, LayoutBytesAreHeldToOneByte) {
     EXPECT_EQ(layoutByte(27), 27);
     EXPECT_EQ(layoutByte(12.5), 13);
     EXPECT_EQ(layoutByte(-3), 0);
     EXPECT_EQ(layoutByte(300), 255);
     EXPECT_EQ(layoutByte(1e30), 255);
-}
-
-TEST(PrinterChannel, AFailingPortLeavesTheColumnWhereItWas) {
-    CapturedPrinter port;
-    PrinterChannel out(port);
-    out.send("abc");
-    port.failAfter = 3;
-    EXPECT_THROW(out.send("defg"), PlatformError);
-    EXPECT_EQ(out.printerColumn, 3);
 }
 
 }  // namespace

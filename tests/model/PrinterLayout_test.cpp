@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "support/Cases.hpp"
-#include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
 namespace {
 
 using test::forEachCase;
-using test::MemoryPlatform;
 using test::visible;
 
 const std::string defaultLines =
@@ -131,61 +127,6 @@ TEST(SettingsFile, ReadsNumbersNotLines) {
     };
     forEachCase(cases, [](const Read& c) { return std::string(c.what); },
                 [](const Read& c) { EXPECT_EQ(readSettings(c.bytes), c.values); });
-}
-
-class LoadLayout : public ::testing::Test {
-protected:
-    void load() {
-        layout.loadFieldNames();
-        loadPrinterLayout(layout, platform.disk());
-    }
-    MemoryPlatform platform;
-    PrinterLayout layout;
-};
-
-TEST_F(LoadLayout, NoFileGivesTheDefaultsAndCreatesNone) {
-    load();
-    EXPECT_EQ(valuesOf(layout), defaultValues);
-    EXPECT_EQ(layout.fieldName(5), "Check Numerical Amount");
-    EXPECT_FALSE(platform.dir().read(settingsFileName));
-}
-
-TEST_F(LoadLayout, TakesTheFilesNumbersAsRead) {
-    std::string text;
-    for (int n = 1; n <= 28; ++n) text += std::to_string(n * 10) + ".5 ";
-    text.replace(0, 4, "-300");  // held as read, out of range or not
-    platform.dir().write(settingsFileName, text);
-    load();
-    EXPECT_EQ(layout.tab(1), -300.0f);
-    EXPECT_EQ(layout.feeds(1), 20.5f);
-    EXPECT_EQ(layout.tab(10), 190.5f);
-    EXPECT_EQ(layout.controlCode(8), 280.5f);
-}
-
-TEST_F(LoadLayout, ADamagedFileKeepsWhatCameBeforeTheDamage) {
-    platform.dir().write(settingsFileName, "11,3\r\n98,1E+40\r\n7,7\r\n");
-    load();
-    std::vector<float> expected = defaultValues;
-    expected[0] = 11;
-    expected[1] = 3;
-    expected[2] = 98;
-    EXPECT_EQ(valuesOf(layout), expected);
-}
-
-TEST_F(LoadLayout, AFileThatCannotBeReadGivesTheDefaults) {
-    std::filesystem::create_directory(platform.dir().file(settingsFileName));
-    load();
-    EXPECT_EQ(valuesOf(layout), defaultValues);
-}
-
-TEST_F(LoadLayout, SavedFileIsReplacedWhole) {
-    platform.dir().write(settingsFileName, std::string(300, 'x'));
-    PrinterLayout saved = defaults();
-    saved.tab(1) = 10.6f;
-    savePrinterLayout(saved, platform.disk());
-    EXPECT_EQ(platform.dir().read(settingsFileName), settingsFileBytes(saved));
-    load();
-    EXPECT_EQ(layout.tab(1), 10.6f);
 }
 
 }  // namespace

@@ -81,14 +81,14 @@ TEST(AskLineParse, NumberAnswers) {
 class AskLineTest : public ::testing::Test {
 protected:
     MemoryPlatform platform;
-    Program program{platform};
+    Console console{platform};
     TextScreen& s = platform.screen();
 };
 
 TEST_F(AskLineTest, EchoesAndBackspaceTakesBack) {
     s.locate(5, 1);
     platform.type("abx").key(backspace).type("c").key(enter);
-    Answer a = askLine(program, "Name", true, false, AnswerKind::text);
+    Answer a = askLine(console, "Name", {.questionMark = true});
     EXPECT_EQ(a.text, "abc");
     EXPECT_EQ(cells(s, 5, 1, 10), "Name? abc ");
     EXPECT_EQ(s.cursorRow(), 6);
@@ -99,14 +99,14 @@ TEST_F(AskLineTest, EchoesAndBackspaceTakesBack) {
 TEST_F(AskLineTest, BackspaceAtTheStartAndExtendedKeysDoNothing) {
     s.locate(5, 1);
     platform.key(backspace).key(left).key(f1).type("7").key(enter);
-    EXPECT_EQ(askLine(program, "N: ", false, false, AnswerKind::number).number, 7.0f);
+    EXPECT_EQ(askLine(console, "N: ", {.kind = AnswerKind::number}).number, 7.0f);
     EXPECT_EQ(cells(s, 5, 1, 5), "N: 7 ");
 }
 
 TEST_F(AskLineTest, RefusedAnswerAsksAgainOnTheNextRow) {
     s.locate(5, 1);
     platform.line("abc").line("42");
-    Answer a = askLine(program, "How many", true, false, AnswerKind::number);
+    Answer a = askLine(console, "How many", {.questionMark = true, .kind = AnswerKind::number});
     EXPECT_EQ(a.number, 42.0f);
     EXPECT_EQ(cells(s, 5, 1, 14), "How many? abc ");
     EXPECT_EQ(cells(s, 6, 1, 17), "?Redo from start ");
@@ -116,7 +116,7 @@ TEST_F(AskLineTest, RefusedAnswerAsksAgainOnTheNextRow) {
 TEST_F(AskLineTest, OverflowIsNamedBeforeTheRedo) {
     s.locate(5, 1);
     platform.line("1E39").line("1");
-    askLine(program, "X", false, false, AnswerKind::number);
+    askLine(console, "X", {.kind = AnswerKind::number});
     EXPECT_EQ(cells(s, 6, 1, 9), "Overflow ");
     EXPECT_EQ(cells(s, 7, 1, 16), "?Redo from start");
 }
@@ -126,7 +126,7 @@ TEST_F(AskLineTest, AQuestionOnRow25StaysThereAndNeverScrolls) {
     s.write("TOP");
     s.locate(25, 1);
     platform.line("x").line("9");
-    EXPECT_EQ(askLine(program, "Last: ", false, true, AnswerKind::number).number, 9.0f);
+    EXPECT_EQ(askLine(console, "Last: ", {.stayOnRow = true, .kind = AnswerKind::number}).number, 9.0f);
     EXPECT_EQ(cells(s, 1, 1, 3), "TOP");
     EXPECT_EQ(cells(s, 25, 1, 8), "Last: 9 ");
     EXPECT_EQ(s.rowText(24), std::string(80, ' '));  // the redo notice is gone again
@@ -136,7 +136,7 @@ TEST_F(AskLineTest, AQuestionOnRow25StaysThereAndNeverScrolls) {
 TEST_F(AskLineTest, RedoOnRow25ShowsOnRow24) {
     s.locate(25, 1);
     platform.line("1E40");
-    EXPECT_THROW(askLine(program, "Last: ", false, true, AnswerKind::number), ScriptExhausted);
+    EXPECT_THROW(askLine(console, "Last: ", {.stayOnRow = true, .kind = AnswerKind::number}), ScriptExhausted);
     EXPECT_EQ(cells(s, 24, 1, 25), "Overflow ?Redo from start");
     EXPECT_EQ(cells(s, 25, 1, 8), "Last:   ");
 }
@@ -144,7 +144,7 @@ TEST_F(AskLineTest, RedoOnRow25ShowsOnRow24) {
 TEST_F(AskLineTest, EchoOnRow25StopsAtColumn80) {
     s.locate(25, 70);
     platform.type("0123456789ABC").key(enter);
-    Answer a = askLine(program, "", false, true, AnswerKind::text);
+    Answer a = askLine(console, "", {.stayOnRow = true});
     EXPECT_EQ(a.text, "0123456789");  // the cursor stands on column 80: no more
     EXPECT_EQ(cells(s, 25, 70, 80), "0123456789 ");
 }
@@ -152,7 +152,7 @@ TEST_F(AskLineTest, EchoOnRow25StopsAtColumn80) {
 TEST_F(AskLineTest, BackspaceAfterTheAnswerWrapsTakesBackTheRightCell) {
     s.locate(3, 75);
     platform.type("abcdefgh").key(backspace).key(backspace).type("Z").key(enter);
-    EXPECT_EQ(askLine(program, "", false, false, AnswerKind::text).text, "abcdefZ");
+    EXPECT_EQ(askLine(console, "", {}).text, "abcdefZ");
     EXPECT_EQ(cells(s, 3, 75, 80), "abcdef");
     EXPECT_EQ(cells(s, 4, 1, 3), "Z  ");
 }
@@ -160,7 +160,7 @@ TEST_F(AskLineTest, BackspaceAfterTheAnswerWrapsTakesBackTheRightCell) {
 TEST_F(AskLineTest, LinesAreCutAt255Characters) {
     s.locate(1, 1);
     platform.type(std::string(300, 'a')).key(enter);
-    EXPECT_EQ(askLine(program, "", false, false, AnswerKind::text).text.size(), maxLineLength);
+    EXPECT_EQ(askLine(console, "", {}).text.size(), maxLineLength);
 }
 
 }  // namespace

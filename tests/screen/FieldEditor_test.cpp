@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "screen/RegisterGeometry.hpp"
 #include "support/Cases.hpp"
 #include "support/MemoryPlatform.hpp"
 
@@ -22,6 +23,9 @@ std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+// The 9-wide fields of these cases are the amount fields of E)dit.
+FieldKind kindOf(int width) { return width == 9 ? FieldKind::amount : FieldKind::text; }
 
 struct KeyCase {
     const char* name;
@@ -59,7 +63,7 @@ TEST(FieldEditorKeys, TheKeyTable) {
         {"Backspace after typing", "", 5, false, typed("abc") + std::vector{backspace, ch('X')}, "abX  ", 4},
     };
     forEachCase(cases, [](const KeyCase& c) { return c.name; }, [](const KeyCase& c) {
-        FieldEditor editor(c.defaultText, c.width);
+        FieldEditor editor(c.defaultText, c.width, kindOf(c.width));
         bool insertMode = c.insert;
         for (const Key& k : c.keys) EXPECT_FALSE(editor.press(k, insertMode));
         EXPECT_EQ(editor.fieldText(), c.text);
@@ -115,7 +119,7 @@ TEST(FieldEditorKeys, ResultIsEmptyOnlyForAnAllBlankField) {
         {"a blanked amount", " 5", 9, {left, del, del}, ""},
     };
     forEachCase(cases, [](const ResultCase& c) { return c.name; }, [](const ResultCase& c) {
-        FieldEditor editor(c.defaultText, c.width);
+        FieldEditor editor(c.defaultText, c.width, kindOf(c.width));
         bool insertMode = false;
         for (const Key& k : c.keys) editor.press(k, insertMode);
         EXPECT_EQ(editor.result(), c.result);
@@ -126,13 +130,18 @@ TEST(FieldEditorKeys, ResultIsEmptyOnlyForAnAllBlankField) {
 class EditFieldTest : public ::testing::Test {
 protected:
     MemoryPlatform platform;
-    Program program{platform};
+    Console console{platform};
+    bool insertMode = false;
     const TextScreen& screen() { return platform.screen(); }
+    // A field at a place, `width` cells wide.
+    std::string edit(std::string_view text, int width, int row, int column) {
+        return editField(console, insertMode, text, FieldPlace{row, column, width, kindOf(width)});
+    }
 };
 
 TEST_F(EditFieldTest, DrawsAReverseBarOfTheFieldsWidth) {
     platform.type("Zz");
-    EXPECT_THROW(editField(program, "Pay", 28, 7, 4), ScriptExhausted);
+    EXPECT_THROW(edit("Pay", 28, 7, 4), ScriptExhausted);
     const TextScreen& s = screen();
     EXPECT_EQ(cells(s, 7, 4, 31), "Zzy" + std::string(25, ' '));
     EXPECT_TRUE(colored(s, 7, 4, 31, 0, 7));
@@ -144,28 +153,37 @@ TEST_F(EditFieldTest, DrawsAReverseBarOfTheFieldsWidth) {
     EXPECT_EQ(s.cursorCol(), 6);
 }
 
+// The register screen's 9-wide fields are its amounts, and only they open
+// past the sign position; any other width opens on its first cell.
 TEST_F(EditFieldTest, CursorStartsOnSecondCellOnlyInANineWideField) {
-    for (int width : {1, 8, 9, 10, 19, 28}) {
+    const RegisterGeometry& g = registerScreen;
+    std::vector<FieldPlace> fields{g.payTo, g.forReference, g.due, g.paid, g.beginningBalance};
+    for (int width : {1, 8, 9, 10, 19, 28}) fields.push_back(FieldPlace{0, 40, width, FieldKind::text});
+    for (const FieldPlace& field : fields) {
         MemoryPlatform fresh;
-        Program p{fresh};
-        EXPECT_THROW(editField(p, " 12", width, 3, 40), ScriptExhausted);
-        EXPECT_EQ(fresh.screen().cursorCol(), width == 9 ? 41 : 40) << width;
+        Console c{fresh};
+        bool insert = false;
+        FieldPlace place = field.onRow(3);
+        place.column = 40;
+        EXPECT_THROW(editField(c, insert, " 12", place), ScriptExhausted);
+        EXPECT_EQ(fresh.screen().cursorCol(), field.width == 9 && field.kind == FieldKind::amount ? 41 : 40)
+            << field.width;
     }
 }
 
 TEST_F(EditFieldTest, InsertModeShowsTheTallCursorFromTheFirstDraw) {
-    program.insertMode = true;
-    EXPECT_THROW(editField(program, "", 9, 3, 55), ScriptExhausted);
+    insertMode = true;
+    EXPECT_THROW(edit("", 9, 3, 55), ScriptExhausted);
     EXPECT_TRUE(screen().cursorTall());
     platform.keys({ins});
-    EXPECT_THROW(editField(program, "", 9, 3, 55), ScriptExhausted);
+    EXPECT_THROW(edit("", 9, 3, 55), ScriptExhausted);
     EXPECT_FALSE(screen().cursorTall());
-    EXPECT_FALSE(program.insertMode);
+    EXPECT_FALSE(insertMode);
 }
 
 TEST_F(EditFieldTest, ReturnStateAfterEnter) {
     platform.keys({ins, Key::character('Q'), right, enter});
-    const std::string result = editField(program, "AB", 10, 22, 15);
+    const std::string result = edit("AB", 10, 22, 15);
     EXPECT_EQ(result, "QAB       ");
     const TextScreen& s = screen();
     EXPECT_FALSE(s.cursorShown());
@@ -175,22 +193,22 @@ TEST_F(EditFieldTest, ReturnStateAfterEnter) {
     EXPECT_EQ(s.background(), 0);
     EXPECT_EQ(cells(s, 22, 15, 24), "QAB       ");  // the bar stays until the caller redraws
     EXPECT_TRUE(colored(s, 22, 15, 24, 0, 7));
-    EXPECT_TRUE(program.insertMode);
-    EXPECT_EQ(program.key, enter);
+    EXPECT_TRUE(insertMode);
+    EXPECT_EQ(console.key, enter);
 }
 
 TEST_F(EditFieldTest, EscEndsLikeEnterAndIsLeftInTheKey) {
     platform.keys({del, esc});
-    EXPECT_EQ(editField(program, "xy", 2, 5, 1), "y ");
-    EXPECT_EQ(program.key, esc);
-    EXPECT_EQ(program.key.code, 27);
+    EXPECT_EQ(edit("xy", 2, 5, 1), "y ");
+    EXPECT_EQ(console.key, esc);
+    EXPECT_EQ(console.key.code, 27);
 }
 
 TEST_F(EditFieldTest, AFieldEndingAtTheLastCellNeverScrolls) {
     platform.screen().locate(1, 1);
     platform.screen().write("top");
     platform.keys({Key::character('a'), enter});
-    EXPECT_EQ(editField(program, "", 10, 25, 71), "a         ");
+    EXPECT_EQ(edit("", 10, 25, 71), "a         ");
     EXPECT_EQ(cells(screen(), 1, 1, 3), "top");
     EXPECT_EQ(cells(screen(), 25, 71, 80), "a         ");
 }

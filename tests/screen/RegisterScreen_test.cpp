@@ -52,7 +52,7 @@ TEST_F(RegisterScreenTest, RowFieldsAlignUnderTheHeader) {
     r.forReference = "A REFERENCE TOO LONG TO FIT";
     r.due = 12.5f;
     r.paid = 20.0f;
-    drawRegisterScreen(program);
+    drawRegisterScreen(platform.screen(), program.reg);
     EXPECT_EQ(cells(screen(), 3, 1, 2), " 1");
     EXPECT_EQ(cells(screen(), 3, 4, 32), "A PAYEE WHOSE NAME IS LONGER ");
     EXPECT_EQ(cells(screen(), 3, 34, 52), "A REFERENCE TOO LON");
@@ -62,7 +62,7 @@ TEST_F(RegisterScreenTest, RowFieldsAlignUnderTheHeader) {
 TEST_F(RegisterScreenTest, AnOverflowingAmountIsMarkedAndTheRowIsCutAtColumn80) {
     program.reg.record(2).due = 100000.0f;
     program.reg.record(2).paid = 100000.0f;
-    drawRegisterScreen(program);
+    drawRegisterScreen(platform.screen(), program.reg);
     EXPECT_EQ(cells(screen(), 4, 54, 80), "%100000.00 %100000.00     0");
     EXPECT_EQ(cells(screen(), 5, 1, 2), " 3");  // nothing spilled onto the next row
 }
@@ -72,12 +72,12 @@ TEST_F(RegisterScreenTest, TotalsLineShowsBothBalances) {
     program.reg.record(3).due = 100.0f;
     program.reg.record(3).paid = 1234.5f;
     program.reg.recomputeTotals();
-    drawTotalsAndMenu(program);
+    drawTotalsAndMenu(platform.screen(), program.reg);
     EXPECT_EQ(row(22), pad80("Beg Bank Bal    5000.00   End Bank Bal    3765.50      100.00  1234.50 -1134.50"));
 }
 
 TEST_F(RegisterScreenTest, ClearPromptLineBlanksRow25) {
-    clearPromptLine(program);
+    clearPromptLine(platform.screen());
     EXPECT_EQ(row(25), std::string(80, ' '));
     EXPECT_EQ(screen().cursorRow(), 25);
     EXPECT_EQ(screen().cursorCol(), 1);
@@ -89,12 +89,12 @@ TEST_F(RegisterScreenTest, HighlightRedrawsOnlyItsNeighbours) {
     platform.screen().locate(2, 1);
     platform.screen().write("==");
     program.reg.currentRecord = 1;
-    drawHighlight(program);
+    drawHighlight(platform.screen(), program.reg);
     EXPECT_EQ(cells(screen(), 2, 1, 2), "==");  // no neighbour above row 3
     program.reg.currentRecord = 18;
     platform.screen().locate(21, 1);
     platform.screen().write("==");
-    drawHighlight(program);
+    drawHighlight(platform.screen(), program.reg);
     EXPECT_EQ(cells(screen(), 21, 1, 2), "==");  // none below row 20
     EXPECT_TRUE(colored(screen(), 20, 1, 2, 0, 7));
     EXPECT_TRUE(colored(screen(), 19, 1, 2, 7, 0));

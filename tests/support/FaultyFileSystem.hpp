@@ -92,14 +92,17 @@ private:
     }
 };
 
-// The memory platform with a disk whose calls can be made to fail.
+// The memory platform on the real disk, in a scratch directory, whose
+// calls can be made to fail.
 class FaultyDiskPlatform : public MemoryPlatform {
 public:
     FaultyFileSystem files;
     Disk& disk() override { return faultyDisk_; }
+    const ScratchDir& dir() const { return scratch_; }
 
 private:
-    PosixDisk faultyDisk_{dir().path(), files};
+    ScratchDir scratch_;
+    PosixDisk faultyDisk_{scratch_.path(), files};
 };
 
 }  // namespace draftpen::test

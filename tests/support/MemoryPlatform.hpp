@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
-#include "platform/PosixDisk.hpp"
+#include "support/MemoryDisk.hpp"
 
 namespace draftpen::test {
 
@@ -46,7 +46,6 @@ public:
 
 class MemoryPlatform : public Platform {
 public:
-    MemoryPlatform() : disk_(scratch_.path()) {}
 
     TextScreen& screen() override { return screen_; }
     Key waitForKey() override;
@@ -70,7 +69,8 @@ public:
     int beeps = 0;
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
-    const ScratchDir& dir() const { return scratch_; }
+    // The files the program finds on its disk.
+    MemoryDisk& memoryDisk() { return disk_; }
 
 private:
     TextScreen screen_;
@@ -80,8 +80,7 @@ private:
     };
     std::deque<Entry> script_;
     CapturedPrinter printer_;
-    ScratchDir scratch_;
-    PosixDisk disk_;
+    MemoryDisk disk_;
 };
 
 // Named keys for scripts.

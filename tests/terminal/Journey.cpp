@@ -11,7 +11,7 @@ namespace draftpen::terminal {
 ModelRun replay(const std::vector<std::optional<Key>>& keys,
                const std::vector<std::pair<std::string, std::string>>& files) {
     test::MemoryPlatform platform;
-    for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
+    for (const auto& [name, bytes] : files) platform.memoryDisk().write(name, bytes);
     for (const std::optional<Key>& k : keys) {
         if (k)
             platform.key(*k);
