@@ -20,7 +20,7 @@ using Command = void (*)(Program&);
 
 struct Binding {
     char letter;  // upper case; the lower-case letter does the same
-    Command run;
+    Command run;  // the command the letter starts
 };
 
 // The menu's letters, in the menu's order.

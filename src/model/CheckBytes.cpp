@@ -16,8 +16,8 @@ PrinterBytes checkBytes(int headColumn, const PrinterLayout& layout, const Amoun
     std::string written = writtenAmount(words, r.paid).value_or("");
     if (written.size() < writtenAmountWidth) written.append(writtenAmountWidth - written.size(), '*');
     struct Field {
-        bool printed;
-        std::string text;
+        bool printed;      // false: the field only moves the paper
+        std::string text;  // the bytes at the field's column
     };
     const bool stubs = form.printStubs;
     const Field fields[PrinterLayout::fieldCount] = {

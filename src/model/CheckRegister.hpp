@@ -19,8 +19,8 @@ struct RegisterRecord {
 // the 18-row window over the records.
 class CheckRegister {
 public:
-    static constexpr int recordCount = 72;
-    static constexpr int windowRows = 18;
+    static constexpr int recordCount = 72;  // records 1 to 72
+    static constexpr int windowRows = 18;   // records on view at a time
 
     // Records 1 to 72; record 0 is the spare slot and always reads empty.
     RegisterRecord& record(int n);
@@ -51,7 +51,7 @@ public:
     int currentRecord = 1;  // highlighted record, topRecord .. topRecord + 17
 
 private:
-    std::array<RegisterRecord, recordCount + 1> records_{};
+    std::array<RegisterRecord, recordCount + 1> records_{};  // by record number; [0] the spare slot
 };
 
 // The last record a range runs to, from a typed answer: 0 and anything past

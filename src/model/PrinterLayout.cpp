@@ -7,8 +7,8 @@ namespace draftpen {
 namespace {
 
 struct FieldDefault {
-    float tab;
-    float feeds;
+    float tab;    // the printer column
+    float feeds;  // line feeds after the field
 };
 
 constexpr std::array<FieldDefault, PrinterLayout::fieldCount> fieldDefaults{{

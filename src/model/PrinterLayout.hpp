@@ -36,8 +36,8 @@ inline constexpr std::string_view fieldNameList =
 // inside what the printer can take. Every number is 0 until loaded.
 class PrinterLayout {
 public:
-    static constexpr int fieldCount = 10;
-    static constexpr int codeCount = 8;
+    static constexpr int fieldCount = 10;  // printed fields of a check and its stub
+    static constexpr int codeCount = 8;    // printer set-up codes
     // The numbers in file order: tab 1, feeds 1, ..., tab 10, feeds 10, codes 1..8.
     static constexpr int valueCount = 2 * fieldCount + codeCount;
 
@@ -69,10 +69,10 @@ private:
         const std::size_t field = slot((n + 1) / 2);
         return n % 2 == 1 ? layout.tabs_.at(field) : layout.feeds_.at(field);
     }
-    std::array<std::string, fieldCount> names_{};
-    std::array<float, fieldCount> tabs_{};
-    std::array<float, fieldCount> feeds_{};
-    std::array<float, codeCount> codes_{};
+    std::array<std::string, fieldCount> names_{};  // shown by I)nstall, never printed
+    std::array<float, fieldCount> tabs_{};         // printer columns, 1 = leftmost
+    std::array<float, fieldCount> feeds_{};        // line feeds after each field
+    std::array<float, codeCount> codes_{};         // the set-up bytes, in sending order
 };
 
 inline float& PrinterLayout::value(int n) { return valueOf(*this, n); }

@@ -28,9 +28,9 @@ public:
 private:
     [[noreturn]] void fail(int err);
     void close();
-    std::string path_;
-    FileSystem& fs_;
-    int fd_ = -1;
+    std::string path_;  // the printer's file name
+    FileSystem& fs_;    // the calls it makes
+    int fd_ = -1;       // open from the first byte of a job to its flush
 };
 
 }  // namespace draftpen

@@ -35,8 +35,8 @@ private:
                         const struct stat* old);
     void writeInPlace(const std::string& name, const std::string& target, std::string_view bytes);
 
-    std::string dir_;
-    FileSystem& fs_;
+    std::string dir_;  // the directory names are relative to
+    FileSystem& fs_;   // the calls it makes
 };
 
 }  // namespace draftpen

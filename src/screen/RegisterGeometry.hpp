@@ -11,10 +11,11 @@ struct RegisterGeometry {
     int columnRuleRow = 2;   // the lines under them
     int firstRecordRow = 3;  // the window's first record; 18 rows follow
     int upperRuleRow = 21;   // above the totals
-    int totalsRow = 22;
-    int lowerRuleRow = 23;
+    int totalsRow = 22;      // the balances and the totals
+    int lowerRuleRow = 23;   // below them
     int messageRow = 24;     // refusals of an answer on the prompt line
     int promptRow = 25;      // the menu, messages and questions
+    // The fields E)dit opens on the highlighted record's row, and B)eginBal's.
     FieldPlace payTo{0, 4, 28, FieldKind::text};
     FieldPlace forReference{0, 34, 19, FieldKind::text};
     FieldPlace due{0, 55, 9, FieldKind::amount};
