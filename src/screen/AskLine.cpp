@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/NumberText.hpp"
+#include "screen/Drawing.hpp"
 #include "screen/RegisterGeometry.hpp"
 
 namespace draftpen {
@@ -108,18 +109,15 @@ Answer askLine(Console& console, std::string_view prompt, AskOptions options) {
     TextScreen& s = console.screen();
     const bool questionMark = options.questionMark;
     const bool stayOnRow = options.stayOnRow;
+    const int promptRow = registerScreen.promptRow;
     const int messageRow = registerScreen.messageRow;
     // A question on the prompt line keeps to it, so the register above never
-    // scrolls; its refusals show on the empty row 24.
-    const bool promptLine = stayOnRow && s.cursorRow() == TextScreen::rows;
+    // scrolls; its refusals show on the empty row above it.
+    const bool promptLine = stayOnRow && s.cursorRow() == promptRow;
     const int startCol = s.cursorCol();
     bool refused = false;
     for (;;) {
-        if (promptLine) {
-            s.locate(TextScreen::rows, startCol);
-            s.write(std::string(static_cast<std::size_t>(TextScreen::cols - startCol + 1), ' '));
-            s.locate(TextScreen::rows, startCol);
-        }
+        if (promptLine) blankRowFrom(s, promptRow, startCol);
         s.write(prompt);
         if (questionMark) s.write("? ");
         const std::string line = readLine(console);
@@ -127,18 +125,15 @@ Answer askLine(Console& console, std::string_view prompt, AskOptions options) {
         const ParsedAnswer parsed = options.kind == AnswerKind::text ? parseTextAnswer(line) : parseNumberAnswer(line);
         if (parsed.accepted) {
             if (promptLine && refused) {
-                s.locate(messageRow, 1);
-                s.write(std::string(TextScreen::cols, ' '));
-                s.locate(TextScreen::rows, startCol + static_cast<int>(prompt.size() + (questionMark ? 2 : 0) + line.size()));
+                blankRowFrom(s, messageRow, 1);
+                s.locate(promptRow, startCol + static_cast<int>(prompt.size() + (questionMark ? 2 : 0) + line.size()));
             }
             return parsed.answer;
         }
         refused = true;
         const char* redo = "?Redo from start";
         if (promptLine) {
-            s.locate(messageRow, 1);
-            s.write(std::string(TextScreen::cols, ' '));
-            s.locate(messageRow, 1);
+            blankRowFrom(s, messageRow, 1);
             s.write(parsed.overflow ? std::string("Overflow ") + redo : std::string(redo));
             continue;
         }

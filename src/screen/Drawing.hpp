@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/TextScreen.hpp"
@@ -21,6 +22,12 @@ inline void clearScreen(TextScreen& s) {
 inline void writeAt(TextScreen& s, int row, int col, std::string_view text) {
     s.locate(row, col);
     s.write(text);
+}
+
+// Blanks a row from a column to its end, and leaves the cursor at that column.
+inline void blankRowFrom(TextScreen& s, int row, int col) {
+    writeAt(s, row, col, std::string(static_cast<std::size_t>(TextScreen::cols - col + 1), ' '));
+    s.locate(row, col);
 }
 
 // Writes a text at a place, never past column 80, so that a long text read

@@ -57,14 +57,12 @@ void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg) {
     s.writeLine(screenTexts().ruleLine);
     writeScreenLine(s, totalsText(reg));
     s.writeLine(screenTexts().ruleLine);
-    s.locate(registerScreen.promptRow, 1);
-    s.write(screenTexts().menuLine);
+    writeAt(s, registerScreen.promptRow, 1, screenTexts().menuLine);
 }
 
 void clearPromptLine(TextScreen& s) {
     normalColors(s);
-    s.locate(registerScreen.promptRow, 1);
-    s.write(screenTexts().blankLine);
+    writeAt(s, registerScreen.promptRow, 1, screenTexts().blankLine);
     s.locate(registerScreen.promptRow, 1);
 }
 
