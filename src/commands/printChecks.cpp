@@ -55,7 +55,7 @@ Offer offerCheck(Program& p, CheckRun& run) {
         }
         if (c == 'S' || c == 's') return Offer::skipped;
         if (c == keycode::Esc) {
-            s.locate(7, 15);
+            placeQuitQuestion(s);
             if (isYes(ask(p, "      Quit printing? (Y/N):", AnswerKind::text).text)) return Offer::quit;
             s.showCursor(false);
             showEscapeHint(s);

@@ -32,7 +32,16 @@ void drawCheckImage(TextScreen& s, const CheckOnOffer& check) {
     writeCutAt(s, 22, 47, lineOf(28));
 }
 
-void showEscapeHint(TextScreen& s) { writeCutAt(s, 7, 15, "Press ESC to quit printing. "); }
+namespace {
+
+constexpr int hintRow = 7;
+constexpr int hintColumn = 15;
+
+}  // namespace
+
+void showEscapeHint(TextScreen& s) { writeCutAt(s, hintRow, hintColumn, "Press ESC to quit printing. "); }
+
+void placeQuitQuestion(TextScreen& s) { s.locate(hintRow, hintColumn); }
 
 void drawCheckPreview(TextScreen& s, const CheckOnOffer& check) {
     clearScreen(s);

@@ -22,5 +22,7 @@ void drawCheckPreview(TextScreen& s, const CheckOnOffer& check);
 void drawCheckImage(TextScreen& s, const CheckOnOffer& check);
 // The line that says how to stop printing (row 7).
 void showEscapeHint(TextScreen& s);
+// Puts the cursor where the question after ESC replaces that line.
+void placeQuitQuestion(TextScreen& s);
 
 }  // namespace draftpen
