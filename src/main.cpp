@@ -6,6 +6,7 @@
 #include <cstring>
 #include <exception>
 
+#include "cli/SampleCommand.hpp"
 #include "platform/Terminal.hpp"
 #include "shell/CommandLoop.hpp"
 
@@ -18,6 +19,7 @@ const char* usage = "usage: draftpen [--help | --version]\n"
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "sample") == 0) return draftpen::sampleMain(argc, argv);
     if (argc > 1) {
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::fputs(usage, stdout);
