@@ -85,7 +85,8 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     std::string t;
     t += "Where each field starts, at " + shortNumber(cpi) + " characters and " + shortNumber(lpi) +
          " lines per inch,\n"
-         "from line 1, column 1, where the printer stands as the first check begins.\n"
+         "from line 1, column 1, where the printer stands as the first check begins;\n"
+         "lines run on from check to check as on continuous forms.\n"
          "\"new line\": the field lies left of where the output before it ended, so an\n"
          "extra CR LF moves the paper one line more than the feeds.\n\n";
     auto columns = [](const std::string& printed, const std::string& line, const std::string& column,
