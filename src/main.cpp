@@ -12,6 +12,7 @@
 #include "cli/CommandIo.hpp"
 #include "cli/PageCommand.hpp"
 #include "cli/SampleCommand.hpp"
+#include "cli/SpoolCommand.hpp"
 #include "platform/Terminal.hpp"
 #include "shell/CommandLoop.hpp"
 
@@ -27,6 +28,7 @@ const char* usage = "usage: draftpen [--help | --version]\n"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "sample") == 0) return draftpen::sampleMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "spool") == 0) return draftpen::spoolMain(argc, argv);
     if (argc > 1) {
         if (std::strcmp(argv[1], "page") == 0) {
             draftpen::PosixCommandIo io;
