@@ -14,32 +14,6 @@ using namespace test;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-// A text line with texts at columns, blanks between.
-std::string lineWith(std::initializer_list<std::pair<std::size_t, std::string>> texts) {
-    std::string line;
-    for (const auto& [column, text] : texts) {
-        line.resize(column - 1, ' ');
-        line += text;
-    }
-    return line;
-}
-
-const std::string words = "ONE THOUSAND TWO HUNDRED THIRTY FOUR and 50/100" + std::string(18, '*');
-
-// The worked check on paper, line by line from line 1: where each field of
-// the default layout lands, extra lines of the column rule included.
-std::vector<std::string> workedCheckLines() {
-    std::vector<std::string> lines(23);
-    lines[0] = lineWith({{10, "03/15/90"}});
-    lines[2] = lineWith({{99, "03/15/90"}});
-    lines[3] = lineWith({{10, "CITY WATER DEPT"}});
-    lines[7] = lineWith({{54, "CITY WATER DEPT"}, {112, "1234.50"}});
-    lines[10] = lineWith({{10, "ACCT 2231"}, {51, words}});
-    lines[17] = lineWith({{52, "ACCT 2231"}});
-    lines[19] = lineWith({{34, "1234.50"}});
-    lines[22] = lineWith({{34, "3765.50"}});
-    return lines;
-}
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -52,7 +26,7 @@ std::string text(std::string_view bytes, const PaperOptions& options = {}) {
 }
 
 TEST(PaperPage, TheWorkedCheckAsText) {
-    EXPECT_EQ(text(checkBytes(1)), joinLines(workedCheckLines()));
+    EXPECT_EQ(text(checkBytes(1)), joinLines(workedCheckPaperLines()));
 }
 
 TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
@@ -63,7 +37,7 @@ TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
     ASSERT_EQ(pages.size(), 2u);
     const char* balances[] = {"3765.50", "2531.00", "1296.50"};  // each check lowers it
     for (std::size_t check = 0; check < 3; ++check) {
-        std::vector<std::string> one = workedCheckLines();
+        std::vector<std::string> one = workedCheckPaperLines();
         one[22] = lineWith({{34, balances[check]}});
         for (std::size_t i = 0; i < one.size(); ++i) {
             std::size_t line = check * 29 + i + 1;

@@ -3,7 +3,10 @@
 // Printer bytes as C)hecks sends them: the program on the memory platform,
 // default layout, checks printed with P.
 
+#include <initializer_list>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/CommandLoop.hpp"
 #include "shell/Program.hpp"
@@ -37,6 +40,33 @@ inline std::string checkBytes(int count, bool stubs = true, bool balances = true
         count -= run;
     }
     return platform.capturedPrinter().bytes;
+}
+
+// A text line with texts at columns, blanks between.
+inline std::string lineWith(std::initializer_list<std::pair<std::size_t, std::string>> texts) {
+    std::string line;
+    for (const auto& [column, text] : texts) {
+        line.resize(column - 1, ' ');
+        line += text;
+    }
+    return line;
+}
+
+inline const std::string workedWords = "ONE THOUSAND TWO HUNDRED THIRTY FOUR and 50/100" + std::string(18, '*');
+
+// The worked check on paper, line by line from line 1: where each field of
+// the default layout lands, extra lines of the column rule included.
+inline std::vector<std::string> workedCheckPaperLines() {
+    std::vector<std::string> lines(23);
+    lines[0] = lineWith({{10, "03/15/90"}});
+    lines[2] = lineWith({{99, "03/15/90"}});
+    lines[3] = lineWith({{10, "CITY WATER DEPT"}});
+    lines[7] = lineWith({{54, "CITY WATER DEPT"}, {112, "1234.50"}});
+    lines[10] = lineWith({{10, "ACCT 2231"}, {51, workedWords}});
+    lines[17] = lineWith({{52, "ACCT 2231"}});
+    lines[19] = lineWith({{34, "1234.50"}});
+    lines[22] = lineWith({{34, "3765.50"}});
+    return lines;
 }
 
 }  // namespace draftpen::test
