@@ -20,9 +20,13 @@ namespace {
 
 const char* usage = "usage: draftpen [--help | --version]\n"
                     "       draftpen page [options] [FILE]\n"
+                    "       draftpen sample [--stubs] [--balances] [--checks N] [--explain]\n"
+                    "       draftpen spool --command CMD [--raw] [page options]\n"
                     "Keeps a register of up to 72 bills and prints checks.\n"
                     "Run it without arguments in a terminal of at least 80x25.\n"
-                    "page: lays a printer byte stream (LPT1) on paper, as text, PDF or PNG.\n";
+                    "page: lays a printer byte stream (LPT1) on paper, as text, PDF or PNG.\n"
+                    "sample: the bytes C)hecks sends for a sample check, for a test print.\n"
+                    "spool: makes LPT1 a pipe and hands each check and listing to CMD.\n";
 
 }  // namespace
 
