@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <thread>
 
 #include "platform/FilePrinterPort.hpp"
@@ -51,6 +51,17 @@ std::vector<std::string> namesIn(const std::string& dir, const std::string& pref
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// LPT1-failed-YYYYMMDD-HHMMSS.prn, with "-2" before ".prn" where allowed.
+bool isFailedName(const std::string& name, bool countAllowed) {
+    const std::string head = "LPT1-failed-";
+    std::string rest = name.rfind(head, 0) == 0 ? name.substr(head.size()) : "";
+    if (countAllowed && rest.size() == 21 && rest.substr(15) == "-2.prn") rest = rest.substr(0, 15) + ".prn";
+    if (rest.size() != 19 || rest[8] != '-' || rest.substr(15) != ".prn") return false;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 8 && !std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+    return true;
 }
 
 class Spool : public ::testing::Test {
@@ -167,9 +178,8 @@ TEST_F(Spool, ARefusedJobIsKeptAndTheSpoolerGoesOn) {
             ASSERT_EQ(kept.size(), 2u) << err;
             EXPECT_EQ(visible(dir.read(kept[0]).value_or("")), visible(checkBytes));
             EXPECT_EQ(dir.read(kept[1]), "second");
-            EXPECT_TRUE(std::regex_match(kept[0], std::regex(R"(LPT1-failed-\d{8}-\d{6}\.prn)"))) << kept[0];
-            // unique when both fail in the same second
-            EXPECT_TRUE(std::regex_match(kept[1], std::regex(R"(LPT1-failed-\d{8}-\d{6}(-2)?\.prn)"))) << kept[1];
+            EXPECT_TRUE(isFailedName(kept[0], false)) << kept[0];
+            EXPECT_TRUE(isFailedName(kept[1], true)) << kept[1];  // "-2" when both failed in one second
             EXPECT_NE(err.find(c.said), std::string::npos) << err;
             EXPECT_NE(err.find("job 1 (" + std::to_string(checkBytes.size()) + " bytes) was not printed: " + c.said +
                                "; its printer bytes are kept in " + kept[0]),
