@@ -25,6 +25,10 @@ int usageError(CommandIo& io, const std::string& message) {
 }  // namespace
 
 int runPageCommand(const std::vector<std::string>& args, CommandIo& io) {
+    if (args.size() == 1 && args[0] == "--help") {
+        std::string why;
+        return io.writeOutput("-", pageUsage, why) ? 0 : 1;
+    }
     PaperOptionsParse parsed = parsePaperOptions(args);
     if (!parsed.error.empty()) return usageError(io, parsed.error);
     const PaperOptions& options = parsed.options;

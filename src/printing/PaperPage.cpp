@@ -16,7 +16,7 @@ namespace {
 constexpr double slack = 1e-9;
 
 constexpr double minPitch = 1, maxPitch = 100;   // cpi and lpi
-constexpr double minPaper = 1, maxPaper = 100;  // inches
+constexpr double minPaper = 1, maxPaper = 50;   // inches
 
 bool parseNumber(std::string_view text, double& value) {
     if (text.empty() || text.front() == '+') return false;
@@ -154,7 +154,7 @@ PaperOptionsParse parsePaperOptions(const std::vector<std::string>& args) {
                 w = 210 / 25.4, h = 297 / 25.4;
             } else if (!parsePair(value, 'x', w, h) || w < minPaper || h < minPaper ||
                        w > maxPaper || h > maxPaper) {
-                fail("--paper needs letter, legal, a4 or WxH in inches from 1 to 100, not '" +
+                fail("--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '" +
                      value + "'");
                 continue;
             }

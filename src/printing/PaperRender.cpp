@@ -56,19 +56,25 @@ std::string utf8(char32_t cp) {
     return out;
 }
 
-// Draws pages in points, the paper's top-left corner at the origin.
+// Draws pages in points, the paper's top-left corner at the origin. A
+// character's box (the font's ascent line to its baseline) starts at the
+// top of its line, so the ink of capitals and descenders stays clear of the
+// next line's.
 class PageDrawer {
 public:
     PageDrawer(cairo_t* cr, const PaperOptions& options) : cr_(cr), o_(options) {
         cellWidth_ = pointsPerInch / o_.cpi;
         cellHeight_ = pointsPerInch / o_.lpi;
         cairo_select_font_face(cr_, fontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        // The largest size at which a character fits its cell both ways.
+        // The font's advance is the pitch, as on the printer, unless the
+        // ink of a capital and a descender would then be taller than a line.
         cairo_set_font_size(cr_, 1);
         cairo_font_extents_t unit;
         cairo_font_extents(cr_, &unit);
+        cairo_text_extents_t ink;
+        cairo_text_extents(cr_, "Hp", &ink);
         double byWidth = cellWidth_ / unit.max_x_advance;
-        double byHeight = cellHeight_ / (unit.ascent + unit.descent);
+        double byHeight = cellHeight_ / ink.height;
         fontSize_ = std::min(byWidth, byHeight);
         cairo_set_font_size(cr_, fontSize_);
         ascent_ = unit.ascent * fontSize_;

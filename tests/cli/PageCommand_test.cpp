@@ -82,6 +82,7 @@ TEST(PageCommand, UsageErrorsAndFailures) {
         {{"--cpi", "0"}, 2, "draftpen page: --cpi needs a number from 1 to 100, not '0'"},
         {{"--offset", "1;1"}, 2, "draftpen page: --offset needs X,Y in inches, neither below 0, not '1;1'"},
         {{"--bogus"}, 2, "draftpen page: unknown option '--bogus'"},
+        {{"--help", "LPT1"}, 2, "draftpen page: unknown option '--help'"},
         {{"-q", "LPT1"}, 2, "draftpen page: unknown option '-q'"},
         {{"LPT1", "OTHER"}, 2, "draftpen page: one input file at most"},
         {{"--pdf"}, 2, "draftpen page: --pdf needs a file name, or - for standard output"},
@@ -103,6 +104,10 @@ TEST(PageCommand, UsageErrorsAndFailures) {
             EXPECT_EQ(io.standardError.substr(io.standardError.find('\n') + 1), usage);
             EXPECT_EQ(io.standardOutput, "");
         });
+    MemoryCommandIo help;
+    EXPECT_EQ(runPageCommand({"--help"}, help), 0);
+    EXPECT_EQ(help.standardOutput, pageUsage);
+    EXPECT_EQ(help.standardError, "");
     MemoryCommandIo empty;  // no LPT1 here
     EXPECT_EQ(runPageCommand({}, empty), 1);
     EXPECT_EQ(empty.standardError, "draftpen page: cannot read LPT1: No such file or directory\n");

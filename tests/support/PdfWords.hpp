@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -45,18 +44,25 @@ inline std::string unescapeXml(std::string text) {
     return text;
 }
 
+// The value of attribute `name` in the tag from `at` on.
+inline double attribute(const std::string& xml, std::size_t at, const std::string& name) {
+    const std::size_t from = xml.find(name + "=\"", at);
+    if (from == std::string::npos) throw std::runtime_error("pdftotext gave no " + name);
+    return std::stod(xml.substr(from + name.size() + 2));
+}
+
 inline PdfText pdfText(const std::string& pdfPath) {
     const std::string xml = commandOutput("pdftotext -bbox '" + pdfPath + "' - 2>&1");
-    static const std::regex item(
-        R"re(<page width="([0-9.]+)" height="([0-9.]+)">|<word xMin="(-?[0-9.]+)" yMin="(-?[0-9.]+)" xMax="(-?[0-9.]+)" yMax="(-?[0-9.]+)">([^<]*)</word>)re");
     PdfText result;
-    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), item); it != std::sregex_iterator(); ++it) {
-        const std::smatch& m = *it;
-        if (m[1].matched) {
-            result.pageSizes.emplace_back(std::stod(m[1]), std::stod(m[2]));
-        } else {
-            result.words.push_back({static_cast<int>(result.pageSizes.size()), std::stod(m[3]), std::stod(m[4]),
-                                    std::stod(m[5]), std::stod(m[6]), unescapeXml(m[7])});
+    for (std::size_t at = 0; (at = xml.find('<', at)) != std::string::npos; ++at) {
+        if (xml.compare(at, 6, "<page ") == 0) {
+            result.pageSizes.emplace_back(attribute(xml, at, "width"), attribute(xml, at, "height"));
+        } else if (xml.compare(at, 6, "<word ") == 0) {
+            const std::size_t text = xml.find('>', at) + 1;
+            const std::size_t close = xml.find("</word>", text);
+            result.words.push_back({static_cast<int>(result.pageSizes.size()), attribute(xml, at, "xMin"),
+                                    attribute(xml, at, "yMin"), attribute(xml, at, "xMax"),
+                                    attribute(xml, at, "yMax"), unescapeXml(xml.substr(text, close - text))});
         }
     }
     return result;
