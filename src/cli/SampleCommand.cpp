@@ -123,6 +123,10 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
 }
 
 int sampleCommand(const std::vector<std::string>& args, Disk& disk, std::ostream& out, std::ostream& err) {
+    if (args.size() == 1 && args[0] == "--help") {
+        out << usage;
+        return out.flush() ? 0 : 1;
+    }
     bool stubs = false, balances = false, explain = false;
     int checks = 1;
     std::optional<double> cpi, lpi;

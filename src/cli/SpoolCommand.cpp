@@ -291,6 +291,7 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
 }
 
 int spoolMain(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[2], "--help") == 0) return std::fputs(usage, stdout) < 0 ? 1 : 0;
     SpoolRequestParse parsed = parseSpoolRequest(std::vector<std::string>(argv + 2, argv + argc));
     if (!parsed.error.empty()) {
         say(parsed.error);

@@ -163,6 +163,15 @@ TEST(Sample, RefusesWhatItDoesNotKnow) {
         });
 }
 
+TEST(Sample, HelpIsTheUsage) {
+    ScratchDir dir;
+    const Output got = sample({"--help"}, dir);
+    EXPECT_EQ(got.status, 0);
+    EXPECT_EQ(got.out.rfind("usage: draftpen sample [--stubs] [--balances] [--checks N]", 0), 0u) << got.out;
+    EXPECT_EQ(got.err, "");
+    EXPECT_EQ(sample({"--help", "--stubs"}, dir).status, 2);
+}
+
 // The built program writes the same bytes, zero bytes included, and reads
 // the layout of the directory it runs in.
 TEST(Sample, TheProgramWritesTheBytes) {

@@ -253,6 +253,14 @@ TEST_F(Spool, UsageErrors) {
         });
 }
 
+TEST_F(Spool, HelpIsTheUsage) {
+    const ProgramRun run = runDraftpen({"spool", "--help"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: draftpen spool --command CMD", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
+}
+
 TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
     const SpoolRequestParse p = parseSpoolRequest({"--cpi", "17", "--command", "--grid", "--raw", "--offset", "0.5,0.25"});
     ASSERT_EQ(p.error, "");
