@@ -239,6 +239,7 @@ int Spooler::run() {
         failJob("was cut short as the spooler stopped");
     }
     cleanUp();
+    say(madePipe_ ? std::string("stopped; the pipe ") + port + " is removed" : std::string("stopped"));
     return 0;
 }
 

@@ -119,7 +119,8 @@ TEST_F(Spool, EachJobReachesTheCommandAsItWasSent) {
     EXPECT_TRUE(spooler->running());
     stop();
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));  // the pipe it made is gone
-    EXPECT_NE(spooler->err().find("job 2 (8 bytes) taken by the command"), std::string::npos) << spooler->err();
+    EXPECT_NE(spooler->err().find("job 2 (8 bytes) taken by the command\n"), std::string::npos) << spooler->err();
+    EXPECT_NE(spooler->err().find("stopped; the pipe LPT1 is removed\n"), std::string::npos) << spooler->err();
 }
 
 TEST_F(Spool, AJobIsAPdfLaidOutWithThePageOptions) {
@@ -220,6 +221,7 @@ TEST_F(Spool, APipeThatWasThereIsUsedAndLeft) {
     stop();
     EXPECT_TRUE(isPipe(dir.file("LPT1")));
     EXPECT_EQ(job(1), "job");
+    EXPECT_NE(spooler->err().find("stopped\n"), std::string::npos) << spooler->err();
 }
 
 TEST_F(Spool, AnEntryThatIsNotAPipeIsRefused) {
