@@ -22,6 +22,7 @@ void PrinterChannel::send(std::string_view bytes) {
     }
     port_.send(out);
     printerColumn = column;
+    bytesSent += out.size();
 }
 
 void PrinterChannel::sendLine(std::string_view text) {

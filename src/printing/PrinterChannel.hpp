@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,8 @@ public:
 
     // 0 at start; bytes of 32 and up add 1, CR sets 0, other bytes leave it.
     int printerColumn = 0;
+    // Bytes the port has taken, line feeds added after CRs included.
+    std::size_t bytesSent = 0;
 
 private:
     PrinterPort& port_;
