@@ -18,5 +18,7 @@ using Table = std::vector<Measure>;
 
 // The measures of the real program, run in a tmux pane.
 void addTerminalMeasures(Table& table, const std::string& binary);
+// The page command of the real program rendering a long stream of checks.
+void addPaperMeasures(Table& table, const std::string& binary);
 
 }  // namespace draftpen::bench

@@ -1,7 +1,7 @@
 #include "commands/printChecks.hpp"
 
 #include "commands/Printer.hpp"
-#include "model/CheckBytes.hpp"
+#include "model/CheckOutput.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/CheckPreview.hpp"
@@ -69,8 +69,10 @@ Offer offerCheck(Program& p, CheckRun& run) {
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
-    const CheckForm form{run.checkDate, run.printStubs, run.printBalances, run.runningBalance};
-    print(p, checkBytes(p.printerColumn, p.layout, p.words, r, form));
+    PrinterBytes out(p.printerColumn);
+    appendCheck(out, p.layout, p.words,
+                {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    print(p, out);
     endPrinting(p);
     ++run.checksPrinted;
 }

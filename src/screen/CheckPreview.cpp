@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "model/CheckBytes.hpp"
+#include "model/CheckOutput.hpp"
 #include "model/NumberText.hpp"
 #include "model/ScreenTexts.hpp"
 #include "screen/Drawing.hpp"

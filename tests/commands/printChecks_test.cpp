@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/Printer.hpp"
-#include "model/CheckBytes.hpp"
+#include "model/CheckOutput.hpp"
 #include "model/ScreenTexts.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"

@@ -22,6 +22,7 @@ public:
     // A file put there, or read back, by the test itself.
     void write(const std::string& name, std::string_view bytes) { files_[name] = std::string(bytes); }
     std::optional<std::string> read(const std::string& name) const;
+    void remove(const std::string& name) { files_.erase(name); }
     // A directory of that name: listed by no one, read and written by no one.
     void makeDirectory(const std::string& name) { directories_.insert(name); }
 

@@ -1,4 +1,4 @@
-#include "model/CheckBytes.hpp"
+#include "model/CheckOutput.hpp"
 
 #include "model/Templates.hpp"
 
@@ -6,41 +6,43 @@ namespace draftpen {
 
 std::string checkAmountField(float amount) { return formatTemplate("######.##", {static_cast<double>(amount)}); }
 
-PrinterBytes checkBytes(int headColumn, const PrinterLayout& layout, const AmountWords& words,
-                        const RegisterRecord& r, const CheckForm& form) {
-    PrinterBytes out(headColumn);
+CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const AmountWords& words,
+                       const CheckFields& check) {
     std::string codes;
     for (int j = 1; j <= PrinterLayout::codeCount; ++j) codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
     out.send(codes);
 
-    std::string written = writtenAmount(words, r.paid).value_or("");
+    std::string written = writtenAmount(words, check.paid).value_or("");
     if (written.size() < writtenAmountWidth) written.append(writtenAmountWidth - written.size(), '*');
     struct Field {
         bool printed;      // false: the field only moves the paper
         std::string text;  // the bytes at the field's column
     };
-    const bool stubs = form.printStubs;
+    const bool stubs = check.printStubs;
     const Field fields[PrinterLayout::fieldCount] = {
-        {stubs, form.date},
-        {true, form.date},
-        {stubs, r.payTo},
-        {true, r.payTo},
-        {true, amountText(r.paid)},
-        {stubs, r.forReference},
+        {stubs, check.checkDate},
+        {true, check.checkDate},
+        {stubs, check.payTo},
+        {true, check.payTo},
+        {true, amountText(check.paid)},
+        {stubs, check.forReference},
         {true, written},
-        {true, r.forReference},
-        {stubs, checkAmountField(r.paid) + "\r"},
-        {stubs && form.printBalances, checkAmountField(form.runningBalance)},
+        {true, check.forReference},
+        {stubs, checkAmountField(check.paid) + "\r"},
+        {stubs && check.printBalances, checkAmountField(check.runningBalance)},
     };
+    CheckTrace trace{};
     for (int fieldIndex = 1; fieldIndex <= PrinterLayout::fieldCount; ++fieldIndex) {
         const Field& f = fields[fieldIndex - 1];
         if (f.printed) {
+            const int before = out.printerColumn;
             out.moveToColumn(layout.tab(fieldIndex));
+            trace[static_cast<std::size_t>(fieldIndex - 1)] = {true, out.bytes().size(), out.printerColumn < before};
             out.send(f.text);
         }
         out.lineFeeds(layout.feeds(fieldIndex));
     }
-    return out;
+    return trace;
 }
 
 }  // namespace draftpen
