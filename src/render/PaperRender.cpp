@@ -126,21 +126,21 @@ private:
         const double bottom = std::min(height, lineTop(static_cast<std::size_t>(lines) + 1));
         cairo_save(cr_);
         cairo_set_line_width(cr_, 0.3);
-        for (long c = 1; c <= columns + 1; ++c) {
-            double x = columnLeft(static_cast<std::size_t>(c));
-            double grey = (c - 1) % 5 == 0 ? gridGreyFifth : gridGrey;
+        // The n-th rule of the grid, darker every fifth.
+        auto rule = [&](long n, double x0, double y0, double x1, double y1) {
+            const double grey = (n - 1) % 5 == 0 ? gridGreyFifth : gridGrey;
             cairo_set_source_rgb(cr_, grey, grey, grey);
-            cairo_move_to(cr_, x, top);
-            cairo_line_to(cr_, x, bottom);
+            cairo_move_to(cr_, x0, y0);
+            cairo_line_to(cr_, x1, y1);
             cairo_stroke(cr_);
+        };
+        for (long c = 1; c <= columns + 1; ++c) {
+            const double x = columnLeft(static_cast<std::size_t>(c));
+            rule(c, x, top, x, bottom);
         }
         for (long l = 1; l <= lines + 1; ++l) {
-            double y = lineTop(static_cast<std::size_t>(l));
-            double grey = (l - 1) % 5 == 0 ? gridGreyFifth : gridGrey;
-            cairo_set_source_rgb(cr_, grey, grey, grey);
-            cairo_move_to(cr_, left, y);
-            cairo_line_to(cr_, right, y);
-            cairo_stroke(cr_);
+            const double y = lineTop(static_cast<std::size_t>(l));
+            rule(l, left, y, right, y);
         }
         cairo_set_source_rgb(cr_, labelGrey, labelGrey, labelGrey);
         cairo_set_font_size(cr_, std::min(cellHeight_ * 0.4, cellWidth_ * 0.8));
