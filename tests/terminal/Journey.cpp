@@ -68,6 +68,11 @@ void TerminalJourney::send(const Key& k) {
     else pane->sendText(k.text);
 }
 
+void TerminalJourney::sendAs(const std::string& tmuxKey, const Key& k) {
+    script_.push_back(k);
+    pane->sendKeys({tmuxKey});
+}
+
 void TerminalJourney::press(const Key& k) {
     send(k);
     expectModelScreen();
