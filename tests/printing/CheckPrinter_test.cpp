@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "printing/PrinterLayout.hpp"
 #include "shell/ScreenTexts.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"
@@ -313,6 +314,23 @@ TEST_F(ChecksTest, AFailingPrinterStopsTheRunAndTheProgramGoesOn) {
     platform.key(Key::character('P'));
     press('C');
     EXPECT_EQ(visible(printed().substr(0, 8)), visible(codes));
+}
+
+// A settings file with tabs and feeds beyond a byte: feeds go out as they
+// stand up to 32767, negative ones send none; a tab keeps the column rule.
+TEST_F(ChecksTest, LargeAndNegativeLayoutValuesFromTheSettingsFile) {
+    platform.dir().write(settingsFileName, "1,0\r\n1000,300\r\n1,0\r\n-20,-5\r\n40000,40000\r\n"
+                                           "1,0\r\n1,0\r\n1,0\r\n1,0\r\n1,0\r\n27\r\n30\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\x1A");
+    loadPrinterLayout(program.layout, platform.disk());
+    ASSERT_EQ(program.layout.feeds(5), 40000.0f);
+    bill(5, 1234.5f);
+    answer("", "", false);
+    platform.key(Key::character('P'));
+    press('C');
+    expectPrinted(codes + blanks(234) + date + feeds(300) +      // tab 1000: (1000 - 1) mod 255
+                  crlf + payee +                                 // tab -20: the first column; feeds -5: none
+                  blanks(219 - 28) + "1234.50" + feeds(32767) +  // tab 40000 wraps the same way
+                  crlf + words + std::string(18, '*') + crlf + reference);
 }
 
 // The register row, the check image, the figures and the stub on the check
