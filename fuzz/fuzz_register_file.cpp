@@ -41,7 +41,7 @@ std::vector<Value> values(const CheckRegister& reg) {
 void fillWithMark(CheckRegister& reg, char mark, float number) {
     for (int n = 1; n <= records; ++n) {
         RegisterRecord& r = reg.record(n);
-        r.payTo = std::string(300, mark);  // longer than any text read, so never read
+        r.payTo = std::string(300, mark);  // never the same in both registers unless read
         r.forReference = std::string(301, mark);
         r.due = number;
         r.paid = number;
@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = reached; i < va.size(); ++i) FUZZ_CHECK(va[i] == oldA[i] && vb[i] == oldB[i], input);
         for (std::size_t i = 0; i < reached; ++i) {
             if (va[i].text) {
-                FUZZ_CHECK(va[i].text->size() <= RegisterFileReader::maxTextLength, input);
+                FUZZ_CHECK(va[i].text->size() <= input.size(), input);
                 FUZZ_CHECK(va[i].text->find('\x1A') == std::string::npos, input);
             } else {
                 FUZZ_CHECK(std::isfinite(va[i].number), input);
@@ -103,8 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Whatever the register then holds is written and read back whole: the
-    // same texts but for the double quote the writer turns to an apostrophe,
-    // the same numbers to seven digits. From the second writing on, the file
+    // same texts but for the double quote the writer turns to an apostrophe
+    // (a long one cut to what a quoted item keeps), the same numbers to
+    // seven digits. From the second writing on, the file
     // no longer changes.
     CheckRegister first;
     readRegisterFile(input, first);
@@ -116,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Value> v1 = values(first), v2 = values(second);
     for (std::size_t i = 0; i < v1.size(); ++i) {
         if (v1[i].text) {
-            FUZZ_CHECK(*v2[i].text == apostrophes(*v1[i].text), input);
+            FUZZ_CHECK(*v2[i].text == apostrophes(*v1[i].text).substr(0, RegisterFileReader::maxQuotedLength), input);
         } else {
             FUZZ_CHECK(std::isfinite(v2[i].number), input);
             FUZZ_CHECK(closeAtSevenDigits(v2[i].number, v1[i].number), input);

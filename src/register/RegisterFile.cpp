@@ -1,5 +1,7 @@
 #include "register/RegisterFile.hpp"
 
+#include <algorithm>
+
 #include "register/NumberText.hpp"
 
 namespace draftpen {
@@ -55,8 +57,10 @@ std::optional<std::string> RegisterFileReader::readText() {
     if (atEnd()) return std::nullopt;
     if (data_[pos_] == '"') {
         const std::size_t start = ++pos_;
-        while (!atEnd() && data_[pos_] != '"' && pos_ - start < maxTextLength) ++pos_;
-        std::string text(data_.substr(start, pos_ - start));
+        while (!atEnd() && data_[pos_] != '"') ++pos_;
+        // A longer quoted text keeps its first characters; the rest up to
+        // the closing quote is passed over, so later items keep their place.
+        std::string text(data_.substr(start, std::min(pos_ - start, maxQuotedLength)));
         if (!atEnd() && data_[pos_] == '"') {
             ++pos_;
             skipBlanks();
@@ -65,7 +69,7 @@ std::optional<std::string> RegisterFileReader::readText() {
         return text;
     }
     const std::size_t start = pos_;
-    while (!atEnd() && data_[pos_] != ',' && data_[pos_] != '\r' && pos_ - start < maxTextLength) ++pos_;
+    while (!atEnd() && data_[pos_] != ',' && data_[pos_] != '\r') ++pos_;  // kept whole, however long
     std::string text(data_.substr(start, pos_ - start));
     while (!text.empty() && text.back() == ' ') text.pop_back();
     endItem();

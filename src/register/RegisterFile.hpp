@@ -26,8 +26,8 @@ public:
     // ending there, so nothing infinite is ever stored.
     std::optional<float> readNumber();
 
-    // The longest text item; what follows it begins the next item.
-    static constexpr std::size_t maxTextLength = 255;
+    // The most a quoted text item keeps; an unquoted one is kept whole.
+    static constexpr std::size_t maxQuotedLength = 255;
 
 private:
     void skipBlanks();
