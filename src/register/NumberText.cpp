@@ -281,14 +281,14 @@ std::string numberToTextExact(float x) {
     if (intDigits <= 7 && placesAfter <= 7) {
         if (intDigits > 0) {
             for (int i = 0; i < intDigits; ++i) out.push_back(i < k ? d.digits[static_cast<std::size_t>(i)] : '0');
-            if (k > intDigits) out += "." + d.digits.substr(static_cast<std::size_t>(intDigits));
+            if (k > intDigits) out.append(1, '.').append(d.digits, static_cast<std::size_t>(intDigits));
         } else {
-            out += "." + std::string(static_cast<std::size_t>(-intDigits), '0') + d.digits;
+            out.append(1, '.').append(static_cast<std::size_t>(-intDigits), '0').append(d.digits);
         }
         return out;
     }
     out.push_back(d.digits[0]);
-    if (k > 1) out += "." + d.digits.substr(1);
+    if (k > 1) out.append(1, '.').append(d.digits, 1);
     appendExponent(out, d.exponent - 1);
     return out;
 }
@@ -370,7 +370,7 @@ std::string fixedDecimal(double x, int decimals) {
     }
     if (all.size() <= places) all.insert(0, places + 1 - all.size(), '0');
     std::string out = all.substr(0, all.size() - places);
-    if (places > 0) out += "." + all.substr(all.size() - places);
+    if (places > 0) out.append(1, '.').append(all, all.size() - places);
     return out;
 }
 
