@@ -156,6 +156,8 @@ Leading leadingDigits(float magnitude) {
     return leadingFromExact(magnitude);  // not reached
 }
 
+constexpr std::array<std::uint32_t, 9> pow10u{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // Rounds the leading digits to n (1 to 7) significant ones, halves away
 // from zero, and drops zeros at the end: the digits and their count.
 struct Rounded {
@@ -165,23 +167,65 @@ struct Rounded {
 };
 
 Rounded roundLeading(Leading l, int n) {
-    std::uint32_t drop = 1;
-    for (int i = n; i < 8; ++i) drop *= 10;
+    const std::uint32_t drop = pow10u[static_cast<std::size_t>(8 - n)];
     std::uint32_t kept = l.digits / drop;
-    if ((l.digits / (drop / 10)) % 10 >= 5) ++kept;
+    if (l.digits % drop >= drop / 2) ++kept;  // the first dropped digit is 5 or more
     int exponent = l.exponent;
-    std::uint32_t limit = 1;
-    for (int i = 0; i < n; ++i) limit *= 10;
-    if (kept == limit) {
+    if (kept == pow10u[static_cast<std::size_t>(n)]) {
         kept /= 10;
         ++exponent;
     }
-    Rounded r{};
+    Rounded r;
     r.exponent = exponent;
-    for (int i = n - 1; i >= 0; --i, kept /= 10) r.digits[i] = static_cast<char>('0' + kept % 10);
     r.count = n;
-    while (r.count > 1 && r.digits[r.count - 1] == '0') --r.count;
+    while (r.count > 1 && kept % 10 == 0) {
+        kept /= 10;
+        --r.count;
+    }
+    for (int i = r.count - 1; i >= 0; --i, kept /= 10) r.digits[i] = static_cast<char>('0' + kept % 10);
     return r;
+}
+
+char* putExponent(char* p, int e) {
+    *p++ = 'E';
+    *p++ = e < 0 ? '-' : '+';
+    const int a = e < 0 ? -e : e;
+    if (a >= 100) *p++ = static_cast<char>('0' + a / 100);
+    *p++ = static_cast<char>('0' + a / 10 % 10);
+    *p++ = static_cast<char>('0' + a % 10);
+    return p;
+}
+
+// numberToText into a buffer of at least 16 bytes; returns its end.
+char* putNumberText(char* p, float x) {
+    *p++ = x < 0 ? '-' : ' ';
+    if (x == 0) {
+        *p++ = '0';
+        return p;
+    }
+    const Rounded r = roundLeading(leadingDigits(std::fabs(x)), 7);
+    const int k = r.count;
+    const int intDigits = r.exponent;
+    if (intDigits <= 7 && k - intDigits <= 7) {
+        if (intDigits > 0) {
+            for (int i = 0; i < intDigits; ++i) *p++ = i < k ? r.digits[i] : '0';
+            if (k > intDigits) {
+                *p++ = '.';
+                for (int i = intDigits; i < k; ++i) *p++ = r.digits[i];
+            }
+        } else {
+            *p++ = '.';
+            for (int i = 0; i < -intDigits; ++i) *p++ = '0';
+            for (int i = 0; i < k; ++i) *p++ = r.digits[i];
+        }
+        return p;
+    }
+    *p++ = r.digits[0];
+    if (k > 1) {
+        *p++ = '.';
+        for (int i = 1; i < k; ++i) *p++ = r.digits[i];
+    }
+    return putExponent(p, intDigits - 1);
 }
 
 void appendExponent(std::string& out, int e) {
@@ -296,37 +340,29 @@ std::string numberToTextExact(float x) {
 std::string numberToText(float x) {
     if (!std::isfinite(x)) return specialText(x);
     char buf[24];
-    char* p = buf;
-    *p++ = x < 0 ? '-' : ' ';
-    if (x == 0) {
-        *p++ = '0';
-        return std::string(buf, p);
+    return std::string(buf, putNumberText(buf, x));
+}
+
+char* putFileNumber(char* out, float x) {
+    if (!std::isfinite(x)) {
+        const std::string t = numberToFileText(x);
+        return std::copy(t.begin(), t.end(), out);
     }
-    const Rounded r = roundLeading(leadingDigits(std::fabs(x)), 7);
-    const int k = r.count;
-    const int intDigits = r.exponent;
-    if (intDigits <= 7 && k - intDigits <= 7) {
-        if (intDigits > 0) {
-            for (int i = 0; i < intDigits; ++i) *p++ = i < k ? r.digits[i] : '0';
-            if (k > intDigits) {
-                *p++ = '.';
-                for (int i = intDigits; i < k; ++i) *p++ = r.digits[i];
-            }
-        } else {
-            *p++ = '.';
-            for (int i = 0; i < -intDigits; ++i) *p++ = '0';
-            for (int i = 0; i < k; ++i) *p++ = r.digits[i];
-        }
-        return std::string(buf, p);
+    char buf[24];
+    const char* end = putNumberText(buf, x);
+    const char* from = buf[0] == ' ' ? buf + 1 : buf;
+    return std::copy(from, end, out);
+}
+
+void appendFileNumber(std::string& out, float x) {
+    if (!std::isfinite(x)) {
+        out += numberToFileText(x);
+        return;
     }
-    std::string out(buf, p);
-    out.push_back(r.digits[0]);
-    if (k > 1) {
-        out.push_back('.');
-        out.append(r.digits + 1, r.digits + k);
-    }
-    appendExponent(out, intDigits - 1);
-    return out;
+    char buf[24];
+    const char* end = putNumberText(buf, x);
+    const char* from = buf[0] == ' ' ? buf + 1 : buf;
+    out.append(from, static_cast<std::size_t>(end - from));
 }
 
 std::string numberToExponentText(float x, int significant) {
@@ -386,6 +422,19 @@ std::string numberToFileText(float x) {
 }
 
 NumberScan scanNumber(std::string_view text) {
+    // Most texts are a plain decimal, as files hold them: read at once when
+    // from_chars takes the whole text (never "inf" or "nan": a digit, a
+    // point or a minus must come first). Anything else takes the long road.
+    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.' || text[0] == '-')) {
+        double value = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size() && !std::isnan(value) && !std::isinf(value)) {
+            NumberScan scan;
+            scan.digits = true;
+            scan.end = text.size();
+            return finish(value, scan);
+        }
+    }
     NumberScan scan;
     std::size_t i = 0;
     auto skipBlanks = [&] {

@@ -20,6 +20,11 @@ std::string numberToExponentText(float x, int significant);
 
 // numberToText without its sign position, as files hold numbers.
 std::string numberToFileText(float x);
+// The same, added to the end of a text, or put at `out`, which has room
+// for maxFileNumberLength bytes; returns the end of what it put.
+void appendFileNumber(std::string& out, float x);
+char* putFileNumber(char* out, float x);
+inline constexpr std::size_t maxFileNumberLength = 16;
 
 // What a scan of a number text found.
 struct NumberScan {

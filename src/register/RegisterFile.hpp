@@ -25,6 +25,10 @@ public:
     // nullopt also for a number beyond single precision: the data count as
     // ending there, so nothing infinite is ever stored.
     std::optional<float> readNumber();
+    // The same into a place of the register: false where nullopt would be,
+    // and then the place is left as it was.
+    bool readText(std::string& text);
+    bool readNumber(float& value);
 
     // The most a quoted text item keeps; an unquoted one is kept whole.
     static constexpr std::size_t maxQuotedLength = 255;
