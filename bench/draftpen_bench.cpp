@@ -19,6 +19,7 @@
 #include "commands/saveRegister.hpp"
 #include "model/AmountWords.hpp"
 #include "model/CheckRegister.hpp"
+#include "model/NumberText.hpp"
 #include "platform/PosixDisk.hpp"
 #include "screen/FieldEditor.hpp"
 #include "screen/RegisterGeometry.hpp"
@@ -140,6 +141,19 @@ void printCheckBench(benchmark::State& state) {
     }
 }
 
+// numberToText over amounts, balances and layout values of every size a
+// register and a settings file hold.
+void numberToTextBench(benchmark::State& state) {
+    constexpr float values[] = {0.0f,       0.07f,      21.07f,     125.5f,    1234.5f,   -72.9f,
+                                71033.305f, 123456.78f, 12345678.f, 1e-8f,     3.4e38f,   10.6f};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::string t = numberToText(values[i++ % std::size(values)]);
+        benchmark::DoNotOptimize(t);
+    }
+}
+constexpr const char* numberToTextName = "numberToText";
+
 // The operations timed on the memory platform, in table order. A command's
 // measure goes in its row when the command is built; until then the row
 // says so.
@@ -172,6 +186,7 @@ public:
 void addMemoryMeasures(Table& table) {
     for (const MemoryMeasure& m : memoryMeasures)
         if (m.run) benchmark::RegisterBenchmark(m.name, m.run);
+    benchmark::RegisterBenchmark(numberToTextName, numberToTextBench);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     for (const MemoryMeasure& m : memoryMeasures) {
@@ -183,6 +198,11 @@ void addMemoryMeasures(Table& table) {
         char value[32];
         std::snprintf(value, sizeof value, "%.2f", it->second / 1000.0);
         table.push_back({m.name + std::string(" per operation"), value, "us", "", true});
+    }
+    if (auto it = collector.nanoseconds.find(numberToTextName); it != collector.nanoseconds.end()) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.0f", 1e9 / it->second);
+        table.push_back({"numberToText calls per second", value, "1/s", "", true});
     }
 }
 

@@ -25,6 +25,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!function && alt->isExtended() && alt->text.size() == 2 && alt->text[0] == '\0', input);
         FUZZ_CHECK(alt->code == -static_cast<unsigned char>(alt->text[1]), input);
     }
+    // Behind ESC O: a keypad key with NumLock on, a cursor or function key,
+    // or nothing; never a letter or Alt key that could start a command.
+    const auto pad = decodeKeypadKey(function, value);
+    FUZZ_CHECK(decodeKeypadKey(function, value) == pad, input);
+    if (pad) {
+        FUZZ_CHECK(!function && value < 128, input);
+        if (pad->isExtended()) {
+            const int scanCode = static_cast<unsigned char>(pad->text[1]);
+            FUZZ_CHECK(pad->code == -scanCode && (scanCode == 72 || scanCode == 75 || scanCode == 77 ||
+                                                  scanCode == 80 || scanCode == 71 || scanCode == 79 ||
+                                                  (scanCode >= 59 && scanCode <= 62)),
+                       input);
+        } else {
+            FUZZ_CHECK(pad->text.size() == 1 && std::string_view("0123456789.,+-*/=\r").find(pad->text[0]) !=
+                                                    std::string_view::npos,
+                       input);
+            FUZZ_CHECK(pad->code == static_cast<unsigned char>(pad->text[0]), input);
+        }
+    }
     if (!key) return 0;
     if (key->isExtended()) {
         FUZZ_CHECK(function, input);

@@ -1,4 +1,5 @@
-// textToNumber/scanNumber on any bytes, and numberToText on any float.
+// textToNumber/scanNumber on any bytes, and numberToText on any float,
+// against numberToTextExact, the slow method it must agree with.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -47,6 +48,13 @@ bool plainDecimal(std::string_view t) {
     return i == t.size();
 }
 
+// The fast numberToText gives exactly what writing out every binary place
+// gives, here and at the float's two neighbours, where ties hide.
+void checkAgainstExact(float x, std::string_view input) {
+    for (float y : {x, std::nextafter(x, -INFINITY), std::nextafter(x, INFINITY)})
+        if (std::isfinite(y)) FUZZ_CHECK(numberToText(y) == numberToTextExact(y), input);
+}
+
 void checkText(std::string_view text) {
     const NumberScan s = scanNumber(text);
     FUZZ_CHECK(std::isfinite(s.value), text);
@@ -58,6 +66,7 @@ void checkText(std::string_view text) {
     // text stays from the second round on (the first can move it where seven
     // digits are finer than a float, just below a power of ten).
     if (!s.overflow) {
+        checkAgainstExact(s.value, text);
         const std::string written = numberToText(s.value);
         const NumberScan again = scanNumber(written);
         FUZZ_CHECK(again.end == written.size() && !again.overflow, text);
@@ -75,6 +84,7 @@ void checkText(std::string_view text) {
 
 void checkFloat(float x, std::string_view input) {
     if (!std::isfinite(x)) return;
+    checkAgainstExact(x, input);
     const std::string t = numberToText(x);
     FUZZ_CHECK(t.size() >= 2 && (t[0] == ' ' || t[0] == '-'), input);
     FUZZ_CHECK((t[0] == '-') == (x < 0), input);

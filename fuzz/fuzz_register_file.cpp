@@ -1,8 +1,9 @@
 // The register-file reader on any bytes, and the writer on what it read.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
-#include <vector>
 
 #include "Check.hpp"
 #include "model/CheckRegister.hpp"
@@ -13,52 +14,39 @@ using namespace draftpen;
 namespace {
 
 constexpr int records = CheckRegister::recordCount;
+constexpr int valueCount = 4 * records + 1;
 
-// One stored value of a register file, in file order: record 1's four
-// values, ..., record 72's, then the beginning balance.
-struct Value {
-    const std::string* text = nullptr;
-    float number = 0;
-    bool operator==(const Value& o) const { return text ? *text == *o.text : number == o.number; }
-};
+// Marks no reader can give back: a text holding the end-of-data byte, and
+// not-a-number.
+const std::string markText("\x1A", 1);
+constexpr float markNumber = std::numeric_limits<float>::quiet_NaN();
 
-std::vector<Value> values(const CheckRegister& reg) {
-    std::vector<Value> v;
-    for (int n = 1; n <= records; ++n) {
-        const RegisterRecord& r = reg.record(n);
-        v.push_back({&r.payTo});
-        v.push_back({&r.forReference});
-        v.push_back({nullptr, r.due});
-        v.push_back({nullptr, r.paid});
-    }
-    v.push_back({nullptr, reg.beginningBalance});
-    return v;
-}
-
-// A register whose every value differs from the same value of another
-// register filled with the other mark, so that a value the reader stored
-// shows as the same in both and one it never reached does not.
-void fillWithMark(CheckRegister& reg, char mark, float number) {
+// The values of a register in file order, record 1's four values, ...,
+// record 72's, then the beginning balance, each given to `text` or `number`
+// with its index; they return false to stop.
+template <class Text, class Number>
+void forEachValue(CheckRegister& reg, Text text, Number number) {
+    int i = 0;
     for (int n = 1; n <= records; ++n) {
         RegisterRecord& r = reg.record(n);
-        r.payTo = std::string(300, mark);  // longer than any text read, so never read
-        r.forReference = std::string(301, mark);
-        r.due = number;
-        r.paid = number;
+        if (!text(i++, r.payTo) || !text(i++, r.forReference) || !number(i++, r.due) || !number(i++, r.paid)) return;
     }
-    reg.beginningBalance = number;
+    number(i, reg.beginningBalance);
 }
 
 // Seven significant digits, as the file holds numbers.
 bool closeAtSevenDigits(float back, float x) {
     const double err = std::fabs(static_cast<double>(back) - static_cast<double>(x));
-    return err <= std::fabs(static_cast<double>(x)) * 6e-7 + 1e-45;
+    return std::isfinite(back) && err <= std::fabs(static_cast<double>(x)) * 6e-7 + 1e-45;
 }
 
-std::string apostrophes(std::string text) {
-    for (char& c : text)
-        if (c == '"') c = '\'';
-    return text;
+// The text as it reads back from its writing: a double quote turned to an
+// apostrophe, a long one cut to what a quoted item keeps.
+bool readsBackAs(const std::string& back, const std::string& text) {
+    if (back.size() != std::min(text.size(), RegisterFileReader::maxQuotedLength)) return false;
+    for (std::size_t i = 0; i < back.size(); ++i)
+        if (back[i] != (text[i] == '"' ? '\'' : text[i])) return false;
+    return true;
 }
 
 void checkWrittenFile(const std::string& bytes, std::string_view input) {
@@ -73,56 +61,68 @@ void checkWrittenFile(const std::string& bytes, std::string_view input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    // What is read is stored value by value in file order, whatever the
-    // register held: the values it never reached keep their old contents,
-    // and it says the file was whole exactly when it reached them all.
-    CheckRegister a, b;
-    fillWithMark(a, 'a', 7.0f);
-    fillWithMark(b, 'b', -3.0f);
-    const bool wholeA = readRegisterFile(input, a);
-    const bool wholeB = readRegisterFile(input, b);
-    FUZZ_CHECK(wholeA == wholeB, input);
-    {
-        const std::vector<Value> va = values(a), vb = values(b);
-        std::size_t reached = 0;
-        while (reached < va.size() && va[reached] == vb[reached]) ++reached;
-        FUZZ_CHECK(wholeA == (reached == va.size()), input);
-        CheckRegister markA, markB;
-        fillWithMark(markA, 'a', 7.0f);
-        fillWithMark(markB, 'b', -3.0f);
-        const std::vector<Value> oldA = values(markA), oldB = values(markB);
-        for (std::size_t i = reached; i < va.size(); ++i) FUZZ_CHECK(va[i] == oldA[i] && vb[i] == oldB[i], input);
-        for (std::size_t i = 0; i < reached; ++i) {
-            if (va[i].text) {
-                FUZZ_CHECK(va[i].text->size() <= RegisterFileReader::maxTextLength, input);
-                FUZZ_CHECK(va[i].text->find('\x1A') == std::string::npos, input);
+    // What is read is stored value by value in file order over whatever the
+    // register held: the values it never reached keep their marks, and it
+    // says the file was whole exactly when it reached them all.
+    CheckRegister reg;
+    forEachValue(
+        reg,
+        [](int, std::string& t) {
+            t = markText;
+            return true;
+        },
+        [](int, float& x) {
+            x = markNumber;
+            return true;
+        });
+    const bool whole = readRegisterFile(input, reg);
+    int reached = 0;
+    auto count = [&](bool read) {
+        if (read) ++reached;
+        return read;
+    };
+    forEachValue(
+        reg, [&](int, std::string& t) { return count(t != markText); }, [&](int, float& x) { return count(!std::isnan(x)); });
+    FUZZ_CHECK(whole == (reached == valueCount), input);
+    forEachValue(
+        reg,
+        [&](int i, std::string& t) {
+            if (i >= reached) {
+                FUZZ_CHECK(t == markText, input);
+                t.clear();  // the register as a user might hold it
             } else {
-                FUZZ_CHECK(std::isfinite(va[i].number), input);
+                FUZZ_CHECK(t.size() <= input.size(), input);
+                FUZZ_CHECK(t.find('\x1A') == std::string::npos, input);
             }
-        }
-    }
+            return true;
+        },
+        [&](int i, float& x) {
+            if (i >= reached) {
+                FUZZ_CHECK(std::isnan(x), input);
+                x = 0;
+            } else {
+                FUZZ_CHECK(std::isfinite(x), input);
+            }
+            return true;
+        });
 
     // Whatever the register then holds is written and read back whole: the
-    // same texts but for the double quote the writer turns to an apostrophe,
-    // the same numbers to seven digits. From the second writing on, the file
-    // no longer changes.
-    CheckRegister first;
-    readRegisterFile(input, first);
-    const std::string written = registerFileBytes(first);
+    // same texts but for the double quote the writer turns to an apostrophe
+    // (a long one cut to what a quoted item keeps), the same numbers to
+    // seven digits. From the second writing on, the file no longer changes.
+    const std::string written = registerFileBytes(reg);
     checkWrittenFile(written, input);
     CheckRegister second;
-    fillWithMark(second, 'x', 1.0f);
     FUZZ_CHECK(readRegisterFile(written, second), input);
-    const std::vector<Value> v1 = values(first), v2 = values(second);
-    for (std::size_t i = 0; i < v1.size(); ++i) {
-        if (v1[i].text) {
-            FUZZ_CHECK(*v2[i].text == apostrophes(*v1[i].text), input);
-        } else {
-            FUZZ_CHECK(std::isfinite(v2[i].number), input);
-            FUZZ_CHECK(closeAtSevenDigits(v2[i].number, v1[i].number), input);
-        }
+    for (int n = 1; n <= records; ++n) {
+        const RegisterRecord& r1 = reg.record(n);
+        const RegisterRecord& r2 = second.record(n);
+        FUZZ_CHECK(readsBackAs(r2.payTo, r1.payTo) && readsBackAs(r2.forReference, r1.forReference), input);
+        FUZZ_CHECK(closeAtSevenDigits(r2.due, r1.due) && closeAtSevenDigits(r2.paid, r1.paid), input);
     }
+    FUZZ_CHECK(closeAtSevenDigits(second.beginningBalance, reg.beginningBalance), input);
     const std::string writtenAgain = registerFileBytes(second);
+    if (writtenAgain == written) return 0;  // the first writing already stays as it is
     CheckRegister third;
     FUZZ_CHECK(readRegisterFile(writtenAgain, third), input);
     FUZZ_CHECK(registerFileBytes(third) == writtenAgain, input);

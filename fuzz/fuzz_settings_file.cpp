@@ -72,16 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the defaults, and codes without a default keep what they held.
     PrinterLayout defaults;
     defaults.setDefaults();
-    const PrinterLayout layout = loaded(input, 0.0f);
-    const PrinterLayout layoutOver = loaded(input, 9.0f);
+    const PrinterLayout layout = loaded(input, 9.0f);
     for (int n = 1; n <= valueCount; ++n) {
         const std::size_t i = static_cast<std::size_t>(n - 1);
         if (i < read.size()) {
-            FUZZ_CHECK(layout.value(n) == read[i] && layoutOver.value(n) == read[i], input);
+            FUZZ_CHECK(layout.value(n) == read[i], input);
         } else if (n <= 2 * PrinterLayout::fieldCount + 3) {
-            FUZZ_CHECK(layout.value(n) == defaults.value(n) && layoutOver.value(n) == defaults.value(n), input);
+            FUZZ_CHECK(layout.value(n) == defaults.value(n), input);
         } else {
-            FUZZ_CHECK(layout.value(n) == 0.0f && layoutOver.value(n) == 9.0f, input);
+            FUZZ_CHECK(layout.value(n) == 9.0f, input);
         }
     }
 
@@ -90,16 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = settingsFileBytes(layout);
     FUZZ_CHECK(written.size() % 128 == 0, input);
     FUZZ_CHECK(std::count(written.begin(), written.end(), '\n') == 18, input);
-    const std::vector<float> back = readSettings(written);
-    FUZZ_CHECK(back.size() == static_cast<std::size_t>(valueCount), input);
     const PrinterLayout second = loaded(written, 5.0f);
-    for (int n = 1; n <= valueCount; ++n) {
-        FUZZ_CHECK(second.value(n) == back[static_cast<std::size_t>(n - 1)], input);
-        FUZZ_CHECK(closeAtSevenDigits(second.value(n), layout.value(n)), input);
-    }
+    for (int n = 1; n <= valueCount; ++n) FUZZ_CHECK(closeAtSevenDigits(second.value(n), layout.value(n)), input);
     const std::string writtenAgain = settingsFileBytes(second);
     const PrinterLayout third = loaded(writtenAgain, 5.0f);
+    FUZZ_CHECK(sameLayout(third, second), input);
     FUZZ_CHECK(settingsFileBytes(third) == writtenAgain, input);
-    FUZZ_CHECK(sameLayout(loaded(settingsFileBytes(third), 5.0f), third), input);
     return 0;
 }

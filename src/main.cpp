@@ -53,7 +53,9 @@ int main(int argc, char** argv) {
         std::fputs("draftpen: standard input and output must be a terminal\n", stderr);
         return 1;
     }
-    std::setlocale(LC_ALL, "");
+    // The locale is for the terminal's characters only; numbers, file names
+    // and their order never follow it.
+    std::setlocale(LC_CTYPE, "");
     std::set_terminate([] {
         draftpen::Terminal::restore();
         std::fputs("draftpen: unexpected failure\n", stderr);

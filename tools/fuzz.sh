@@ -13,7 +13,7 @@ build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DDRAFTPEN_FUZZ=ON -DDRAFTPEN_SANITIZE=ON -DDRAFTPEN_TESTS=OFF \
     -DDRAFTPEN_WERROR=ON -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$build" -j
+cmake --build "$build" -j6
 
 mkdir -p "$build/findings"
 for t in $targets; do

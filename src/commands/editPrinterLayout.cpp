@@ -11,12 +11,19 @@
 namespace draftpen {
 namespace {
 
-// Every layout value is one byte to the printer or a count it can act on.
-constexpr long long largestValue = 255;
+// A code is one byte to the printer; a tab or feeds value is a 16-bit whole
+// number, which check printing acts on as it stands.
+struct Range {
+    long long lowest;   // the smallest whole number taken
+    long long highest;  // the largest
+};
+constexpr Range codeRange{0, 255};
+constexpr Range placeRange{-32768, 32767};
 
 // Asks for one new value on the prompt line. An empty answer keeps the old
-// one; an answer that rounds to no byte is asked for again, without a word.
-void askValue(Program& p, std::string_view prompt, float& value) {
+// one; an answer that rounds outside the range is asked for again, without
+// a word.
+void askValue(Program& p, std::string_view prompt, float& value, Range range) {
     for (;;) {
         clearPromptLine(p.screen());
         const Answer answer = askLine(p, prompt, {.stayOnRow = true});
@@ -24,7 +31,7 @@ void askValue(Program& p, std::string_view prompt, float& value) {
         const NumberScan scan = scanNumber(answer.text);
         if (scan.overflow) continue;
         const long long whole = roundWhole(scan.value);
-        if (whole < 0 || whole > largestValue) continue;
+        if (whole < range.lowest || whole > range.highest) continue;
         value = scan.value;  // held as typed; the printer rounds it
         return;
     }
@@ -42,14 +49,14 @@ void editPrinterLayout(Program& p) {
         if (n < 1 || n > 18) break;
         if (n <= 10) {
             const int i = static_cast<int>(roundWhole(n));
-            askValue(p, "Horizontal tab position (or RETURN to leave unchanged):", p.layout.tab(i));
-            askValue(p, "Vertical feeds to next field (or RETURN to leave unchanged):", p.layout.feeds(i));
+            askValue(p, "Horizontal tab position (or RETURN to leave unchanged):", p.layout.tab(i), placeRange);
+            askValue(p, "Vertical feeds to next field (or RETURN to leave unchanged):", p.layout.feeds(i), placeRange);
             // Drawn over the old table: the screen is not cleared.
             drawLayoutItems(s, p.layout);
         } else {
             const int j = static_cast<int>(roundWhole(n - 10));
             if (j < 1) continue;  // just above 10 names no code: ask for the item again
-            askValue(p, "ASCII Control Code (or RETURN to leave unchanged):", p.layout.controlCode(j));
+            askValue(p, "ASCII Control Code (or RETURN to leave unchanged):", p.layout.controlCode(j), codeRange);
             drawControlCodes(s, p.layout);
         }
     }

@@ -4,7 +4,7 @@ namespace draftpen {
 
 void endFileData(std::string& out) {
     out.push_back(endOfData);
-    out.resize((out.size() + fileRecordLength - 1) / fileRecordLength * fileRecordLength, '\0');
+    out.resize(wholeRecords(out.size()), '\0');
 }
 
 std::size_t passItemEnd(std::string_view data, std::size_t i, bool lineFeedEnds) {

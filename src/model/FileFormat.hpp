@@ -13,6 +13,12 @@ inline constexpr char endOfData = '\x1A';
 // Files are written in whole records of this many bytes.
 inline constexpr std::size_t fileRecordLength = 128;
 
+// The length of a file whose data and end byte take `used` bytes: whole
+// records, the rest of the last one zero filler.
+constexpr std::size_t wholeRecords(std::size_t used) {
+    return (used + fileRecordLength - 1) / fileRecordLength * fileRecordLength;
+}
+
 // The data of a file: its bytes up to the first end byte.
 inline std::string_view fileData(std::string_view bytes) { return bytes.substr(0, bytes.find(endOfData)); }
 

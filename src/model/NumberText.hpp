@@ -10,8 +10,21 @@ namespace draftpen {
 // "-"), then at most 7 significant digits in plain or exponent form.
 std::string numberToText(float x);
 
+// numberToText by writing out every binary place of x in decimal: slow,
+// plainly right, and the reference numberToText is checked against.
+std::string numberToTextExact(float x);
+
+// x in exponent form with at most `significant` (1 to 7) significant
+// digits, halves away from zero, zeros at the end dropped: " 1.23E+07".
+std::string numberToExponentText(float x, int significant);
+
 // numberToText without its sign position, as files hold numbers.
 std::string numberToFileText(float x);
+// The same, added to the end of a text, or put at `out`, which has room
+// for maxFileNumberLength bytes; returns the end of what it put.
+void appendFileNumber(std::string& out, float x);
+char* putFileNumber(char* out, float x);
+inline constexpr std::size_t maxFileNumberLength = 16;
 
 // A number as the program prints it on a screen line: its number text and
 // one blank after it.
@@ -33,10 +46,9 @@ struct NumberScan {
 // skipped anywhere, "E"/"D" exponents, "%", "!", "#" end marks, "&H"/"&O".
 NumberScan scanNumber(std::string_view text);
 
-// |x| written with exactly `decimals` places after the point, halves away
-// from zero, judged on the number as it reads (the shortest decimal that
-// gives it back), never on binary noise: "1234.50", "0.50", "100000.00",
-// and 2.675 (held as 2.67499995) gives "2.68".
+// |x| written with exactly `decimals` places after the point, rounded on
+// its exact binary value, halves away from zero: "1234.50", "0.50",
+// "100000.00"; 2.675 typed is held as 2.67499995 and gives "2.67".
 std::string fixedDecimal(double x, int decimals);
 
 // A stored number used as a column, count, byte or record number: rounded to

@@ -36,7 +36,7 @@ void PrinterBytes::moveToColumn(double column) {
 }
 
 void PrinterBytes::lineFeeds(double count) {
-    const long long n = std::clamp<long long>(roundWhole(count), 0, 255);
+    const long long n = std::clamp<long long>(roundWhole(count), 0, 32767);
     if (n > 0) send(std::string(static_cast<std::size_t>(n), '\n'));
 }
 

@@ -20,7 +20,8 @@ public:
     // Moves the head to a 1-based column; a column left of the head starts
     // a new line first, which is why some fields get an extra line.
     void moveToColumn(double column);
-    // `count` line feeds, rounded; none when negative, at most 255.
+    // `count` line feeds, rounded, as many as a 16-bit count holds: none
+    // when negative, at most 32767.
     void lineFeeds(double count);
 
     const std::string& bytes() const { return bytes_; }

@@ -61,9 +61,17 @@ std::vector<float> readSettings(std::string_view bytes) {
 
 std::string settingsFileBytes(const PrinterLayout& layout) {
     std::string out;
-    for (int i = 1; i <= PrinterLayout::fieldCount; ++i)
-        out += numberToFileText(layout.tab(i)) + "," + numberToFileText(layout.feeds(i)) + "\r\n";
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) out += numberToFileText(layout.controlCode(j)) + "\r\n";
+    out.reserve(fileRecordLength);
+    for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {
+        appendFileNumber(out, layout.tab(i));
+        out.push_back(',');
+        appendFileNumber(out, layout.feeds(i));
+        out += "\r\n";
+    }
+    for (int j = 1; j <= PrinterLayout::codeCount; ++j) {
+        appendFileNumber(out, layout.controlCode(j));
+        out += "\r\n";
+    }
     endFileData(out);
     return out;
 }

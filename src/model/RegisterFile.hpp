@@ -25,9 +25,13 @@ public:
     // nullopt also for a number beyond single precision: the data count as
     // ending there, so nothing infinite is ever stored.
     std::optional<float> readNumber();
+    // The same into a place of the register: false where nullopt would be,
+    // and then the place is left as it was.
+    bool readText(std::string& text);
+    bool readNumber(float& value);
 
-    // The longest text item; what follows it begins the next item.
-    static constexpr std::size_t maxTextLength = 255;
+    // The most a quoted text item keeps; an unquoted one is kept whole.
+    static constexpr std::size_t maxQuotedLength = 255;
 
 private:
     void skipBlanks();

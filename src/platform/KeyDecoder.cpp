@@ -21,9 +21,11 @@ constexpr std::array functionKeys{
     FunctionKey{KEY_PPAGE, scan::PgUp, 0},  FunctionKey{KEY_NPAGE, scan::PgDn, 0},
     FunctionKey{KEY_HOME, scan::Home, 0},   FunctionKey{KEY_END, scan::End, 0},
     FunctionKey{KEY_IC, scan::Ins, 0},      FunctionKey{KEY_DC, scan::Del, 0},
-    // The keypad's corners as some terminals report them.
-    FunctionKey{KEY_A1, scan::Home, 0},     FunctionKey{KEY_A3, scan::PgUp, 0},
-    FunctionKey{KEY_C1, scan::End, 0},      FunctionKey{KEY_C3, scan::PgDn, 0},
+    // The keypad as terminfo names it, read as the PC reads it with NumLock
+    // on: its corners and centre are digits.
+    FunctionKey{KEY_A1, 0, '7'},            FunctionKey{KEY_A3, 0, '9'},
+    FunctionKey{KEY_B2, 0, '5'},            FunctionKey{KEY_C1, 0, '1'},
+    FunctionKey{KEY_C3, 0, '3'},
     FunctionKey{KEY_FIND, scan::Home, 0},   FunctionKey{KEY_SELECT, scan::End, 0},
     FunctionKey{KEY_BACKSPACE, 0, keycode::Backspace},
     FunctionKey{KEY_ENTER, 0, keycode::Enter},
@@ -37,11 +39,46 @@ constexpr std::array functionKeys{
     FunctionKey{KEY_BTAB, 15, 0},
 };
 
+// The final byte of ESC O sequences (SS3): the keypad in application mode,
+// as tmux, screen and xterm send it, read with NumLock on; then the cursor
+// and function keys some terminals send that way.
+struct Ss3Key {
+    char final;
+    int scanCode;  // 0: the character
+    unsigned char character;
+};
+
+constexpr std::array ss3Keys{
+    Ss3Key{'p', 0, '0'}, Ss3Key{'q', 0, '1'}, Ss3Key{'r', 0, '2'}, Ss3Key{'s', 0, '3'},
+    Ss3Key{'t', 0, '4'}, Ss3Key{'u', 0, '5'}, Ss3Key{'v', 0, '6'}, Ss3Key{'w', 0, '7'},
+    Ss3Key{'x', 0, '8'}, Ss3Key{'y', 0, '9'}, Ss3Key{'n', 0, '.'}, Ss3Key{'l', 0, ','},
+    Ss3Key{'k', 0, '+'}, Ss3Key{'m', 0, '-'}, Ss3Key{'j', 0, '*'}, Ss3Key{'o', 0, '/'},
+    Ss3Key{'X', 0, '='}, Ss3Key{'M', 0, keycode::Enter},
+    Ss3Key{'A', scan::Up, 0},   Ss3Key{'B', scan::Down, 0}, Ss3Key{'C', scan::Right, 0},
+    Ss3Key{'D', scan::Left, 0}, Ss3Key{'H', scan::Home, 0}, Ss3Key{'F', scan::End, 0},
+    Ss3Key{'P', scan::F1, 0},   Ss3Key{'Q', scan::F1 + 1, 0}, Ss3Key{'R', scan::F1 + 2, 0},
+    Ss3Key{'S', scan::F1 + 3, 0},
+};
+
 // The PC's scan codes of the letter keys, A to Z, as Alt reports them.
 constexpr std::array<int, 26> altLetters{30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 }  // namespace
+
+const std::array<const char*, 18> keypadCapabilities{"ka1", "ka2",   "ka3",   "kb1",   "kb2",   "kb3",
+                                                     "kc1", "kc2",   "kc3",   "kent",  "kpADD", "kpSUB",
+                                                     "kpMUL", "kpDIV", "kpDOT", "kpZRO", "kpCMA", "kpEQL"};
+
+std::optional<Key> decodeKeypadKey(bool isFunctionKey, unsigned int value) {
+    if (isFunctionKey) return std::nullopt;
+    for (const Ss3Key& k : ss3Keys) {
+        if (static_cast<unsigned char>(k.final) != value) continue;
+        if (k.scanCode == 0) return Key::character(k.character);
+        return Key::extended(k.scanCode);
+    }
+    return std::nullopt;
+}
 
 std::optional<Key> decodeKey(bool isFunctionKey, unsigned int value) {
     if (isFunctionKey) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
 #include "platform/Key.hpp"
@@ -15,5 +16,15 @@ std::optional<Key> decodeKey(bool isFunctionKey, unsigned int value);
 // with it: Alt and a letter or digit is the PC's extended key for it;
 // anything else gives nothing.
 std::optional<Key> decodeAltKey(bool isFunctionKey, unsigned int value);
+
+// The key of an ESC O sequence (SS3) by its final byte: the numeric keypad
+// with NumLock on (digits, ".", "+", "-", "*", "/", keypad Enter as 13), and
+// cursor and function keys; nothing for any other byte.
+std::optional<Key> decodeKeypadKey(bool isFunctionKey, unsigned int value);
+
+// The terminfo names of the keypad's keys. Where a terminal's entry gives
+// one as an ESC O sequence, the backend reads it raw, through
+// decodeKeypadKey, so every terminal's keypad reads the same.
+extern const std::array<const char*, 18> keypadCapabilities;
 
 }  // namespace draftpen

@@ -188,9 +188,8 @@ std::vector<std::string> PosixDisk::listFiles() {
         if (fs_.stat(path(name), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         names.push_back(std::move(name));
     }
-    // As ls shows them: by name in the locale's collation.
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return std::strcoll(a.c_str(), b.c_str()) < 0; });
+    // By name, byte by byte: the same order whatever the user's locale.
+    std::sort(names.begin(), names.end());
     return names;
 }
 

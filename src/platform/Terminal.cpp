@@ -59,6 +59,15 @@ Terminal::Terminal() {
     nonl();
     keypad(stdscr, TRUE);
     set_escdelay(25);
+    // Keypad keys the entry lists as ESC O sequences come through raw, so
+    // the one keypad table reads them in every terminal.
+    for (const char* name : keypadCapabilities) {
+        const char* seq = tigetstr(name);
+        if (!seq || seq == reinterpret_cast<const char*>(-1) || std::strlen(seq) != 3 || seq[0] != '\x1b' ||
+            seq[1] != 'O' || !decodeKeypadKey(false, static_cast<unsigned char>(seq[2])))
+            continue;
+        if (const int code = key_defined(seq); code > 0) keyok(code, FALSE);
+    }
     if (has_colors()) {
         start_color();
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -172,12 +181,20 @@ std::optional<Key> Terminal::readKey(bool wait) {
         if (tooSmall_) continue;  // nothing can be seen to act on
         std::optional<Key> key = decodeKey(function, static_cast<unsigned int>(ch));
         if (key && key->code == keycode::Esc) {
-            // A key already there behind the ESC was typed with Alt.
+            // A key already there behind the ESC was typed with Alt, unless
+            // it is ESC O and a keypad key's final byte.
             wtimeout(stdscr, 0);
             wint_t next = 0;
             const int nrc = wget_wch(stdscr, &next);
+            if (nrc == OK && next == 'O') {
+                wint_t final = 0;
+                const int frc = wget_wch(stdscr, &final);
+                if (frc == ERR) key = decodeAltKey(false, 'O');
+                else key = decodeKeypadKey(frc == KEY_CODE_YES, static_cast<unsigned int>(final));
+            } else if (nrc != ERR) {
+                key = decodeAltKey(nrc == KEY_CODE_YES, static_cast<unsigned int>(next));
+            }
             wtimeout(stdscr, wait ? -1 : 0);
-            if (nrc != ERR) key = decodeAltKey(nrc == KEY_CODE_YES, static_cast<unsigned int>(next));
         }
         if (key) return key;
         if (!wait) return std::nullopt;

@@ -162,24 +162,27 @@ TEST_F(LayoutEditorTest, ANonNumberItemIsRefusedAndAskedAgain) {
     EXPECT_EQ(row(4), rowWith(13, "   1       Stub Date                  10             2"));
 }
 
-TEST_F(LayoutEditorTest, TabAndFeedsMustRoundToAByte) {
-    platform.line("2").line("256");
+TEST_F(LayoutEditorTest, TabAndFeedsMustRoundToASixteenBitNumber) {
+    platform.line("2").line("32768");
     installUntilScriptEnds();
     EXPECT_EQ(row(25), rowWith(1, "Horizontal tab position (or RETURN to leave unchanged):"));
     EXPECT_EQ(row(24), std::string(80, ' '));  // refused without a word
 
-    // Refused: 256, -0.6 and a number beyond single precision; taken: 255.4.
-    platform.line("2").line("256").line("-0.6").line("1E+39").line("255.4").line("256").line("abc");
-    installUntilScriptEnds();
-    EXPECT_EQ(layout().tab(2), 255.4f);
-    EXPECT_EQ(layout().feeds(2), 0.0f);  // text that is no number is 0
-    EXPECT_EQ(cellsOf(5, 50, 52), "255");
-    EXPECT_EQ(cellsOf(5, 64, 66), "  0");
-
-    platform.line("3").line("").line("-0.4").line("0").line("n");
+    // Refused: 32767.5, -32768.6 and a number beyond single precision;
+    // taken: 300 and -32768.4, which round into -32768..32767.
+    platform.line("2").line("32767.5").line("-32768.6").line("1E+39").line("300").line("-32768.4").line("0").line("n");
     press('I');
+    EXPECT_TRUE(platform.scriptDone());
+    EXPECT_EQ(layout().tab(2), 300.0f);
+    EXPECT_EQ(layout().feeds(2), -32768.4f);  // held as typed
+
+    platform.line("3").line("").line("-0.6").line("4").line("32767").line("abc").line("0").line("n");
+    press('I');
+    EXPECT_TRUE(platform.scriptDone());
     EXPECT_EQ(layout().tab(3), 10.0f);
-    EXPECT_EQ(layout().feeds(3), -0.4f);  // rounds to 0, held as typed
+    EXPECT_EQ(layout().feeds(3), -0.6f);
+    EXPECT_EQ(layout().tab(4), 32767.0f);
+    EXPECT_EQ(layout().feeds(4), 0.0f);  // text that is no number is 0
 }
 
 TEST_F(LayoutEditorTest, CodeQuestions) {

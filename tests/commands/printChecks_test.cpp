@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "commands/Printer.hpp"
+#include "commands/PrinterSettings.hpp"
 #include "model/CheckOutput.hpp"
+#include "model/PrinterLayout.hpp"
 #include "model/ScreenTexts.hpp"
+#include "screen/CheckPreview.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"
 
@@ -321,6 +324,62 @@ TEST_F(ChecksTest, AFailingPrinterStopsTheRunAndTheProgramGoesOn) {
     platform.key(Key::character('P'));
     press('C');
     EXPECT_EQ(visible(printed().substr(0, 8)), visible(codes));
+}
+
+// A settings file with tabs and feeds beyond a byte: feeds go out as they
+// stand up to 32767, negative ones send none; a tab keeps the column rule.
+TEST_F(ChecksTest, LargeAndNegativeLayoutValuesFromTheSettingsFile) {
+    platform.memoryDisk().write(settingsFileName, "1,0\r\n1000,300\r\n1,0\r\n-20,-5\r\n40000,40000\r\n"
+                                                  "1,0\r\n1,0\r\n1,0\r\n1,0\r\n1,0\r\n27\r\n30\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\x1A");
+    loadPrinterLayout(program.layout, platform.disk());
+    ASSERT_EQ(program.layout.feeds(5), 40000.0f);
+    bill(5, 1234.5f);
+    answer("", "", false);
+    platform.key(Key::character('P'));
+    press('C');
+    expectPrinted(codes + blanks(234) + date + feeds(300) +      // tab 1000: (1000 - 1) mod 255
+                  crlf + payee +                                 // tab -20: the first column; feeds -5: none
+                  blanks(219 - 28) + "1234.50" + feeds(32767) +  // tab 40000 wraps the same way
+                  crlf + words + std::string(18, '*') + crlf + reference);
+}
+
+// The register row, the check image, the figures and the stub on the check
+// and the cents of the words all come from one rounding of the value held.
+TEST_F(ChecksTest, EveryFigureOfAnAmountShowsTheSameCents) {
+    struct Held {
+        float paid;
+        const char* cents;
+    };
+    const std::vector<Held> cases = {
+        {71106.20f - 72.90f, "71033.30"}, {2.675f, "2.67"},       {1.005f, "1.00"},
+        {12.345f, "12.35"},               {123456.78f, "123456.78"}, {0.125f, ".13"},
+    };
+    forEachCase(cases, [](const Held& c) { return std::string(c.cents); },
+                [&](const Held& c) {
+                    platform.capturedPrinter().bytes.clear();
+                    bill(1, c.paid);
+                    std::string cents = c.cents;
+                    const std::string withZero = cents[0] == '.' ? "0" + cents : cents;
+                    // As a numeric field shows it: right-aligned, or "%" and the whole figure.
+                    auto padded = [](const std::string& t, std::size_t w) {
+                        return t.size() > w ? "%" + t : blanks(w - t.size()) + t;
+                    };
+                    CheckRun run;
+                    run.checkRecord = 1;
+                    run.checkDate = date;
+                    drawCheckPreview(platform.screen(), {run.checkNumber(), run.checkDate,
+                                                         program.reg.record(run.checkRecord), program.words});
+                    EXPECT_EQ(row(15).substr(67, 10), "$" + padded(withZero, 9));
+                    answer("1", "1", true);
+                    platform.key(Key::character('P'));
+                    press('C');
+                    EXPECT_EQ(row(3).substr(62, padded(withZero, 8).size()), padded(withZero, 8));
+                    const std::string bytes = printed();
+                    EXPECT_NE(bytes.find(" " + cents + feeds(2)), std::string::npos) << visible(bytes);
+                    EXPECT_NE(bytes.find(padded(withZero, 9) + crlf), std::string::npos) << visible(bytes);
+                    EXPECT_NE(bytes.find("and " + cents.substr(cents.size() - 2) + "/100"), std::string::npos)
+                        << visible(bytes);
+                });
 }
 
 }  // namespace

@@ -80,11 +80,13 @@ TEST(AmountWords, ZeroHasFiguresButNoWords) {
 
 TEST(AmountWords, CentsAreTheAmountRoundedToTheCent) {
     const std::vector<Spelled> cases = {
-        {12.345f, "12.35", "TWELVE and 35/100"},
+        {12.345f, "12.35", "TWELVE and 35/100"},       // held as 12.3450003
         {0.125f, ".13", "and 13/100"},                 // an exact half goes up
-        {2.675f, "2.68", "TWO and 68/100"},            // a typed half held just below it goes up too
-        {1.005f, "1.01", "ONE and 01/100"},
-        {0.005f, ".01", "and 01/100"},
+        {2.675f, "2.67", "TWO and 67/100"},            // held as 2.67499995: below the half
+        {1.005f, "1.00", "ONE and 00/100"},            // held as 1.00499999
+        {0.015f, ".01", "and 01/100"},                 // held as 0.0149999997
+        {0.025f, ".03", "and 03/100"},                 // held as 0.0250000004
+        {71106.20f - 72.90f, "71033.30", "SEVENTY ONE THOUSAND THIRTY THREE and 30/100"},  // 71033.3046875
         {0.994f, ".99", "and 99/100"},
         {0.996f, "1.00", "ONE and 00/100"},            // the cents carry into the dollars
         {123456.78f, "123456.78", "ONE HUNDRED TWENTY THREE THOUSAND FOUR HUNDRED FIFTY SIX and 78/100"},
@@ -118,7 +120,8 @@ TEST(AmountWords, AmountsNoCheckCanCarry) {
         {1000000.0f, "1000000.00"},
         {999999.99f, "1000000.00"}, // held as 1000000 in single precision
         {12345678.0f, "12345678.00"},
-        {1e20f, "100000000000000000000.00"},
+        {0.005f, "0.00"},          // held as 0.00499999989: no cent
+        {1e20f, "100000002004087734272.00"},  // every digit of the value held
     };
     const AmountWords words = loaded();
     forEachCase(cases, [](const Unwritable& c) { return std::string(c.amountText); },

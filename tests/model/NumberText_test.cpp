@@ -123,7 +123,7 @@ TEST(TextToNumber, ScanEndsWhereTheNumberEnds) {
 
 TEST(FixedDecimal, RoundsTheExactValueHalvesAwayFromZero) {
     EXPECT_EQ(fixedDecimal(0.5, 2), "0.50");
-    EXPECT_EQ(fixedDecimal(12.345, 2), "12.35");  // the double 12.345 lies below .345
+    EXPECT_EQ(fixedDecimal(12.345, 2), "12.35");  // the double 12.345 lies just above .345
     EXPECT_EQ(fixedDecimal(static_cast<double>(12.345f), 2), "12.35");
     EXPECT_EQ(fixedDecimal(0.125, 2), "0.13");
     EXPECT_EQ(fixedDecimal(-0.125, 2), "0.13");

@@ -59,12 +59,14 @@ TEST(PrinterBytes, MoveToColumn) {
         });
 }
 
-TEST(PrinterBytes, LineFeedsAreRoundedAndBounded) {
+TEST(PrinterBytes, LineFeedsAreSentAsTheyStandUpTo32767) {
     struct Case {
         double feeds;
         std::size_t sent;
     };
-    const std::vector<Case> cases{{0, 0}, {2, 2}, {2.5, 3}, {-1, 0}, {-1e30, 0}, {255, 255}, {256, 255}, {1e30, 255}};
+    const std::vector<Case> cases{{0, 0},     {2, 2},         {2.5, 3},       {-1, 0},         {-1e30, 0},
+                                  {255, 255}, {300, 300},     {32767, 32767}, {32767.4, 32767}, {32768, 32767},
+                                  {1e30, 32767}};
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.feeds); },
         [](const Case& c) {

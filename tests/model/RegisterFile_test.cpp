@@ -238,19 +238,39 @@ TEST(RegisterFileRead, NumberItems) {
     });
 }
 
-TEST(RegisterFileRead, TextsStopAt255Characters) {
-    const std::string longText(300, 'X');
-    const std::string quotedFile = "\"" + longText + "\",next";
+TEST(RegisterFileRead, LongTextsKeepEveryLaterItemInPlace) {
+    const std::string longText = std::string(250, 'X') + "ABCDEFGHIJ" + std::string(40, 'Y');  // 300
+    // Quoted: the first 255 characters, the rest passed over to the quote.
+    const std::string quotedFile = "\"" + longText + "\",next, 12.5\r\n";
     RegisterFileReader quoted(quotedFile);
-    EXPECT_EQ(quoted.readText(), std::string(255, 'X'));
-    EXPECT_EQ(quoted.readText(), std::string(45, 'X') + "\"");  // the rest begins the next item
+    EXPECT_EQ(quoted.readText(), longText.substr(0, 255));
     EXPECT_EQ(quoted.readText(), "next");
+    EXPECT_EQ(quoted.readNumber(), std::optional<float>(12.5f));
+    // Unquoted: kept whole, however long.
+    const std::string bare = std::string(5000, 'Z') + " a b";
+    const std::string bareFile = bare + "   ,next,7\r\n";
+    RegisterFileReader unquoted(bareFile);
+    EXPECT_EQ(unquoted.readText(), bare);
+    EXPECT_EQ(unquoted.readText(), "next");
+    EXPECT_EQ(unquoted.readNumber(), std::optional<float>(7.0f));
+}
 
-    const std::string bareFile = longText + ",next";
-    RegisterFileReader bare(bareFile);
-    EXPECT_EQ(bare.readText(), std::string(255, 'X'));
-    EXPECT_EQ(bare.readText(), std::string(45, 'X'));
-    EXPECT_EQ(bare.readText(), "next");
+// A hand-made file with a long text in record 1 loads every later record in
+// its place.
+TEST(RegisterFileRead, ALongTextInAHandMadeFile) {
+    for (const std::string& item : {std::string(400, 'L'), "\"" + std::string(400, 'Q') + "\""}) {
+        std::string file = item + ",\"R1\",1.5,2.5\r\n";
+        for (int n = 2; n <= 72; ++n) file += "\"P" + std::to_string(n) + "\",\"R\"," + std::to_string(n) + ",0\r\n";
+        file += "99.5\r\n\x1A";
+        CheckRegister reg;
+        ASSERT_TRUE(readRegisterFile(file, reg));
+        EXPECT_EQ(reg.record(1).payTo.size(), item[0] == '"' ? 255u : 400u);
+        EXPECT_EQ(reg.record(1).forReference, "R1");
+        EXPECT_EQ(reg.record(1).paid, 2.5f);
+        EXPECT_EQ(reg.record(72).payTo, "P72");
+        EXPECT_EQ(reg.record(72).due, 72.0f);
+        EXPECT_EQ(reg.beginningBalance, 99.5f);
+    }
 }
 
 TEST(RegisterFileRead, DataEndAtThe1AByteOrTheFileEnd) {
@@ -322,8 +342,8 @@ TEST(RegisterFileRead, GarbageAndBinaryEndWithoutHarm) {
         for (int n = 1; n <= 72; ++n) {
             const RegisterRecord& r = reg.record(n);
             ASSERT_TRUE(std::isfinite(r.due) && std::isfinite(r.paid)) << "input " << i;
-            ASSERT_LE(r.payTo.size(), 255u) << "input " << i;
-            ASSERT_LE(r.forReference.size(), 255u) << "input " << i;
+            ASSERT_LE(r.payTo.size(), inputs[i].size()) << "input " << i;
+            ASSERT_LE(r.forReference.size(), inputs[i].size()) << "input " << i;
             ASSERT_EQ(r.payTo.find('\x1A'), std::string::npos) << "input " << i;
         }
         ASSERT_TRUE(std::isfinite(reg.beginningBalance)) << "input " << i;

@@ -36,14 +36,41 @@ TEST(Templates, NumericFields) {
         {10.6, 3, 0, " 11"},
         {2.5, 3, 0, "  3"},
         {0.5, 3, 2, ".50"},
-        {static_cast<double>(1e20f), 8, 2, "%100000000000000000000.00"},  // as the number reads
-        {static_cast<double>(2.675f), 8, 2, "    2.68"},  // held just below the half it was typed as
-        {static_cast<double>(1.005f), 8, 2, "    1.01"},
-        {static_cast<double>(-2.675f), 8, 2, "   -2.68"},
+        {static_cast<double>(1e20f), 8, 2, "%100000002004087734272.00"},  // the value held, every digit
         {static_cast<double>(0.1f) + static_cast<double>(0.2f), 8, 2, "    0.30"},
+        {0.125, 8, 2, "    0.13"},  // an exact half goes away from zero
+        {-0.125, 8, 2, "   -0.13"},
     };
     forEachCase(cases, [](const Field& c) { return std::string(c.text); },
                 [](const Field& c) { EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text); });
+}
+
+// The cents come from the single-precision value that is held, rounded on
+// its exact binary value, never from the shortest text that reads back as it.
+struct Held {
+    float value;
+    double exact;  // what the float holds
+    const char* cents;
+};
+
+const std::vector<Held> heldCases = {
+    {71106.20f - 72.90f, 71033.3046875, "71033.30"},  // a computed value: not 71033.31
+    {2.675f, 2.6749999523162841796875, "2.67"},
+    {1.005f, 1.00499999523162841796875, "1.00"},
+    {12.345f, 12.3450002670288085937500, "12.35"},
+    {123456.78f, 123456.78125, "123456.78"},
+    {-2.675f, -2.6749999523162841796875, "-2.67"},
+    {0.005f, 0.004999999888241291046142578125, "0.00"},
+};
+
+TEST(Templates, CentsOfTheHeldValue) {
+    forEachCase(heldCases, [](const Held& c) { return std::string(c.cents); },
+                [](const Held& c) {
+                    ASSERT_EQ(static_cast<double>(c.value), c.exact);
+                    const std::string field = formatNumberField(c.value, 10, 2);
+                    EXPECT_EQ(field, std::string(10 - std::string(c.cents).size(), ' ') + c.cents);
+                    EXPECT_EQ(formatTemplate("#######.##", {static_cast<double>(c.value)}), field);
+                });
 }
 
 TEST(Templates, TextFieldsAndLiterals) {

@@ -1,6 +1,9 @@
 #include "platform/KeyDecoder.hpp"
 
 #include <curses.h>
+#include <term.h>
+
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "support/Cases.hpp"
@@ -26,6 +29,11 @@ TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
         {true, static_cast<unsigned>(KEY_F(10)), -68, "F10"},
         {true, KEY_BACKSPACE, 8, "terminal Backspace"},
         {true, KEY_ENTER, 13, "keypad Enter"},
+        {true, KEY_A1, '7', "keypad 7 (NumLock on)"},
+        {true, KEY_A3, '9', "keypad 9"},
+        {true, KEY_B2, '5', "keypad 5"},
+        {true, KEY_C1, '1', "keypad 1"},
+        {true, KEY_C3, '3', "keypad 3"},
         {true, static_cast<unsigned>(KEY_F(11)), -133, "F11"},
         {true, static_cast<unsigned>(KEY_F(12)), -134, "F12"},
         {true, KEY_BTAB, -15, "Shift-Tab"},
@@ -67,6 +75,47 @@ TEST(KeyDecoder, AltKeysAreExtendedKeysNeverLetters) {
     EXPECT_FALSE(decodeAltKey(false, '[').has_value());
     EXPECT_FALSE(decodeAltKey(false, 27).has_value());
     EXPECT_FALSE(decodeAltKey(true, KEY_UP).has_value());
+}
+
+// The keypad in application mode sends ESC O and a letter; read as the PC
+// reads it with NumLock on, it types its characters and never a command.
+TEST(KeyDecoder, KeypadSequencesAreTheKeypadsCharacters) {
+    const std::vector<Decoded> cases = {
+        {false, 'p', '0', "KP0"},   {false, 'q', '1', "KP1"}, {false, 'r', '2', "KP2"},  {false, 's', '3', "KP3"},
+        {false, 't', '4', "KP4"},   {false, 'u', '5', "KP5"}, {false, 'v', '6', "KP6"},  {false, 'w', '7', "KP7"},
+        {false, 'x', '8', "KP8"},   {false, 'y', '9', "KP9"}, {false, 'n', '.', "KP."},  {false, 'k', '+', "KP+"},
+        {false, 'm', '-', "KP-"},   {false, 'j', '*', "KP*"}, {false, 'o', '/', "KP/"},  {false, 'M', 13, "KPEnter"},
+        {false, 'X', '=', "KP="},   {false, 'l', ',', "KP,"}, {false, 'A', -72, "Up"},   {false, 'D', -75, "Left"},
+        {false, 'H', -71, "Home"},  {false, 'F', -79, "End"}, {false, 'P', -59, "F1"},   {false, 'S', -62, "F4"},
+    };
+    test::forEachCase(cases, [](const Decoded& c) { return std::string(c.name); }, [](const Decoded& c) {
+        auto k = decodeKeypadKey(c.function, c.value);
+        ASSERT_TRUE(k.has_value());
+        EXPECT_EQ(k->code, c.code);
+        EXPECT_EQ(k->isExtended(), c.code < 0);
+    });
+    // Letters that end no keypad sequence, a digit, ESC, a non-ASCII character.
+    for (unsigned v : {97u, 122u, 79u, 49u, 27u, 0x00E9u}) EXPECT_FALSE(decodeKeypadKey(false, v).has_value()) << v;
+    EXPECT_FALSE(decodeKeypadKey(true, KEY_UP).has_value());
+}
+
+// xterm's entry lists its keypad as ESC O sequences: the backend reads each
+// one raw, so the table must know every final byte the entry gives.
+TEST(KeyDecoder, EveryKeypadKeyOfXtermsEntryIsInTheTable) {
+    int err = 0;
+    if (setupterm("xterm-256color", -1, &err) != OK) GTEST_SKIP() << "no terminfo entry for xterm-256color";
+    int listed = 0;
+    for (const char* name : keypadCapabilities) {
+        const char* seq = tigetstr(name);
+        if (!seq || seq == reinterpret_cast<const char*>(-1)) continue;
+        ++listed;
+        SCOPED_TRACE(name);
+        ASSERT_EQ(std::strlen(seq), 3u);
+        EXPECT_EQ(std::string(seq, 2), "\x1BO");
+        EXPECT_TRUE(decodeKeypadKey(false, static_cast<unsigned char>(seq[2])).has_value());
+    }
+    EXPECT_GE(listed, 17);
+    del_curterm(cur_term);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ void TerminalJourney::start() {
     TmuxPane::Options options;
     options.binary = binary;
     options.directory = dir.path();
+    options.environment = environment;
     pane = std::make_unique<TmuxPane>(options);
     const ShownScreen first = pane->capture();
     ASSERT_EQ(first.width, 80);
@@ -65,6 +66,11 @@ void TerminalJourney::send(const Key& k) {
     script_.push_back(k);
     if (auto name = tmuxKeyName(k.code)) pane->sendKeys({*name});
     else pane->sendText(k.text);
+}
+
+void TerminalJourney::sendAs(const std::string& tmuxKey, const Key& k) {
+    script_.push_back(k);
+    pane->sendKeys({tmuxKey});
 }
 
 void TerminalJourney::press(const Key& k) {

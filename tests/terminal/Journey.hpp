@@ -44,6 +44,9 @@ protected:
 
     // Sends a key to both programs without comparing.
     void send(const Key& k);
+    // Sends a tmux key (such as "KP1") to the pane and the PC key it must
+    // read as to the in-memory program, without comparing.
+    void sendAs(const std::string& tmuxKey, const Key& k);
     // Waits until the pane shows the in-memory screen; fails with both.
     void expectModelScreen();
     // Waits until a predicate holds on the pane; fails with the screen.
@@ -66,6 +69,7 @@ protected:
 
     static constexpr std::chrono::milliseconds deadline{10000};
     bool startOnSetUp = true;
+    std::vector<std::string> environment;  // extra NAME=value for the program, set before start()
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 
