@@ -166,12 +166,12 @@ void addMemoryMeasures(Table& table) {
     for (const MemoryMeasure& m : memoryMeasures) {
         auto it = collector.nanoseconds.find(m.name);
         if (!m.run || it == collector.nanoseconds.end()) {
-            table.push_back({m.name + std::string(" per operation"), "", "", "", true});
+            table.push_back({std::string(m.name).append(" per operation"), "", "", "", true});
             continue;
         }
         char value[32];
         std::snprintf(value, sizeof value, "%.2f", it->second / 1000.0);
-        table.push_back({m.name + std::string(" per operation"), value, "us", "", true});
+        table.push_back({std::string(m.name).append(" per operation"), value, "us", "", true});
     }
 }
 

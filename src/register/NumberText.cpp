@@ -115,15 +115,15 @@ std::string numberToText(float x) {
     if (intDigits <= 7 && placesAfter <= 7) {
         if (intDigits > 0) {
             for (int i = 0; i < intDigits; ++i) out.push_back(i < k ? d.digits[static_cast<std::size_t>(i)] : '0');
-            if (k > intDigits) out += "." + d.digits.substr(static_cast<std::size_t>(intDigits));
+            if (k > intDigits) out.append(".").append(d.digits, static_cast<std::size_t>(intDigits));
         } else {
-            out += "." + std::string(static_cast<std::size_t>(-intDigits), '0') + d.digits;
+            out.append(".").append(static_cast<std::size_t>(-intDigits), '0').append(d.digits);
         }
         return out;
     }
     const int e = d.exponent - 1;
     out.push_back(d.digits[0]);
-    if (k > 1) out += "." + d.digits.substr(1);
+    if (k > 1) out.append(".").append(d.digits, 1);
     char exp[16];
     std::snprintf(exp, sizeof exp, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
     return out + exp;
@@ -139,7 +139,7 @@ std::string fixedDecimal(double x, int decimals) {
         if (d.exponent < 0) fraction.assign(static_cast<std::size_t>(-d.exponent), '0');
         if (k > d.exponent) fraction += d.digits.substr(static_cast<std::size_t>(std::max(d.exponent, 0)));
     }
-    if (whole.empty()) whole = "0";
+    if (whole.empty()) whole.push_back('0');
     const auto places = static_cast<std::size_t>(decimals);
     bool up = fraction.size() > places && fraction[places] >= '5';
     fraction.resize(places, '0');
@@ -151,7 +151,7 @@ std::string fixedDecimal(double x, int decimals) {
         else ++all[i - 1];
     }
     std::string out = all.substr(0, all.size() - places);
-    if (places > 0) out += "." + all.substr(all.size() - places);
+    if (places > 0) out.append(".").append(all, all.size() - places);
     return out;
 }
 

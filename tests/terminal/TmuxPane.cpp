@@ -283,8 +283,10 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
                                              << "set -g default-size " << options_.width << "x"
                                              << options_.height << "\n"
                                              << "set -g history-limit 100\n";
-    std::string env = "TERM=" + paneTerm() + " LANG=C.UTF-8 LC_ALL=C.UTF-8";
-    for (const std::string& e : options_.environment) env += " " + shellQuoted(e);
+    std::string env = "TERM=";
+    env += paneTerm();
+    env += " LANG=C.UTF-8 LC_ALL=C.UTF-8";
+    for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
     const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
                                (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
                                "before=$(stty -g); env " + env + " " + shellQuoted(options_.binary) +
