@@ -24,9 +24,7 @@
 #include "terminal/TmuxPane.hpp"
 
 namespace draftpen::bench {
-namespace {
 
-// A register with every record in use, as a busy month has it.
 void fillRegister(CheckRegister& reg) {
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
         RegisterRecord& r = reg.record(n);
@@ -38,6 +36,8 @@ void fillRegister(CheckRegister& reg) {
     reg.beginningBalance = 25000.0f;
     reg.recomputeTotals();
 }
+
+namespace {
 
 void drawRegisterScreenBench(benchmark::State& state) {
     test::MemoryPlatform platform;
@@ -176,15 +176,16 @@ void addMemoryMeasures(Table& table) {
 }
 
 void print(const Table& table) {
-    std::printf("%-58s %12s %-6s %-6s %s\n", "measure", "value", "unit", "goal", "");
-    std::printf("%s\n", std::string(90, '-').c_str());
+    const char* format = "%-72s %10s %-5s %10s %7s  %-16s %s\n";
+    std::printf(format, "measure", "value", "unit", "floor", "ratio", "goal", "");
+    std::printf("%s\n", std::string(132, '-').c_str());
     for (const Measure& m : table) {
         if (m.value.empty()) {
-            std::printf("%-58s %12s\n", m.name.c_str(), "not built yet");
+            std::printf("%-72s %10s\n", m.name.c_str(), "not built yet");
             continue;
         }
-        std::printf("%-58s %12s %-6s %-6s %s\n", m.name.c_str(), m.value.c_str(), m.unit.c_str(), m.goal.c_str(),
-                    m.goal.empty() ? "" : m.met ? "met" : "MISSED");
+        std::printf(format, m.name.c_str(), m.value.c_str(), m.unit.c_str(), m.floor.c_str(), m.ratio.c_str(),
+                    m.goal.c_str(), m.goal.empty() ? "" : m.met ? "met" : "MISSED");
     }
 }
 
@@ -195,10 +196,11 @@ int main(int argc, char** argv) {
     using namespace draftpen::bench;
     benchmark::Initialize(&argc, argv);
     const char* binary = std::getenv("DRAFTPEN_BINARY");
+    const char* floorBinary = std::getenv("DRAFTPEN_FLOOR_BINARY");
     Table table;
     try {
         if (!draftpen::terminal::findTmux()) throw std::runtime_error("tmux is not installed");
-        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY);
+        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY, floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "draftpen_bench: the terminal measures failed: %s\n", e.what());
         return 1;

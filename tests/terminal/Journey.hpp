@@ -66,6 +66,7 @@ protected:
 
     static constexpr std::chrono::milliseconds deadline{10000};
     bool startOnSetUp = true;
+    std::string term;  // TERM in the pane; tmux's own when empty
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 
