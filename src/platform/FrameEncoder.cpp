@@ -1,5 +1,7 @@
 #include "platform/FrameEncoder.hpp"
 
+#include <string_view>
+
 #include "platform/Cp437.hpp"
 
 namespace draftpen {
@@ -27,6 +29,16 @@ void appendUtf8(std::string& out, char32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
+}
+
+// Sequences are built by appending: GCC 12 at -O3 warns falsely on
+// "literal" + std::string.
+std::string joined(std::string_view a, std::string_view b, std::string_view c = {}, std::string_view d = {},
+                   std::string_view e = {}) {
+    std::string s;
+    s.reserve(a.size() + b.size() + c.size() + d.size() + e.size());
+    s.append(a).append(b).append(c).append(d).append(e);
+    return s;
 }
 
 void keepShorter(std::string& best, std::string candidate, bool& found) {
@@ -74,7 +86,7 @@ void FrameEncoder::setPen(std::string& out, Pen pen) {
         }
     }
     if (!penKnown_ || pen.bg != pen_.bg) add(40 + ansiColour[static_cast<std::size_t>(pen.bg)]);
-    out += "\x1b[" + params + "m";
+    out += joined("\x1b[", params, "m");
     pen_ = pen;
     penKnown_ = true;
 }
@@ -96,24 +108,24 @@ void FrameEncoder::moveTo(std::string& out, const TextScreen& screen, int row, i
         return canRewrite && rewrite.size() <= jump.size() ? rewrite : jump;
     };
     std::string best = row == 1 && col == 1 ? "\x1b[H"
-                       : col == 1           ? "\x1b[" + std::to_string(row) + "H"
-                                            : "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+                       : col == 1           ? joined("\x1b[", std::to_string(row), "H")
+                                            : joined("\x1b[", std::to_string(row), ";", std::to_string(col), "H");
     bool found = true;
     if (placeKnown_) {
         if (row == row_) {
-            keepShorter(best, "\x1b[" + std::to_string(col) + "G", found);
+            keepShorter(best, joined("\x1b[", std::to_string(col), "G"), found);
             if (col > col_) keepShorter(best, forward(row, col_, col), found);
             if (col < col_) {
                 if (col_ - col <= 3) keepShorter(best, std::string(static_cast<std::size_t>(col_ - col), '\b'), found);
                 keepShorter(best, csi(col_ - col, 'D'), found);
-                keepShorter(best, "\r" + (col > 1 ? forward(row, 1, col) : std::string()), found);
+                keepShorter(best, joined("\r", col > 1 ? forward(row, 1, col) : std::string()), found);
             }
         } else if (col == col_) {
-            keepShorter(best, "\x1b[" + std::to_string(row) + "d", found);
+            keepShorter(best, joined("\x1b[", std::to_string(row), "d"), found);
         }
         // CR LF lands on column 1 of the next row whether or not the line
         // discipline adds a CR of its own.
-        if (row == row_ + 1) keepShorter(best, "\r\n" + (col > 1 ? forward(row, 1, col) : std::string()), found);
+        if (row == row_ + 1) keepShorter(best, joined("\r\n", col > 1 ? forward(row, 1, col) : std::string()), found);
     }
     out += best;
     row_ = row;
