@@ -63,7 +63,7 @@ void drawCheckImage(Program& p, const CheckRun& run) {
     writeAt(s, 11, 74, numberFormat(run.checkNumber()));
     writeAt(s, 12, 60, run.checkDate);
     writeAt(s, 15, 7, "Pay: " + r.payTo);
-    writeAt(s, 15, 68, "$" + amountField(r.paid));
+    writeAt(s, 15, 68, std::string("$").append(amountField(r.paid)));
     const std::string shown = words ? *words : unwritableAmount;
     writeAt(s, 17, 3, shown);
     // A long written amount already reaches past column 60.
