@@ -3,21 +3,31 @@
 #include <string>
 #include <vector>
 
+#include "model/CheckRegister.hpp"
+
 namespace draftpen::bench {
 
-// One line of the printed table.
+// One line of the printed table. A figure with a floor is the same thing
+// done by the cheapest means, measured in the same run; its goal is then
+// on the ratio unless it says otherwise.
 struct Measure {
     std::string name;
     std::string value;  // empty while the thing measured is not built
     std::string unit;
     std::string goal;   // empty when there is none
     bool met = true;
+    std::string floor = {};  // empty when there is none
+    std::string ratio = {};  // value / floor
 };
 
 using Table = std::vector<Measure>;
 
-// The measures of the real program, run in a tmux pane.
-void addTerminalMeasures(Table& table, const std::string& binary);
+// The measures of the real program, run in tmux panes, beside the floor
+// program (and nano where it is installed).
+void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary);
+
+// A register with every record in use, as a busy month has it.
+void fillRegister(CheckRegister& reg);
 // The page command of the real program rendering a long stream of checks.
 void addPaperMeasures(Table& table, const std::string& binary);
 

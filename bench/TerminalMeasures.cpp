@@ -1,5 +1,8 @@
 // The real program in an 80x25 tmux pane: CPU while idle, bytes sent to the
-// terminal per key, whole-process times and peak memory.
+// terminal per key, whole-process times and peak memory. Each bytes figure
+// stands beside the fewest bytes that change the same cells, and each time
+// beside a floor program that writes the same bytes to the same kind of
+// pane (and nano, where it is installed), measured in the same run.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +16,11 @@
 #include <thread>
 
 #include "Table.hpp"
-#include "model/PrinterLayout.hpp"
 #include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
+#include "commands/saveRegister.hpp"
+#include "model/PrinterLayout.hpp"
+#include "platform/Cp437.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 
@@ -103,24 +109,111 @@ bool alive(pid_t pid) {
     return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] != 'Z';
 }
 
-// How many cells a key changes on the in-memory screen, after these keys.
-int changedCells(std::vector<Key> before, const Key& k) {
-    auto screenAfter = [](const std::vector<Key>& keys) {
-        test::MemoryPlatform platform;
-        platform.keys(keys);
-        try {
-            runProgram(platform);
-        } catch (const test::ScriptExhausted&) {
-        }
-        return platform.screen();
-    };
-    const TextScreen a = screenAfter(before);
-    before.push_back(k);
-    const TextScreen b = screenAfter(before);
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The in-memory screen after these keys from start-up, with these files in
+// the program's directory.
+TextScreen screenAfter(const std::vector<Key>& keys, const Files& files) {
+    test::MemoryPlatform platform;
+    for (const auto& [name, bytes] : files) platform.memoryDisk().write(name, bytes);
+    platform.keys(keys);
+    try {
+        runProgram(platform);
+    } catch (const test::ScriptExhausted&) {
+    }
+    return platform.screen();
+}
+
+std::vector<Key> typed(std::vector<Key> keys, std::string_view text) {
+    for (char c : text) keys.push_back(Key::character(static_cast<unsigned char>(c)));
+    return keys;
+}
+
+int changedCells(const TextScreen& a, const TextScreen& b) {
     int n = 0;
     for (int r = 1; r <= TextScreen::rows; ++r)
         for (int c = 1; c <= TextScreen::cols; ++c) n += !(a.cell(r, c) == b.cell(r, c));
     return n;
+}
+
+// The fewest bytes that take an ANSI terminal in UTF-8 from showing `a`, in
+// normal colours, to showing `b`: for each changed cell the cheapest cursor
+// move (CUP, CHA, VPA, CUF, CUB, backspaces, CR, CR LF, or writing again the
+// unchanged cells between), the colour parameters that change, and its
+// glyph; then the cursor's move, visibility and shape.
+long long byteFloor(const TextScreen& a, const TextScreen& b) {
+    auto digits = [](int n) { return n < 10 ? 1 : 2; };
+    auto glyphBytes = [](std::uint8_t ch) {
+        const char32_t u = cp437::toUnicode(ch);
+        return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    };
+    auto count = [&](int n) { return n == 1 ? 3 : 3 + digits(n); };  // ESC [ n C
+    struct Pen {
+        int fg, bg;
+    };
+    auto penOf = [](const Cell& c) { return Pen{c.fg & 15, c.bg & 7}; };
+    Pen pen{7, 0};
+    bool known = a.cursorShown();
+    int row = a.cursorRow(), col = a.cursorCol();
+    auto moveCost = [&](int r, int c) {
+        if (known && r == row && c == col) return 0;
+        int best = r == 1 && c == 1 ? 3 : c == 1 ? 3 + digits(r) : 4 + digits(r) + digits(c);
+        if (!known) return best;
+        if (r == row) {
+            best = std::min(best, 3 + digits(c));
+            if (c > col) {
+                best = std::min(best, count(c - col));
+                int rewrite = 0;
+                bool same = true;
+                for (int k = col; k < c && same; ++k) {
+                    const Pen p = penOf(b.cell(r, k));
+                    same = p.fg == pen.fg && p.bg == pen.bg;
+                    rewrite += glyphBytes(b.cell(r, k).ch);
+                }
+                if (same) best = std::min(best, rewrite);
+            } else {
+                if (col - c <= 3) best = std::min(best, col - c);
+                best = std::min(best, count(col - c));
+                if (c == 1) best = 1;
+            }
+        } else if (c == col) {
+            best = std::min(best, 3 + digits(r));
+        }
+        if (r == row + 1 && c == 1) best = std::min(best, 2);
+        return best;
+    };
+    long long bytes = 0;
+    for (int r = 1; r <= TextScreen::rows; ++r) {
+        for (int c = 1; c <= TextScreen::cols; ++c) {
+            const Cell& want = b.cell(r, c);
+            if (a.cell(r, c) == want) continue;
+            bytes += moveCost(r, c);
+            const Pen p = penOf(want);
+            const int changed = (p.fg != pen.fg) + (p.bg != pen.bg);
+            if (changed > 0) bytes += 3 + 2 * changed + (changed - 1);  // ESC [ 30;47 m
+            pen = p;
+            bytes += glyphBytes(want.ch);
+            row = r;
+            col = c + 1;
+            known = col <= TextScreen::cols;
+        }
+    }
+    if (b.cursorShown()) bytes += moveCost(b.cursorRow(), b.cursorCol());
+    if (a.cursorShown() != b.cursorShown()) bytes += 6;                        // ESC [ ? 25 h
+    if (b.cursorShown() && (!a.cursorShown() || a.cursorTall() != b.cursorTall())) bytes += 5;  // ESC [ 4 SP q
+    return bytes;
+}
+
+// A register file with all 72 records in use, as S)ave writes it.
+std::string fullRegisterFile() {
+    test::MemoryPlatform platform;
+    Program program(platform);
+    platform.key(Key::character(' '));
+    startUp(program);
+    fillRegister(program.reg);
+    platform.line("FULL.REG");
+    saveRegister(program);
+    return platform.memoryDisk().read("FULL.REG").value_or("");
 }
 
 std::string fmt(double v, const char* format) {
@@ -138,18 +231,29 @@ struct Session {
     std::unique_ptr<TmuxPane> pane;
     Clock::duration startUp{};
 
-    explicit Session(const std::string& binary) {
+    struct Options {
+        std::string term;                      // tmux's own when empty
+        Files files;                           // in the program's directory before it starts
+        std::vector<std::string> environment;  // NAME=value
+        std::string ready = "Strike any key to continue.";  // the text of its first full screen
+    };
+
+    Session(const std::string& binary, const Options& options) {
+        for (const auto& [name, bytes] : options.files) work.write(name, bytes);
         TmuxPane::Options o;
         o.binary = binary;
         o.directory = work.path();
         o.holdUntilRelease = true;
+        o.term = options.term;
+        o.environment = options.environment;
         pane = std::make_unique<TmuxPane>(o);
         pane->pipeOutputTo(log);
         settledSize(log);
         const auto t0 = Clock::now();
         pane->release();
-        startUp = waitForOutput(log, 0, "Strike any key to continue.") - t0;
+        startUp = waitForOutput(log, 0, options.ready) - t0;
     }
+    explicit Session(const std::string& binary) : Session(binary, Options{}) {}
     pid_t pid() const {
         auto p = pane->programPid();
         if (!p) throw std::runtime_error("the program is not running");
@@ -228,18 +332,30 @@ struct Session {
     }
     // Q)uit, answered Y: from the answer's Enter to the process gone.
     Clock::duration quit() {
-        const pid_t p = pid();
         pane->sendKeys({"q"});
         waitForScreen(*pane, [](const ShownScreen& s) { return s.contains("Are you ready to QUIT?"); }, "the question");
+        return exitOn({"y", "Enter"});
+    }
+    // From these keys to the process gone; the bytes it wrote on the way
+    // out are kept.
+    Clock::duration exitOn(const std::vector<std::string>& keys) {
+        const pid_t p = pid();
+        const long long from = fileSize(log);
         const auto t0 = Clock::now();
-        pane->sendKeys({"y", "Enter"});
+        pane->sendKeys(keys);
         const auto deadline = t0 + limit;
         while (alive(p)) {
-            if (Clock::now() > deadline) throw std::runtime_error("the program did not end on Q)uit");
+            if (Clock::now() > deadline) throw std::runtime_error("the program did not end");
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
-        return Clock::now() - t0;
+        const auto took = Clock::now() - t0;
+        waitForOutput(log, from, "[draftpen exited");
+        const std::string all = readFile(log);
+        exitBytes = all.substr(static_cast<std::size_t>(std::min<long long>(from, static_cast<long long>(all.size()))));
+        exitBytes = exitBytes.substr(0, exitBytes.find("[draftpen exited"));
+        return took;
     }
+    std::string exitBytes;
 };
 
 template <class T>
@@ -248,59 +364,209 @@ T median(std::vector<T> v) {
     return v[v.size() / 2];
 }
 
+// Bytes a key sent against the floor of the cells it changed.
+struct KeyBytes {
+    long long bytes = 0;
+    long long floor = 0;
+    int cells = 0;
+};
+
+// A key sent once the pane shows `before`, and the bytes that came once it
+// shows what `ready` waits for.
+template <class Ready>
+KeyBytes measureKey(Session& s, const std::vector<std::string>& keys, const TextScreen& before, const TextScreen& after,
+                    Ready ready, const char* what, bool literal = false) {
+    const long long from = fileSize(s.log);
+    if (literal) s.pane->sendText(keys.front());
+    else s.pane->sendKeys(keys);
+    waitForScreen(*s.pane, ready, what);
+    return {settledSize(s.log) - from, byteFloor(before, after), changedCells(before, after)};
+}
+
+struct KeyMeasures {
+    KeyBytes down, typed, pgDn;
+};
+
+// One Down on the first register screen, one character typed into the
+// first field of E)dit, and one PgDn of a full register, in a pane of this
+// terminal type.
+KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
+    const Files files{{"FULL.REG", fullRegisterFile()}};
+    Session::Options o;
+    o.term = term;
+    o.files = files;
+    Session s(binary, o);
+    settledSize(s.log);
+    KeyMeasures m;
+    std::vector<Key> keys{Key::character(' ')};
+    s.pane->sendKeys({"Space"});
+    waitForOutput(s.log, 0, "Q)uit");
+    settledSize(s.log);
+
+    TextScreen before = screenAfter(keys, files);
+    keys.push_back(test::down);
+    TextScreen after = screenAfter(keys, files);
+    m.down = measureKey(s, {"Down"}, before, after, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; },
+                        "record 2 highlighted");
+
+    s.pane->sendKeys({"e"});
+    keys.push_back(Key::character('e'));
+    s.field(4, 4, "");  // Enter leaves Pay To as it was; the cursor is in For next
+    keys.push_back(test::enter);
+    waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.cursorShown && sc.cursorRow == 4 && sc.cursorCol == 34; },
+                  "For being edited");
+    before = screenAfter(keys, files);
+    keys = typed(keys, "X");
+    after = screenAfter(keys, files);
+    m.typed = measureKey(s, {"X"}, before, after,
+                         [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 35; }, "the typed X",
+                         true);
+    for (int field = 0; field < 3; ++field) s.pane->sendKeys({"Enter"});
+    keys.insert(keys.end(), 3, test::enter);
+    waitForScreen(*s.pane, [](const ShownScreen& sc) { return !sc.cursorShown && sc.contains("Q)uit"); },
+                  "the register screen again");
+
+    s.pane->sendKeys({"r"});
+    s.answer("Enter File Name to Retrieve:", "FULL.REG");
+    keys = typed(keys, "rFULL.REG");
+    keys.push_back(test::enter);
+    s.waitForRow(3, " 1 PAYEE NUMBER 1 ");
+    settledSize(s.log);
+    before = screenAfter(keys, files);
+    keys.push_back(test::pgDn);
+    after = screenAfter(keys, files);
+    m.pgDn = measureKey(s, {"NPage"}, before, after,
+                        [](const ShownScreen& sc) { return sc.rowText(3).rfind("19 PAYEE NUMBER 19 ", 0) == 0; },
+                        "the second page");
+    return m;
+}
+
+// A figure beside its floor; the goal is on the ratio.
+Measure ratioLine(const std::string& name, double value, double floor, const char* unit, const char* format,
+                  double goal) {
+    const double ratio = floor > 0 ? value / floor : 0;
+    return {name, fmt(value, format), unit, "ratio <= " + fmt(goal, "%.2f"), floor > 0 && ratio <= goal,
+            fmt(floor, format), fmt(ratio, "%.2f")};
+}
+
+// A bytes figure beside its floor, with a goal on the bytes themselves.
+Measure bytesLine(const std::string& name, const KeyBytes& k, long long most) {
+    return {name + " (" + std::to_string(k.cells) + " cells change)", std::to_string(k.bytes), "bytes",
+            "<= " + std::to_string(most), k.bytes <= most, std::to_string(k.floor),
+            fmt(static_cast<double>(k.bytes) / static_cast<double>(k.floor), "%.2f")};
+}
+
+std::optional<std::string> findProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-void addTerminalMeasures(Table& table, const std::string& binary) {
+void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary) {
     Session s(binary);
     const long long title = settledSize(s.log);
+    const std::string startBytes = readFile(s.log);
+    const TextScreen blank;
+    const TextScreen titleScreen = screenAfter({}, {});
+    const TextScreen registerScreen = screenAfter({Key::character(' ')}, {});
 
     s.pane->sendKeys({"Space"});
     waitForOutput(s.log, title, "Q)uit");
-    const long long registerScreen = settledSize(s.log) - title;
+    const long long registerBytes = settledSize(s.log) - title;
 
     const pid_t pid = s.pid();
     const long long ticksBefore = cpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const long long idleTicks = cpuTicks(pid) - ticksBefore;
 
-    const std::vector<Key> started{Key::character(' ')};
-    long long before = fileSize(s.log);
-    s.pane->sendKeys({"Down"});
-    waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; }, "record 2 highlighted");
-    const long long down = settledSize(s.log) - before;
-    const int downCells = changedCells(started, test::down);
-
-    before = fileSize(s.log);
-    s.pane->sendKeys({"NPage"});
-    waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == "19"; }, "the second page");
-    const long long pgDn = settledSize(s.log) - before;
-    const int pgDnCells = changedCells({Key::character(' '), test::down}, test::pgDn);
-
-    // The rest of the session: every page.
-    for (const char* k : {"NPage", "NPage", "Down", "Down", "PPage", "PPage", "PPage"}) s.pane->sendKeys({k});
+    // Every page, then every command.
+    for (const char* k : {"Down", "NPage", "NPage", "NPage", "Down", "Down", "PPage", "PPage", "PPage"})
+        s.pane->sendKeys({k});
     waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == " 1"; }, "the first page");
     s.everyCommand();
     const long long peakKb = peakResidentKb(pid);
-    std::vector<Clock::duration> quits{s.quit()};
-
+    constexpr int runs = 7;
     std::vector<Clock::duration> startUps{s.startUp};
-    for (int i = 0; i < 4; ++i) {
-        Session again(binary);
-        startUps.push_back(again.startUp);
-        again.pane->sendKeys({"Space"});
-        waitForOutput(again.log, 0, "Q)uit");
-        quits.push_back(again.quit());
+    std::vector<Clock::duration> quits{s.quit()};
+    const std::string quitBytes = s.exitBytes;
+
+    // The floor program and nano, each run beside the program's own runs.
+    test::ScratchDir floorFiles;
+    floorFiles.write("start", startBytes);
+    floorFiles.write("quit", quitBytes);
+    Session::Options floorOptions;
+    floorOptions.environment = {"DRAFTPEN_FLOOR_START=" + floorFiles.file("start"),
+                                "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")};
+    const std::optional<std::string> nano = findProgram("nano");
+    Session::Options nanoOptions;
+    nanoOptions.ready = "Exit";  // the help lines come last
+    nanoOptions.environment = {"HOME=/nonexistent"};  // no user's settings
+    // Runs alternate, so a busy machine slows both sides of each pair alike;
+    // the ratio is the median of the pairs' ratios.
+    std::vector<Clock::duration> floorStartUps, floorQuits, nanoStartUps, nanoQuits;
+    for (int i = 0; i < runs; ++i) {
+        if (i > 0) {
+            Session again(binary);
+            startUps.push_back(again.startUp);
+            again.pane->sendKeys({"Space"});
+            waitForOutput(again.log, 0, "Q)uit");
+            quits.push_back(again.quit());
+        }
+        Session floor(floorBinary, floorOptions);
+        floorStartUps.push_back(floor.startUp);
+        floorQuits.push_back(floor.exitOn({"y", "Enter"}));
+        if (nano) {
+            Session n(*nano, nanoOptions);
+            nanoStartUps.push_back(n.startUp);
+            nanoQuits.push_back(n.exitOn({"C-x"}));
+        }
     }
 
+    const KeyMeasures tmuxKeys = measureKeys(binary, "tmux-256color");
+    const KeyMeasures xtermKeys = measureKeys(binary, "xterm-256color");
+
     table.push_back({"CPU while waiting 5 s for a key", std::to_string(idleTicks), "ticks", "0", idleTicks == 0});
-    table.push_back({"bytes to the terminal: title screen (first full screen)", std::to_string(title), "bytes", "", true});
-    table.push_back({"bytes to the terminal: first register screen", std::to_string(registerScreen), "bytes", "", true});
-    table.push_back({"bytes to the terminal: one Down (" + std::to_string(downCells) + " cells change)",
-                     std::to_string(down), "bytes", "<= 64", down <= 64});
-    table.push_back({"bytes to the terminal: one PgDn (" + std::to_string(pgDnCells) + " cells change)",
-                     std::to_string(pgDn), "bytes", "", true});
-    table.push_back({"start-up to the first full screen (median of 5)", fmt(ms(median(startUps)), "%.1f"), "ms", "", true});
-    table.push_back({"Q)uit answered Y to process exit (median of 5)", fmt(ms(median(quits)), "%.1f"), "ms", "", true});
+    table.push_back({"bytes to the terminal: title screen (first full screen)", std::to_string(title), "bytes", "", true,
+                     std::to_string(byteFloor(blank, titleScreen)),
+                     fmt(static_cast<double>(title) / static_cast<double>(byteFloor(blank, titleScreen)), "%.2f")});
+    const long long registerFloor = byteFloor(titleScreen, registerScreen);
+    table.push_back({"bytes to the terminal: first register screen", std::to_string(registerBytes), "bytes", "", true,
+                     std::to_string(registerFloor),
+                     fmt(static_cast<double>(registerBytes) / static_cast<double>(registerFloor), "%.2f")});
+    for (const auto& [term, k] : {std::pair{"tmux-256color", &tmuxKeys}, std::pair{"xterm-256color", &xtermKeys}}) {
+        const std::string in = std::string(", ") + term;
+        table.push_back(bytesLine("bytes: one Down" + in, k->down, 30));
+        table.push_back(bytesLine("bytes: one character typed into a field" + in, k->typed, 14));
+        table.push_back(ratioLine("bytes: one PgDn of a full register" + in + " (" + std::to_string(k->pgDn.cells) +
+                                      " cells change)",
+                                  static_cast<double>(k->pgDn.bytes), static_cast<double>(k->pgDn.floor), "bytes",
+                                  "%.0f", 1.2));
+    }
+    auto timeLine = [&](const std::string& name, const std::vector<Clock::duration>& mine,
+                        const std::vector<Clock::duration>& theirs, double goal) {
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) ratios.push_back(ms(mine[i]) / ms(theirs[i]));
+        const double ratio = median(ratios);
+        table.push_back({name + " (median of " + std::to_string(runs) + ")", fmt(ms(median(mine)), "%.2f"), "ms",
+                         "ratio <= " + fmt(goal, "%.2f"), ratio <= goal, fmt(ms(median(theirs)), "%.2f"),
+                         fmt(ratio, "%.2f")});
+    };
+    timeLine("start-up to the first full screen, floor program", startUps, floorStartUps, 1.5);
+    timeLine("Q)uit answered Y to process exit, floor program", quits, floorQuits, 1.5);
+    if (nano) {
+        // Within a tenth of nano: pairs of runs on a busy machine still scatter that much.
+        timeLine("start-up to the first full screen, nano", startUps, nanoStartUps, 1.1);
+        timeLine("Q)uit answered Y to process exit (nano: ^X)", quits, nanoQuits, 1.1);
+    } else {
+        table.push_back({"start-up and Q)uit beside nano", "not installed", "", "", true});
+    }
     table.push_back({"peak resident memory of a full session (VmHWM)", fmt(static_cast<double>(peakKb) / 1024.0, "%.2f"), "MB",
                      "< 8", peakKb < 8 * 1024});
 }

@@ -28,9 +28,7 @@
 #include "terminal/TmuxPane.hpp"
 
 namespace draftpen::bench {
-namespace {
 
-// A register with every record in use, as a busy month has it.
 void fillRegister(CheckRegister& reg) {
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
         RegisterRecord& r = reg.record(n);
@@ -42,6 +40,8 @@ void fillRegister(CheckRegister& reg) {
     reg.beginningBalance = 25000.0f;
     reg.recomputeTotals();
 }
+
+namespace {
 
 void drawRegisterScreenBench(benchmark::State& state) {
     test::MemoryPlatform platform;
@@ -192,12 +192,12 @@ void addMemoryMeasures(Table& table) {
     for (const MemoryMeasure& m : memoryMeasures) {
         auto it = collector.nanoseconds.find(m.name);
         if (!m.run || it == collector.nanoseconds.end()) {
-            table.push_back({m.name + std::string(" per operation"), "", "", "", true});
+            table.push_back({std::string(m.name).append(" per operation"), "", "", "", true});
             continue;
         }
         char value[32];
         std::snprintf(value, sizeof value, "%.2f", it->second / 1000.0);
-        table.push_back({m.name + std::string(" per operation"), value, "us", "", true});
+        table.push_back({std::string(m.name).append(" per operation"), value, "us", "", true});
     }
     if (auto it = collector.nanoseconds.find(numberToTextName); it != collector.nanoseconds.end()) {
         char value[32];
@@ -207,15 +207,16 @@ void addMemoryMeasures(Table& table) {
 }
 
 void print(const Table& table) {
-    std::printf("%-58s %12s %-6s %-6s %s\n", "measure", "value", "unit", "goal", "");
-    std::printf("%s\n", std::string(90, '-').c_str());
+    const char* format = "%-72s %10s %-5s %10s %7s  %-16s %s\n";
+    std::printf(format, "measure", "value", "unit", "floor", "ratio", "goal", "");
+    std::printf("%s\n", std::string(132, '-').c_str());
     for (const Measure& m : table) {
         if (m.value.empty()) {
-            std::printf("%-58s %12s\n", m.name.c_str(), "not built yet");
+            std::printf("%-72s %10s\n", m.name.c_str(), "not built yet");
             continue;
         }
-        std::printf("%-58s %12s %-6s %-6s %s\n", m.name.c_str(), m.value.c_str(), m.unit.c_str(), m.goal.c_str(),
-                    m.goal.empty() ? "" : m.met ? "met" : "MISSED");
+        std::printf(format, m.name.c_str(), m.value.c_str(), m.unit.c_str(), m.floor.c_str(), m.ratio.c_str(),
+                    m.goal.c_str(), m.goal.empty() ? "" : m.met ? "met" : "MISSED");
     }
 }
 
@@ -226,10 +227,11 @@ int main(int argc, char** argv) {
     using namespace draftpen::bench;
     benchmark::Initialize(&argc, argv);
     const char* binary = std::getenv("DRAFTPEN_BINARY");
+    const char* floorBinary = std::getenv("DRAFTPEN_FLOOR_BINARY");
     Table table;
     try {
         if (!draftpen::terminal::findTmux()) throw std::runtime_error("tmux is not installed");
-        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY);
+        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY, floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
         addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "draftpen_bench: the program's measures failed: %s\n", e.what());

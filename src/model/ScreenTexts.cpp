@@ -34,10 +34,13 @@ std::string registerRowText(const CheckRegister& reg, int n) {
 }
 
 std::string totalsText(const CheckRegister& reg) {
-    return formatTemplate(screenTexts().totalsTemplate,
-                          {static_cast<double>(reg.beginningBalance), static_cast<double>(reg.endingBalance()),
-                           static_cast<double>(reg.totalDue), static_cast<double>(reg.totalPaid),
-                           static_cast<double>(reg.totalBalance)});
+    // Built one by one: an initializer list of variants trips GCC's -O3
+    // uninitialized-use warning.
+    std::vector<TemplateValue> values;
+    values.reserve(5);
+    for (float x : {reg.beginningBalance, reg.endingBalance(), reg.totalDue, reg.totalPaid, reg.totalBalance})
+        values.emplace_back(static_cast<double>(x));
+    return formatTemplate(screenTexts().totalsTemplate, values);
 }
 
 std::array<std::string, 2> listingHeadLines() { return {screenTexts().columnHeader, screenTexts().columnRule}; }

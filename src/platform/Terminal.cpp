@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/Cp437.hpp"
 #include "platform/KeyDecoder.hpp"
@@ -25,15 +26,34 @@ const char* shapeReset = nullptr;
 constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                         COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-void writeRaw(const char* s) {
-    if (!s) return;
-    std::size_t n = std::strlen(s);
+void writeRaw(const char* s, std::size_t n) {
     while (n > 0) {
         ssize_t w = ::write(STDOUT_FILENO, s, n);
         if (w <= 0) return;
         s += w;
         n -= static_cast<std::size_t>(w);
     }
+}
+
+void writeRaw(const char* s) {
+    if (s) writeRaw(s, std::strlen(s));
+}
+
+// Whether a capability expands to exactly these bytes.
+bool expandsTo(const char* name, std::string_view want, int a, int b = 0) {
+    const char* cap = tigetstr(name);
+    if (!cap || cap == reinterpret_cast<const char*>(-1)) return false;
+    const char* out = tiparm(cap, a, b);
+    return out && want == out;
+}
+
+// The encoder writes ECMA-48 moves and colours and writes the last column
+// without caring where the cursor goes next: only where terminfo says all
+// of that holds.
+bool ansiTerminal() {
+    return has_colors() && COLORS >= 8 && expandsTo("cup", "\x1b[3;4H", 2, 3) &&
+           expandsTo("setaf", "\x1b[31m", 1) && expandsTo("setab", "\x1b[42m", 2) &&
+           (tigetflag("am") <= 0 || tigetflag("xenl") > 0);
 }
 
 void sendShape(int shape) {
@@ -77,6 +97,9 @@ Terminal::Terminal() {
     if (ss && ss != reinterpret_cast<const char*>(-1)) shapeCap = ss;
     const char* se = tigetstr("Se");
     if (se && se != reinterpret_cast<const char*>(-1)) shapeReset = se;
+    if (ansiTerminal()) {
+        encoder_.emplace(FrameEncoder::Options{utf8_, COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9)});
+    }
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
@@ -117,12 +140,24 @@ int Terminal::attributesFor(int fg, int bg) {
     return attrs | static_cast<int>(COLOR_PAIR(it->second));
 }
 
+// Before curses draws again: it believes normal colours are in force and
+// the cursor home, where its last refresh left it; the encoder has since
+// left whatever its last cell needed.
+void Terminal::handOver() {
+    if (!encoder_ || !encoderInSync_) return;
+    const std::string bytes = encoder_->normalColours() + "\x1b[H";
+    writeRaw(bytes.data(), bytes.size());
+    encoderInSync_ = false;
+}
+
 void Terminal::paintNotice() {
+    handOver();
     erase();
     const std::string text = noticeText();
     const int col = COLS > static_cast<int>(text.size()) ? (COLS - static_cast<int>(text.size())) / 2 : 0;
     mvaddnstr(LINES / 2, col, text.c_str(), COLS);
     curs_set(0);
+    visibility_ = 0;
     refresh();
 }
 
@@ -132,6 +167,26 @@ void Terminal::present() {
         paintNotice();
         return;
     }
+    if (!encoder_) {
+        presentWithCurses();
+        return;
+    }
+    if (!encoderInSync_) {
+        // Curses clears the screen to normal blanks and is left with
+        // nothing to draw, so it never writes over the encoder's cells.
+        erase();
+        clearok(curscr, TRUE);
+        refresh();
+        encoder_->assumeCleared();
+        encoderInSync_ = true;
+    }
+    if (!screen_.cursorShown()) curs_set(0);
+    const std::string bytes = encoder_->frame(screen_);
+    writeRaw(bytes.data(), bytes.size());
+    showCursor();
+}
+
+void Terminal::presentWithCurses() {
     // curses keeps what the terminal shows and sends only the changed cells.
     for (int r = 1; r <= TextScreen::rows; ++r) {
         for (int c = 1; c <= TextScreen::cols; ++c) {
@@ -145,16 +200,24 @@ void Terminal::present() {
             mvwadd_wch(stdscr, r - 1, c - 1, &cc);
         }
     }
-    if (screen_.cursorShown()) {
-        move(screen_.cursorRow() - 1, screen_.cursorCol() - 1);
-        // Shown first: on some terminals "very visible" alone does not show
-        // a hidden cursor. The shape goes by DECSCUSR where there is one.
-        curs_set(1);
-        if (screen_.cursorTall() && !shapeCap) curs_set(2);
-    } else {
-        curs_set(0);
-    }
+    if (screen_.cursorShown()) move(screen_.cursorRow() - 1, screen_.cursorCol() - 1);
+    else curs_set(0);
     refresh();
+    showCursor();
+}
+
+void Terminal::showCursor() {
+    if (!screen_.cursorShown()) {
+        visibility_ = 0;
+        return;
+    }
+    // The shape goes by DECSCUSR where there is one, else by "very visible".
+    const int want = screen_.cursorTall() && !shapeCap ? 2 : 1;
+    // Shown first: on some terminals "very visible" alone does not show a
+    // hidden cursor.
+    if (visibility_ == 0 && want == 2) curs_set(1);
+    curs_set(want);
+    visibility_ = want;
     const int shape = screen_.cursorTall() ? 2 : 4;
     if (screen_.cursorShown() && shape != shownShape_) {
         sendShape(shape);
@@ -173,6 +236,7 @@ std::optional<Key> Terminal::readKey(bool wait) {
         }
         const bool function = rc == KEY_CODE_YES;
         if (function && ch == KEY_RESIZE) {
+            handOver();
             clearok(curscr, TRUE);
             present();
             if (!wait) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/FilePrinterPort.hpp"
+#include "platform/FrameEncoder.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PosixDisk.hpp"
 
@@ -32,7 +33,10 @@ public:
 
 private:
     void present();
+    void presentWithCurses();
+    void showCursor();
     void paintNotice();
+    void handOver();
     std::optional<Key> readKey(bool wait);
     int attributesFor(int fg, int bg);
 
@@ -43,6 +47,10 @@ private:
     bool tooSmall_ = false;    // the window is below 80x25: the notice shows
     std::map<std::pair<int, int>, int> pairs_;  // (fg, bg) -> colour pair
     int shownShape_ = -1;                       // the cursor shape last sent
+    int visibility_ = 0;                        // the curs_set state last asked for
+    // Frames go out through the encoder on ANSI terminals, else through curses.
+    std::optional<FrameEncoder> encoder_;
+    bool encoderInSync_ = false;  // false while curses has drawn since the encoder last did
 };
 
 }  // namespace draftpen

@@ -23,7 +23,7 @@ void drawCheckImage(TextScreen& s, const CheckOnOffer& check) {
     writeCutAt(s, 11, 74, printedNumber(check.checkNumber));
     writeCutAt(s, 12, 60, check.date);
     writeCutAt(s, 15, 7, "Pay: " + r.payTo);
-    writeCutAt(s, 15, 68, "$" + checkAmountField(r.paid));
+    writeCutAt(s, 15, 68, std::string("$").append(checkAmountField(r.paid)));
     const std::string shown = words ? *words : unwritableAmount;
     writeCutAt(s, 17, 3, shown);
     // A long written amount already reaches past column 60.

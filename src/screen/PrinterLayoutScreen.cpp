@@ -37,7 +37,7 @@ void drawCodeBlock(TextScreen& s) {
     writeAt(s, 17, 25, "   (sent once to set up printer)");
     writeAt(s, 19, 18, "Item Num  11   12   13   14   15   16   17   18");
     std::string underline;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) underline += " " + lineOf(4);
+    for (int j = 1; j <= PrinterLayout::codeCount; ++j) underline.append(" ").append(lineOf(4));
     writeAt(s, 20, 26, underline);
 }
 

@@ -135,7 +135,7 @@ TEST(PaperPage, EdgeWarnings) {
         {"column 85 is the last at 10 cpi", blanks(84) + "X", {}},
         {"one column", blanks(85) + "X",
          {"page 1, line 1: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
-        {"blanks past the edge are no text", "X" + blanks(200), {}},
+        {"blanks past the edge are no text", std::string("X").append(blanks(200)), {}},
         {"text beyond blanks past the edge", blanks(90) + "A" + blanks(9) + "B",
          {"page 1, line 1: columns 91-101 fall past the right edge, 8.5 in at 10 cpi"}},
         {"an offset moves the edge", blanks(80) + "X",

@@ -47,8 +47,8 @@ std::string numberedFile(const std::string& lineEnd, int records = 72, bool bala
 void expectNumbered(const CheckRegister& reg, int from, int to) {
     for (int n = from; n <= to; ++n) {
         SCOPED_TRACE("record " + std::to_string(n));
-        EXPECT_EQ(reg.record(n).payTo, "P" + std::to_string(n));
-        EXPECT_EQ(reg.record(n).forReference, "R" + std::to_string(n));
+        EXPECT_EQ(reg.record(n).payTo, std::string("P").append(std::to_string(n)));
+        EXPECT_EQ(reg.record(n).forReference, std::string("R").append(std::to_string(n)));
         EXPECT_EQ(reg.record(n).due, static_cast<float>(n));
         EXPECT_EQ(reg.record(n).paid, static_cast<float>(n));  // "/2" ends the number
     }

@@ -43,6 +43,7 @@ void TerminalJourney::start() {
     options.binary = binary;
     options.directory = dir.path();
     options.environment = environment;
+    options.term = term;
     pane = std::make_unique<TmuxPane>(options);
     const ShownScreen first = pane->capture();
     ASSERT_EQ(first.width, 80);

@@ -70,6 +70,7 @@ protected:
     static constexpr std::chrono::milliseconds deadline{10000};
     bool startOnSetUp = true;
     std::vector<std::string> environment;  // extra NAME=value for the program, set before start()
+    std::string term;  // TERM in the pane; tmux's own when empty
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 

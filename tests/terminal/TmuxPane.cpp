@@ -283,8 +283,10 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
                                              << "set -g default-size " << options_.width << "x"
                                              << options_.height << "\n"
                                              << "set -g history-limit 100\n";
-    std::string env = "TERM=" + paneTerm() + " LANG=C.UTF-8 LC_ALL=C.UTF-8";
-    for (const std::string& e : options_.environment) env += " " + shellQuoted(e);
+    std::string env = "TERM=";
+    env += options_.term.empty() ? paneTerm() : options_.term;
+    env += " LANG=C.UTF-8 LC_ALL=C.UTF-8";
+    for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
     const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
                                (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
                                "before=$(stty -g); env " + env + " " + shellQuoted(options_.binary) +
@@ -357,6 +359,8 @@ void TmuxPane::pipeOutputTo(const std::string& file) {
 std::optional<pid_t> TmuxPane::programPid() const {
     DIR* proc = ::opendir("/proc");
     if (!proc) return std::nullopt;
+    // The kernel keeps the first 15 bytes of a command's name.
+    const std::string command = std::filesystem::path(options_.binary).filename().string().substr(0, 15);
     std::optional<pid_t> found;
     while (dirent* e = ::readdir(proc)) {
         if (e->d_name[0] < '0' || e->d_name[0] > '9') continue;
@@ -366,7 +370,7 @@ std::optional<pid_t> TmuxPane::programPid() const {
         const auto open = stat->find('(');
         const auto close = stat->rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
-        if (stat->substr(open + 1, close - open - 1) != "draftpen") continue;
+        if (stat->substr(open + 1, close - open - 1) != command) continue;
         int ppid = 0;
         char state = 0;
         if (std::sscanf(stat->c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;

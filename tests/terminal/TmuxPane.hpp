@@ -72,6 +72,7 @@ public:
         int height = 25;
         bool holdUntilRelease = false;      // wait for release() before starting the program
         std::vector<std::string> environment;  // extra NAME=value for the program
+        std::string term;                   // TERM for the program; tmux's own when empty
     };
 
     explicit TmuxPane(Options options);
@@ -93,7 +94,7 @@ public:
     // to a file.
     void pipeOutputTo(const std::string& file);
 
-    // The draftpen process, once it runs (nothing before or after).
+    // The program's process, once it runs (nothing before or after).
     std::optional<pid_t> programPid() const;
     std::string exitLine(int status) const;  // the wrapper's line for an exit status
 

@@ -52,6 +52,48 @@ TEST_F(ResizeJourney, AWiderWindowKeepsTheScreenInItsTopLeftCorner) {
     expectModelScreen();
 }
 
+// The screens the frame encoder draws by its shortest moves and colour
+// changes, on each terminal type it is used with: highlight moves, a field
+// typed into and left, whole pages, a notice and the repaint after it.
+class TermJourney : public TerminalJourney, public ::testing::WithParamInterface<const char*> {
+protected:
+    TermJourney() {
+        startOnSetUp = false;
+        term = GetParam();
+    }
+};
+
+TEST_P(TermJourney, EveryFrameShowsTheModelScreen) {
+    start();
+    press(' ');
+    press(down);
+    press(down);
+    press(up);
+    press('e');
+    type("AB");
+    press(backspace);
+    press(left);
+    press(enter);
+    line("REF");
+    line("1.5");
+    line("");
+    press(pgDn);
+    press(down);
+    press(pgUp);
+    pane->resize(79, 25);
+    waitUntil("the notice shows", [](const ShownScreen& s) { return s.contains("DRAFTPEN needs a window"); });
+    pane->resize(80, 25);
+    expectModelScreen();
+    press(down);
+    press('q');
+    type("y");
+    send(enter);
+    expectExitedRestored(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TermJourney, ::testing::Values("xterm-256color", "tmux-256color"),
+                         [](const auto& info) { return std::string(info.param[0] == 'x' ? "xterm" : "tmux"); });
+
 struct SignalCase {
     int signal;
     const char* name;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/TextScreen.hpp"
+
+namespace draftpen {
+
+// Turns each new TextScreen into the fewest bytes that make an ANSI terminal
+// (ECMA-48 cursor moves and colours, UTF-8 or ASCII glyphs, the last column
+// not wrapping until more is written) show it. It remembers what the
+// terminal shows, the colours in force and where the cursor is, so a frame
+// sends only the cells that changed, by the shortest moves and colour
+// changes, and leaves a hidden cursor where the writing left it.
+class FrameEncoder {
+public:
+    struct Options {
+        bool utf8 = true;              // glyphs as UTF-8, else as ASCII stand-ins
+        bool brightColours = true;     // colours 8-15 by SGR 90-97, else by bold
+    };
+
+    explicit FrameEncoder(Options options);
+
+    // The terminal was just cleared to blanks in normal colours; where its
+    // cursor is and which colours are in force are not known.
+    void assumeCleared();
+
+    // The bytes that take the terminal from what it shows to this screen,
+    // the cursor placed on it when it is shown. The visibility and the shape
+    // of the cursor are not this encoder's.
+    std::string frame(const TextScreen& screen);
+
+    // The bytes that put normal colours (7 on 0) in force, for whoever
+    // writes to the terminal next; empty when they already are.
+    std::string normalColours();
+
+private:
+    struct Pen {
+        int fg = 7;
+        int bg = 0;
+        bool operator==(const Pen&) const = default;
+    };
+    // What one cell of the terminal shows; `known` false until it is written.
+    struct Shown {
+        Cell cell;
+        bool known = false;
+    };
+
+    void moveTo(std::string& out, const TextScreen& screen, int row, int col);
+    void setPen(std::string& out, Pen pen);
+    void put(std::string& out, const Cell& cell);
+    std::string glyph(std::uint8_t ch) const;
+
+    Options options_;
+    std::array<Shown, TextScreen::rows * TextScreen::cols> shown_{};
+    Pen pen_;
+    bool penKnown_ = false;
+    int row_ = 1;               // the terminal's cursor, when known
+    int col_ = 1;
+    bool placeKnown_ = false;   // false also after column 80 is written
+};
+
+}  // namespace draftpen

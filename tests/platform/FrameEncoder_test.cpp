@@ -1,0 +1,253 @@
+#include "platform/FrameEncoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Cp437.hpp"
+#include "support/Cases.hpp"
+
+namespace draftpen {
+namespace {
+
+// An ANSI terminal as far as the encoder may rely on one: the moves and
+// colours it uses, UTF-8 or single-byte glyphs, and a cursor that stays on
+// column 80 once it is written. Writing past it is reported, since a real
+// terminal would wrap or scroll there.
+class AnsiTerminal {
+public:
+    struct Shown {
+        char32_t ch = U' ';
+        int fg = 7;
+        int bg = 0;
+    };
+
+    explicit AnsiTerminal(bool utf8) : utf8_(utf8) {}
+
+    // Cleared to normal blanks, the cursor and the colours somewhere else.
+    void clearWithStrayCursor() {
+        cells_.fill(Shown{});
+        row_ = 17;
+        col_ = 33;
+        fg_ = 2;
+        bg_ = 5;
+        bold_ = true;
+    }
+
+    void feed(const std::string& bytes) {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x1b) {
+                ASSERT_LT(i + 1, bytes.size());
+                ASSERT_EQ(bytes[i + 1], '[') << "at byte " << i;
+                std::size_t j = i + 2;
+                while (j < bytes.size() && !(bytes[j] >= '@' && bytes[j] <= '~')) ++j;
+                ASSERT_LT(j, bytes.size()) << "an unfinished sequence";
+                control(bytes.substr(i + 2, j - i - 2), bytes[j]);
+                i = j + 1;
+            } else if (b == '\r') {
+                move(row_, 1);
+                ++i;
+            } else if (b == '\n') {
+                ASSERT_LT(row_, 25) << "a line feed on row 25 scrolls";
+                move(row_ + 1, col_);
+                ++i;
+            } else if (b == '\b') {
+                move(row_, col_ > 1 ? col_ - 1 : 1);
+                ++i;
+            } else {
+                ASSERT_GE(b, 0x20) << "control byte " << int(b);
+                print(utf8_ ? decodeUtf8(bytes, i) : static_cast<char32_t>(bytes[i++]));
+            }
+        }
+    }
+
+    const Shown& at(int row, int col) const { return cells_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))]; }
+    int row() const { return row_; }
+    int col() const { return col_; }
+
+private:
+    static char32_t decodeUtf8(const std::string& s, std::size_t& i) {
+        const auto b = static_cast<unsigned char>(s[i++]);
+        if (b < 0x80) return b;
+        const int more = b >= 0xE0 ? 2 : 1;
+        char32_t cp = b & (more == 2 ? 0x0F : 0x1F);
+        for (int k = 0; k < more && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+        return cp;
+    }
+
+    void move(int row, int col) {
+        row_ = std::clamp(row, 1, 25);
+        col_ = std::clamp(col, 1, 80);
+        pending_ = false;
+    }
+
+    void control(const std::string& params, char final) {
+        std::vector<int> p;
+        std::stringstream in(params);
+        std::string item;
+        while (std::getline(in, item, ';')) p.push_back(item.empty() ? 0 : std::stoi(item));
+        const int n = p.empty() || p[0] == 0 ? 1 : p[0];
+        switch (final) {
+        case 'H': move(n, p.size() > 1 && p[1] > 0 ? p[1] : 1); break;
+        case 'd': move(n, col_); break;
+        case 'G': move(row_, n); break;
+        case 'A': move(row_ - n, col_); break;
+        case 'B': move(row_ + n, col_); break;
+        case 'C': move(row_, col_ + n); break;
+        case 'D': move(row_, col_ - n); break;
+        case 'm':
+            if (p.empty()) p.push_back(0);
+            for (int v : p) sgr(v);
+            break;
+        default: ADD_FAILURE() << "unexpected sequence ESC [ " << params << final;
+        }
+    }
+
+    void sgr(int v) {
+        static constexpr std::array<int, 8> pc{0, 4, 2, 6, 1, 5, 3, 7};
+        if (v == 0) {
+            fg_ = 7;
+            bg_ = 0;
+            bold_ = false;
+        } else if (v == 1) {
+            bold_ = true;
+        } else if (v == 22) {
+            bold_ = false;
+        } else if (v >= 30 && v <= 37) {
+            fg_ = pc[static_cast<std::size_t>(v - 30)];
+        } else if (v >= 90 && v <= 97) {
+            fg_ = pc[static_cast<std::size_t>(v - 90)] + 8;
+        } else if (v >= 40 && v <= 47) {
+            bg_ = pc[static_cast<std::size_t>(v - 40)];
+        } else {
+            ADD_FAILURE() << "unexpected SGR " << v;
+        }
+    }
+
+    void print(char32_t ch) {
+        ASSERT_FALSE(pending_) << "a glyph written past column 80 of row " << row_;
+        cells_[static_cast<std::size_t>((row_ - 1) * 80 + (col_ - 1))] =
+            Shown{ch, bold_ && fg_ < 8 ? fg_ + 8 : fg_, bg_};
+        if (col_ == 80) pending_ = true;
+        else ++col_;
+    }
+
+    bool utf8_;
+    std::array<Shown, 80 * 25> cells_{};
+    int row_ = 1;
+    int col_ = 1;
+    bool pending_ = false;
+    int fg_ = 7;
+    int bg_ = 0;
+    bool bold_ = false;
+};
+
+void expectShows(const AnsiTerminal& term, const TextScreen& screen, bool utf8) {
+    int wrong = 0;
+    for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80 && wrong < 5; ++c) {
+            const Cell& want = screen.cell(r, c);
+            const char32_t glyph = utf8 ? cp437::toUnicode(want.ch) : static_cast<unsigned char>(cp437::toAscii(want.ch));
+            const AnsiTerminal::Shown& got = term.at(r, c);
+            if (got.ch != glyph || got.fg != (want.fg & 15) || got.bg != (want.bg & 7)) {
+                ADD_FAILURE() << "row " << r << " column " << c << ": want U+" << std::hex << uint32_t(glyph)
+                              << std::dec << " " << int(want.fg) << " on " << int(want.bg) << ", got U+"
+                              << std::hex << uint32_t(got.ch) << std::dec << " " << got.fg << " on " << got.bg;
+                ++wrong;
+            }
+        }
+    }
+    if (screen.cursorShown()) {
+        EXPECT_EQ(term.row(), screen.cursorRow());
+        EXPECT_EQ(term.col(), std::min(screen.cursorCol(), 80));
+    }
+}
+
+// Random changes of the kinds the program makes: runs of text in one
+// colour pair anywhere, the last column and row included, and the cursor
+// shown or hidden somewhere.
+void scribble(TextScreen& screen, std::mt19937& rng) {
+    std::uniform_int_distribution<int> runs(0, 12), row(1, 25), col(1, 80), len(1, 30), byte(0, 255), colour(0, 15);
+    const int n = runs(rng);
+    for (int i = 0; i < n; ++i) {
+        const int fg = colour(rng);
+        const int bg = colour(rng) % 3 == 0 ? 7 : 0;
+        screen.setColors(fg, bg);
+        screen.locate(row(rng), col(rng));
+        std::string text;
+        for (int k = len(rng); k > 0; --k) text.push_back(static_cast<char>(byte(rng)));
+        screen.write(text);
+    }
+    screen.setColors(7, 0);
+    screen.locate(row(rng), col(rng));
+    screen.showCursor(rng() % 2 == 0);
+}
+
+struct Mode {
+    bool utf8;
+    bool bright;
+};
+
+TEST(FrameEncoder, EveryFrameLeavesTheTerminalShowingTheScreen) {
+    test::forEachCase<Mode>(
+        {{true, true}, {false, true}, {true, false}},
+        [](const Mode& m) { return std::string(m.utf8 ? "UTF-8" : "ASCII") + (m.bright ? ", bright colours" : ", bold"); },
+        [](const Mode& m) {
+            FrameEncoder encoder({m.utf8, m.bright});
+            AnsiTerminal term(m.utf8);
+            term.clearWithStrayCursor();
+            encoder.assumeCleared();
+            std::mt19937 rng(14);
+            TextScreen screen;
+            for (int frame = 1; frame <= 200 && !::testing::Test::HasFailure(); ++frame) {
+                SCOPED_TRACE("frame " + std::to_string(frame));
+                scribble(screen, rng);
+                const std::string bytes = encoder.frame(screen);
+                term.feed(bytes);
+                if (::testing::Test::HasFailure()) ADD_FAILURE() << test::visible(bytes);
+                expectShows(term, screen, m.utf8);
+            }
+        });
+}
+
+TEST(FrameEncoder, AnUnchangedScreenSendsNothingAndAHiddenCursorStaysPut) {
+    FrameEncoder encoder({true, true});
+    encoder.assumeCleared();
+    TextScreen screen;
+    screen.setColors(0, 7);
+    screen.locate(25, 79);
+    screen.write("XY");
+    encoder.frame(screen);
+    EXPECT_EQ(test::visible(encoder.frame(screen)), "");
+    screen.locate(3, 4);
+    screen.showCursor(true);
+    EXPECT_NE(encoder.frame(screen), "");
+    EXPECT_EQ(test::visible(encoder.frame(screen)), "");
+}
+
+TEST(FrameEncoder, HandsOverWithNormalColoursOnce) {
+    FrameEncoder encoder({true, true});
+    encoder.assumeCleared();
+    AnsiTerminal term(true);
+    term.clearWithStrayCursor();
+    const std::string first = encoder.normalColours();
+    term.feed(first + "x");
+    EXPECT_EQ(term.at(17, 33).fg, 7);
+    EXPECT_EQ(term.at(17, 33).bg, 0);
+    EXPECT_EQ(encoder.normalColours(), "");
+    TextScreen screen;
+    screen.setColors(14, 7);
+    screen.write("A");
+    term.feed(encoder.frame(screen));
+    term.feed(encoder.normalColours() + "y");
+    EXPECT_EQ(term.at(1, 2).fg, 7);
+    EXPECT_EQ(term.at(1, 2).bg, 0);
+}
+
+}  // namespace
+}  // namespace draftpen
