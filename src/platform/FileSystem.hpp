@@ -22,6 +22,9 @@ public:
     virtual ssize_t write(int fd, const void* buf, std::size_t count) = 0;
     // Clears O_NONBLOCK, set only so that opening a pipe cannot hang.
     virtual int setBlocking(int fd) = 0;
+    // Waits at most `ms` until a descriptor opened O_NONBLOCK takes bytes
+    // again: poll() for POLLOUT. With fd -1 it only waits.
+    virtual int waitWritable(int fd, int ms) = 0;
     virtual int fsync(int fd) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
@@ -47,6 +50,7 @@ public:
     ssize_t read(int fd, void* buf, std::size_t count) override;
     ssize_t write(int fd, const void* buf, std::size_t count) override;
     int setBlocking(int fd) override;
+    int waitWritable(int fd, int ms) override;
     int fsync(int fd) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;

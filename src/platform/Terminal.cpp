@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -197,5 +198,9 @@ std::optional<Key> Terminal::pollKey() {
 void Terminal::showScreen() { present(); }
 
 void Terminal::beep() { ::beep(); }
+
+std::chrono::milliseconds Terminal::now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 }  // namespace draftpen

@@ -24,6 +24,7 @@ public:
     std::optional<Key> pollKey() override;
     void showScreen() override;
     void beep() override;
+    std::chrono::milliseconds now() override;
     PrinterPort& printer() override { return printer_; }
     Disk& disk() override { return disk_; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -7,13 +9,21 @@
 
 namespace draftpen {
 
+// The user gave up on output that the printer was not taking.
+class PrintingStopped : public PlatformError {
+public:
+    PrintingStopped() : PlatformError("printing stopped while the printer took nothing") {}
+};
+
 // The printer as the program drives it: every carriage return goes out with
 // its line feed, and the print head's column is tracked for the whole run.
+// A printer that takes nothing is waited for with the keyboard watched.
 class PrinterChannel {
 public:
-    explicit PrinterChannel(PrinterPort& port) : port_(port) {}
+    explicit PrinterChannel(Platform& platform) : platform_(platform) {}
 
-    // Sends bytes as they are, each CR followed by LF. Throws PlatformError.
+    // Sends bytes as they are, each CR followed by LF. Throws PlatformError,
+    // PrintingStopped when `whileWaiting` gave up on them.
     void send(std::string_view bytes);
     // Sends a text and a line end.
     void sendLine(std::string_view text);
@@ -22,13 +32,23 @@ public:
     void moveToColumn(double column);
     // Sends `count` line feeds, rounded; none when negative, at most 255.
     void lineFeeds(double count);
-    void flush() { port_.flush(); }
+    void flush() { platform_.printer().flush(); }
 
     // 0 at start; bytes of 32 and up add 1, CR sets 0, other bytes leave it.
     int printerColumn = 0;
 
+    // Asked about every `waitSlice` while the printer takes nothing; true
+    // gives up: the rest of the bytes still go out if the printer takes
+    // them within `finishTime`, then PrintingStopped is thrown.
+    std::function<bool()> whileWaiting;
+
+    // A printer that takes no byte for this long has failed.
+    static constexpr std::chrono::milliseconds printerTimeout{10000};
+    static constexpr std::chrono::milliseconds waitSlice{50};
+    static constexpr std::chrono::milliseconds finishTime{200};
+
 private:
-    PrinterPort& port_;
+    Platform& platform_;
 };
 
 // A layout value sent as one byte: rounded and held to 0..255.

@@ -41,6 +41,9 @@ public:
         return n;
     }
     int setBlocking(int fd) override { return hit("setBlocking") ? -1 : PosixFileSystem::setBlocking(fd); }
+    int waitWritable(int fd, int ms) override {
+        return hit("waitWritable") ? -1 : PosixFileSystem::waitWritable(fd, ms);
+    }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) override {
