@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,12 @@ int PosixFileSystem::link(const std::string& from, const std::string& to) {
 int PosixFileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 int PosixFileSystem::stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st); }
+
+int PosixFileSystem::accessWrite(const std::string& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);
+}
+
+int PosixFileSystem::signalProbe(pid_t pid) { return ::kill(pid, 0); }
 
 int PosixFileSystem::lstat(const std::string& path, struct stat* st) { return ::lstat(path.c_str(), st); }
 

@@ -11,7 +11,7 @@
 
 namespace draftpen {
 
-// The few file system calls the disk makes, one virtual per call, so tests
+// The few system calls the disk makes, one virtual per call, so tests
 // can make any one of them fail. Each returns what the POSIX call returns
 // (-1 with errno set on failure).
 class FileSystem {
@@ -34,6 +34,10 @@ public:
     virtual int link(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
     virtual int stat(const std::string& path, struct stat* st) = 0;
+    // Whether this process may write a file (access(), with the effective IDs).
+    virtual int accessWrite(const std::string& path) = 0;
+    // kill(pid, 0): 0 or EPERM while the process runs, ESRCH once it is gone.
+    virtual int signalProbe(pid_t pid) = 0;
     virtual int lstat(const std::string& path, struct stat* st) = 0;
     // The path with every symlink resolved; nullopt (errno set) on failure.
     virtual std::optional<std::string> realPath(const std::string& path) = 0;
@@ -59,6 +63,8 @@ public:
     int link(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, struct stat* st) override;
+    int accessWrite(const std::string& path) override;
+    int signalProbe(pid_t pid) override;
     int lstat(const std::string& path, struct stat* st) override;
     std::optional<std::string> realPath(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;

@@ -19,7 +19,9 @@ public:
     std::optional<std::string> readFile(const std::string& name) override;
     // A regular file (or the regular file a symlink names) is replaced by
     // a temporary file beside it, synced and renamed over it, keeping its
-    // permission bits; a device or pipe is written in place.
+    // permission bits; one this process may not write is refused. A device
+    // or pipe is written in place. Temporary files that ended processes
+    // left in that directory are removed first.
     void replaceFile(const std::string& name, std::string_view bytes) override;
     std::vector<std::string> listFiles() override;
 
@@ -33,6 +35,8 @@ public:
 private:
     void replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
                         const struct stat* old);
+    // Removes the temporary files that ended processes left in a directory.
+    void removeLeftovers(const std::string& dir);
     void writeInPlace(const std::string& name, const std::string& target, std::string_view bytes);
 
     std::string dir_;

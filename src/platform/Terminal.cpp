@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/Cp437.hpp"
+#include "platform/ExitSignals.hpp"
 #include "platform/KeyDecoder.hpp"
 
 namespace draftpen {
@@ -41,12 +42,6 @@ void sendShape(int shape) {
     if (shapeCap) writeRaw(tiparm(shapeCap, shape));
 }
 
-extern "C" void onSignal(int sig) {
-    Terminal::restore();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
 std::string noticeText() { return "DRAFTPEN needs a window of at least 80 x 25"; }
 
 }  // namespace
@@ -69,10 +64,7 @@ Terminal::Terminal() {
     if (ss && ss != reinterpret_cast<const char*>(-1)) shapeCap = ss;
     const char* se = tigetstr("Se");
     if (se && se != reinterpret_cast<const char*>(-1)) shapeReset = se;
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    installExitSignals(&Terminal::restore);
     // A printer pipe whose reader went away is a printer failure, not an end.
     std::signal(SIGPIPE, SIG_IGN);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ public:
     std::optional<std::string> failOn;     // every call of this name fails
     int error = EIO;                       // errno of the failing call
     std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
+    std::function<void(const std::string&)> onCall;  // told each call's name before it is made
 
     int open(const std::string& path, int flags, mode_t mode) override {
         return hit("open") ? -1 : PosixFileSystem::open(path, flags, mode);
@@ -69,6 +71,10 @@ public:
     int stat(const std::string& path, struct stat* st) override {
         return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
     }
+    int accessWrite(const std::string& path) override {
+        return hit("accessWrite") ? -1 : PosixFileSystem::accessWrite(path);
+    }
+    int signalProbe(pid_t pid) override { return hit("signalProbe") ? -1 : PosixFileSystem::signalProbe(pid); }
     int lstat(const std::string& path, struct stat* st) override {
         return hit("lstat") ? -1 : PosixFileSystem::lstat(path, st);
     }
@@ -87,6 +93,7 @@ public:
 private:
     bool hit(const char* name) {
         calls.emplace_back(name);
+        if (onCall) onCall(name);
         if ((failCall && calls.size() == *failCall) || (failOn && *failOn == name)) {
             errno = error;
             return true;
