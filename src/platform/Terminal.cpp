@@ -44,11 +44,29 @@ void sendShape(int shape) {
 
 std::string noticeText() { return "DRAFTPEN needs a window of at least 80 x 25"; }
 
+bool hasString(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1); }
+
+// Refuses a terminal the screen cannot be drawn on, before curses would
+// print its own message or draw everything on one line.
+void checkTerminalType() {
+    const std::string needed = "; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25";
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) throw TerminalUnusable("TERM is not set" + needed);
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != OK)
+        throw TerminalUnusable("no description of the terminal type \"" + std::string(term) + "\"" + needed);
+    const bool addressable = hasString(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (!addressable) throw TerminalUnusable("the terminal type \"" + std::string(term) + "\" cannot place the cursor" + needed);
+}
+
 }  // namespace
 
 Terminal::Terminal() {
     utf8_ = MB_CUR_MAX > 1;
-    initscr();
+    checkTerminalType();
+    if (!newterm(nullptr, stdout, stdin))
+        throw TerminalUnusable("cannot open the terminal; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25");
     active = 1;
     raw();
     noecho();
@@ -61,9 +79,9 @@ Terminal::Terminal() {
     }
     curs_set(0);
     const char* ss = tigetstr("Ss");
-    if (ss && ss != reinterpret_cast<const char*>(-1)) shapeCap = ss;
+    if (hasString(ss)) shapeCap = ss;
     const char* se = tigetstr("Se");
-    if (se && se != reinterpret_cast<const char*>(-1)) shapeReset = se;
+    if (hasString(se)) shapeReset = se;
     installExitSignals(&Terminal::restore);
     // A printer pipe whose reader went away is a printer failure, not an end.
     std::signal(SIGPIPE, SIG_IGN);
@@ -74,6 +92,9 @@ Terminal::~Terminal() { restore(); }
 void Terminal::restore() {
     if (!active) return;
     active = 0;
+    // Nothing of the register stays on a terminal without an alternate screen.
+    wclear(stdscr);
+    wrefresh(stdscr);
     if (shapeReset) writeRaw(shapeReset);
     else sendShape(0);
     curs_set(1);

@@ -148,6 +148,31 @@ TEST_F(CommandJourney, ChecksPrintTwoAndSkipOne) {
     quit();
 }
 
+TEST_F(CommandJourney, ColumnEightyIsRedrawnAfterAnOverflow) {
+    press(' ');
+    editRecord("", "", "1E7", "");
+    ASSERT_NE(rowShown(3)[79], ' ');  // the overflowing row reaches column 80
+    // Every step compared cell by cell, column 80 too.
+    press('e');
+    line("");
+    line("");
+    type("5");
+    for (int i = 0; i < 12; ++i) send(del);  // what is left of the old amount
+    press(enter);
+    line("");
+    EXPECT_EQ(rowShown(3).substr(53), "    5.00     0.00     5.00 ");
+    EXPECT_EQ(rowShown(22)[79], ' ');
+    quit();
+}
+
+TEST_F(CommandJourney, TheMenuCoversALongDeclinedAnswer) {
+    press(' ');
+    press('q');
+    line("NOT YET I AM STILL WORKING");
+    EXPECT_EQ(rowShown(25), "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit   ");
+    quit();
+}
+
 // Reads what a pipe holds now, waiting at most `ms` for the first byte.
 std::string drain(int fd, int ms) {
     std::string got;

@@ -42,6 +42,8 @@ void TerminalJourney::start() {
     TmuxPane::Options options;
     options.binary = binary;
     options.directory = dir.path();
+    options.environment = environment;
+    options.unset = unset;
     pane = std::make_unique<TmuxPane>(options);
     const ShownScreen first = pane->capture();
     ASSERT_EQ(first.width, 80);

@@ -66,6 +66,8 @@ protected:
 
     static constexpr std::chrono::milliseconds deadline{10000};
     bool startOnSetUp = true;
+    std::vector<std::string> environment;  // extra NAME=value for the program, set before start()
+    std::vector<std::string> unset;        // names taken out of its environment
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 

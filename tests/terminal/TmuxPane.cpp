@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -283,7 +284,10 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
                                              << "set -g default-size " << options_.width << "x"
                                              << options_.height << "\n"
                                              << "set -g history-limit 100\n";
-    std::string env = "TERM=" + paneTerm() + " LANG=C.UTF-8 LC_ALL=C.UTF-8";
+    std::string env;
+    for (const std::string& name : options_.unset) env += "-u " + shellQuoted(name) + " ";
+    const bool keepTerm = std::find(options_.unset.begin(), options_.unset.end(), "TERM") == options_.unset.end();
+    env += (keepTerm ? "TERM=" + paneTerm() + " " : std::string()) + "LANG=C.UTF-8 LC_ALL=C.UTF-8";
     for (const std::string& e : options_.environment) env += " " + shellQuoted(e);
     const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
                                (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +

@@ -72,6 +72,7 @@ public:
         int height = 25;
         bool holdUntilRelease = false;      // wait for release() before starting the program
         std::vector<std::string> environment;  // extra NAME=value for the program
+        std::vector<std::string> unset;        // names taken out of its environment
     };
 
     explicit TmuxPane(Options options);
