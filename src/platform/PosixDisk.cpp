@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/ExitSignals.hpp"
+#include "platform/FileNames.hpp"
 
 namespace draftpen {
 namespace {
@@ -102,8 +103,15 @@ std::string PosixDisk::path(const std::string& name) const {
     return dir_ == "." ? name : dir_ + "/" + name;
 }
 
-std::optional<std::string> PosixDisk::readFile(const std::string& name) {
+std::string PosixDisk::onDisk(const std::string& name) const {
     if (name.empty()) throw PlatformError("empty file name");
+    std::optional<std::string> spelled = diskFileName(name);
+    if (!spelled) fail("cannot use the name", name, EILSEQ);
+    return *spelled;
+}
+
+std::optional<std::string> PosixDisk::readFile(const std::string& typed) {
+    const std::string name = onDisk(typed);
     // Not waiting at open: a pipe that nobody writes to reads as empty.
     const int fd = fs_.open(path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
@@ -126,8 +134,8 @@ std::optional<std::string> PosixDisk::readFile(const std::string& name) {
     return data;
 }
 
-void PosixDisk::replaceFile(const std::string& name, std::string_view bytes) {
-    if (name.empty()) throw PlatformError("empty file name");
+void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
+    const std::string name = onDisk(typed);
     const std::string target = path(name);
     struct stat entry {};
     if (fs_.lstat(target, &entry) != 0) {
@@ -251,6 +259,7 @@ std::vector<std::string> PosixDisk::listFiles() {
     // As ls shows them: by name in the locale's collation.
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return std::strcoll(a.c_str(), b.c_str()) < 0; });
+    for (std::string& name : names) name = shownFileName(name);
     return names;
 }
 

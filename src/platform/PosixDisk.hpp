@@ -9,8 +9,9 @@
 namespace draftpen {
 
 // Files of one directory (the current one in the program, a scratch
-// directory in tests), names used as typed relative to it. Every call goes
-// through `fs`, so tests can make any step fail.
+// directory in tests), names used as typed relative to it. Names come and
+// go in code page 437 and are spelled on disk in the locale's encoding.
+// Every call goes through `fs`, so tests can make any step fail.
 class PosixDisk : public Disk {
 public:
     explicit PosixDisk(std::string directory = ".", FileSystem& fs = posixFileSystem())
@@ -25,6 +26,8 @@ public:
     void replaceFile(const std::string& name, std::string_view bytes) override;
     std::vector<std::string> listFiles() override;
 
+    // A typed name as the disk spells it; throws when it cannot be spelled.
+    std::string onDisk(const std::string& name) const;
     // The path of a name as the platform opens it.
     std::string path(const std::string& name) const;
 

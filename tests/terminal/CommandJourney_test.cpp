@@ -173,6 +173,31 @@ TEST_F(CommandJourney, TheMenuCoversALongDeclinedAnswer) {
     quit();
 }
 
+TEST_F(CommandJourney, FileNamesOutsideAsciiAreTheLocalesOwn) {
+    // The journey's locale is C.UTF-8: names on disk are UTF-8.
+    pane.reset();
+    dir.write("n\xC3\xA9" "e.REG", "made in the shell");  // née.REG
+    restart();
+    press(' ');
+    editRecord("CAFE", "", "", "12");
+    press('s');
+    line("caf\x82.REG");  // typed: café.REG
+    EXPECT_EQ(dir.read("caf\xC3\xA9.REG").value_or("").substr(0, 5), "\"CAFE");  // the file is café.REG
+    EXPECT_FALSE(dir.read("caf\x82.REG").has_value());
+    press('z');
+    line("y");
+    press('r');
+    const ShownScreen listing = pane->capture();
+    EXPECT_TRUE(listing.contains("caf\x82    .REG")) << listing.picture();
+    EXPECT_TRUE(listing.contains("n\x82" "e     .REG")) << listing.picture();
+    line("caf\x82.REG");  // typed as shown
+    EXPECT_EQ(rowShown(3).substr(0, 7), " 1 CAFE");
+    press('r');
+    line("n\x82" "e.REG");  // found: its first item is read before the beep
+    EXPECT_EQ(rowShown(3).substr(0, 20), " 1 made in the shell");
+    quit();
+}
+
 // Reads what a pipe holds now, waiting at most `ms` for the first byte.
 std::string drain(int fd, int ms) {
     std::string got;
