@@ -18,5 +18,7 @@ using Table = std::vector<Measure>;
 
 // The measures of the real program, run in a tmux pane.
 void addTerminalMeasures(Table& table, const std::string& binary);
+// The real program's peak memory with an endless and a huge file to read.
+void addFileMemoryMeasures(Table& table, const std::string& binary);
 
 }  // namespace draftpen::bench

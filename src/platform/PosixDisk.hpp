@@ -31,9 +31,12 @@ public:
     // The path of a name as the platform opens it.
     std::string path(const std::string& name) const;
 
-    // The most readFile takes of one file, so that a device or a pipe that
-    // never ends cannot fill memory.
-    static constexpr std::size_t readLimit = std::size_t{16} << 20;
+    // The most readFile takes of one file, so that a device, a pipe that
+    // never ends or a huge file cannot fill memory: the largest register
+    // file any writer makes is about 40 KB (72 records of two 255-character
+    // texts), a settings file a few hundred bytes. What lies beyond is read
+    // as if the file ended there.
+    static constexpr std::size_t readLimit = std::size_t{1} << 20;
 
 private:
     void replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "support/FaultyFileSystem.hpp"
@@ -258,6 +259,17 @@ TEST(PosixDiskRead, EndlessOrSilentSourcesDoNotHang) {
     const std::optional<std::string> zeros = disk.readFile("/dev/zero");
     ASSERT_TRUE(zeros);
     EXPECT_EQ(zeros->size(), PosixDisk::readLimit);
+}
+
+TEST(PosixDiskRead, AHugeFileIsReadOnlyUpToTheLimit) {
+    ScratchDir dir;
+    {
+        std::ofstream(dir.file("DRAFTPEN.INS")) << "";
+    }
+    ASSERT_EQ(::truncate(dir.file("DRAFTPEN.INS").c_str(), off_t{1} << 30), 0);  // 1 GB, sparse
+    const std::optional<std::string> bytes = PosixDisk(dir.path()).readFile("DRAFTPEN.INS");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), PosixDisk::readLimit);
 }
 
 TEST(PosixDiskRead, FailingCallsThrow) {
