@@ -20,5 +20,7 @@ using Table = std::vector<Measure>;
 void addTerminalMeasures(Table& table, const std::string& binary);
 // The real program's peak memory with an endless and a huge file to read.
 void addFileMemoryMeasures(Table& table, const std::string& binary);
+// The page command of the real program rendering a long stream of checks.
+void addPaperMeasures(Table& table, const std::string& binary);
 
 }  // namespace draftpen::bench

@@ -200,8 +200,9 @@ int main(int argc, char** argv) {
         if (!draftpen::terminal::findTmux()) throw std::runtime_error("tmux is not installed");
         addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addFileMemoryMeasures(table, binary ? binary : DRAFTPEN_BINARY);
+        addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "draftpen_bench: the terminal measures failed: %s\n", e.what());
+        std::fprintf(stderr, "draftpen_bench: the program's measures failed: %s\n", e.what());
         return 1;
     }
     addMemoryMeasures(table);

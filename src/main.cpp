@@ -6,19 +6,38 @@
 #include <cstring>
 #include <exception>
 
+#include <string>
+#include <vector>
+
+#include "cli/CommandIo.hpp"
+#include "cli/PageCommand.hpp"
+#include "cli/SampleCommand.hpp"
+#include "cli/SpoolCommand.hpp"
 #include "platform/Terminal.hpp"
 #include "shell/CommandLoop.hpp"
 
 namespace {
 
 const char* usage = "usage: draftpen [--help | --version]\n"
+                    "       draftpen page [options] [FILE]\n"
+                    "       draftpen sample [--stubs] [--balances] [--checks N] [--explain]\n"
+                    "       draftpen spool --command CMD [--raw] [page options]\n"
                     "Keeps a register of up to 72 bills and prints checks.\n"
-                    "Run it without arguments in a terminal of at least 80x25.\n";
+                    "Run it without arguments in a terminal of at least 80x25.\n"
+                    "page: lays a printer byte stream (LPT1) on paper, as text, PDF or PNG.\n"
+                    "sample: the bytes C)hecks sends for a sample check, for a test print.\n"
+                    "spool: makes LPT1 a pipe and hands each check and listing to CMD.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "sample") == 0) return draftpen::sampleMain(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "spool") == 0) return draftpen::spoolMain(argc, argv);
     if (argc > 1) {
+        if (std::strcmp(argv[1], "page") == 0) {
+            draftpen::PosixCommandIo io;
+            return draftpen::runPageCommand(std::vector<std::string>(argv + 2, argv + argc), io);
+        }
         if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
             std::fputs(usage, stdout);
             return 0;

@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing DRAFTPEN need,
 # only those that are missing. Usage: tools/deps.sh [extra-package ...]
 set -eu
-wanted="cmake make g++ libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term $*"
+wanted="cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev fonts-dejavu-core poppler-utils dpkg-dev $*"
 missing=""
 for pkg in $wanted; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

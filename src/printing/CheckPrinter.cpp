@@ -2,6 +2,7 @@
 
 
 #include "printing/AmountWords.hpp"
+#include "printing/CheckOutput.hpp"
 #include "register/NumberText.hpp"
 #include "shell/AskLine.hpp"
 #include "shell/RegisterScreen.hpp"
@@ -10,8 +11,6 @@
 
 namespace draftpen {
 namespace {
-
-constexpr int writtenAmountWidth = 65;  // the printed field, filled with "*"
 
 // A number as the preview shows it: sign position, digits, one blank.
 std::string numberFormat(float x) { return numberToText(x) + " "; }
@@ -120,44 +119,10 @@ void previewCheck(Program& p, const CheckRun& run) {
 
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
-    const PrinterLayout& layout = p.layout;
-    PrinterChannel& out = p.printerChannel;
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
-
-    std::string codes;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
-    out.send(codes);
-
-    std::string words = writtenAmount(p.words, r.paid).value_or("");
-    if (words.size() < writtenAmountWidth) words.append(writtenAmountWidth - words.size(), '*');
-    const std::string date = run.checkDate;
-    struct Field {
-        bool printed;
-        std::string text;
-    };
-    const bool stubs = run.printStubs;
-    const Field fields[PrinterLayout::fieldCount] = {
-        {stubs, date},
-        {true, date},
-        {stubs, r.payTo},
-        {true, r.payTo},
-        {true, amountText(r.paid)},
-        {stubs, r.forReference},
-        {true, words},
-        {true, r.forReference},
-        {stubs, amountField(r.paid) + "\r"},
-        {stubs && run.printBalances, amountField(run.runningBalance)},
-    };
-    for (int fieldIndex = 1; fieldIndex <= PrinterLayout::fieldCount; ++fieldIndex) {
-        const Field& f = fields[fieldIndex - 1];
-        if (f.printed) {
-            out.moveToColumn(layout.tab(fieldIndex));
-            out.send(f.text);
-        }
-        // A field left out still moves the paper.
-        out.lineFeeds(layout.feeds(fieldIndex));
-    }
-    out.flush();
+    sendCheck(p.printerChannel, p.layout, p.words,
+              {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    p.printerChannel.flush();
     ++run.checksPrinted;
 }
 

@@ -14,23 +14,24 @@ void PrinterChannel::send(std::string_view bytes) {
         out.push_back(c);
         if (c == '\r') out.push_back('\n');
     }
-    PrinterPort& port = platform_.printer();
     std::string_view rest = out;
-    std::chrono::milliseconds lastTaken = platform_.now();
+    std::chrono::milliseconds lastTaken = clock_ ? clock_() : std::chrono::milliseconds{0};
     std::optional<std::chrono::milliseconds> stopAt;  // set once the user gave up
     while (!rest.empty()) {
-        const std::size_t n = std::min(port.send(rest, waitSlice), rest.size());
-        const std::chrono::milliseconds now = platform_.now();
+        const std::size_t n = std::min(port_.send(rest, waitSlice), rest.size());
+        const std::chrono::milliseconds now = clock_ ? clock_() : lastTaken;
         for (char c : rest.substr(0, n)) {
             const auto b = static_cast<unsigned char>(c);
             if (b == 13) printerColumn = 0;
             else if (b >= 32) ++printerColumn;
         }
         rest.remove_prefix(n);
+        bytesSent += n;
         if (n > 0) {
             lastTaken = now;
             continue;
         }
+        if (!clock_) throw PlatformError("the printer took nothing");
         if (stopAt) {
             if (now >= *stopAt) throw PrintingStopped();
         } else if (whileWaiting && whileWaiting()) {

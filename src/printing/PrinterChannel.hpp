@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/Platform.hpp"
 
@@ -20,7 +22,13 @@ public:
 // A printer that takes nothing is waited for with the keyboard watched.
 class PrinterChannel {
 public:
-    explicit PrinterChannel(Platform& platform) : platform_(platform) {}
+    using Clock = std::function<std::chrono::milliseconds()>;
+    // Without a clock, a port that takes nothing has failed at once: for
+    // ports that always take everything, such as a string.
+    explicit PrinterChannel(PrinterPort& port, Clock clock = nullptr) : port_(port), clock_(std::move(clock)) {}
+    // The platform's printer, timed by the platform's clock.
+    explicit PrinterChannel(Platform& platform)
+        : PrinterChannel(platform.printer(), [&platform] { return platform.now(); }) {}
 
     // Sends bytes as they are, each CR followed by LF. Throws PlatformError,
     // PrintingStopped when `whileWaiting` gave up on them.
@@ -32,10 +40,12 @@ public:
     void moveToColumn(double column);
     // Sends `count` line feeds, rounded; none when negative, at most 255.
     void lineFeeds(double count);
-    void flush() { platform_.printer().flush(); }
+    void flush() { port_.flush(); }
 
     // 0 at start; bytes of 32 and up add 1, CR sets 0, other bytes leave it.
     int printerColumn = 0;
+    // Bytes the port has taken, line feeds added after CRs included.
+    std::size_t bytesSent = 0;
 
     // Asked about every `waitSlice` while the printer takes nothing; true
     // gives up: the rest of the bytes still go out if the printer takes
@@ -48,7 +58,8 @@ public:
     static constexpr std::chrono::milliseconds finishTime{200};
 
 private:
-    Platform& platform_;
+    PrinterPort& port_;
+    Clock clock_;
 };
 
 // A layout value sent as one byte: rounded and held to 0..255.

@@ -1,0 +1,54 @@
+#include "printing/CheckOutput.hpp"
+
+#include "shell/Templates.hpp"
+
+namespace draftpen {
+namespace {
+
+constexpr std::size_t writtenAmountWidth = 65;  // the printed field, filled with "*"
+
+std::string amountField(float x) { return formatTemplate("######.##", {static_cast<double>(x)}); }
+
+}  // namespace
+
+CheckTrace sendCheck(PrinterChannel& out, const PrinterLayout& layout, const AmountWords& words,
+                     const CheckFields& check) {
+    std::string codes;
+    for (int j = 1; j <= PrinterLayout::codeCount; ++j) codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
+    out.send(codes);
+
+    std::string written = writtenAmount(words, check.paid).value_or("");
+    if (written.size() < writtenAmountWidth) written.append(writtenAmountWidth - written.size(), '*');
+    struct Field {
+        bool printed;
+        std::string text;
+    };
+    const bool stubs = check.printStubs;
+    const Field fields[PrinterLayout::fieldCount] = {
+        {stubs, check.checkDate},
+        {true, check.checkDate},
+        {stubs, check.payTo},
+        {true, check.payTo},
+        {true, amountText(check.paid)},
+        {stubs, check.forReference},
+        {true, written},
+        {true, check.forReference},
+        {stubs, amountField(check.paid) + "\r"},
+        {stubs && check.printBalances, amountField(check.runningBalance)},
+    };
+    CheckTrace trace{};
+    for (int fieldIndex = 1; fieldIndex <= PrinterLayout::fieldCount; ++fieldIndex) {
+        const Field& f = fields[fieldIndex - 1];
+        if (f.printed) {
+            const int before = out.printerColumn;
+            out.moveToColumn(layout.tab(fieldIndex));
+            trace[static_cast<std::size_t>(fieldIndex - 1)] = {true, out.bytesSent, out.printerColumn < before};
+            out.send(f.text);
+        }
+        // A field left out still moves the paper.
+        out.lineFeeds(layout.feeds(fieldIndex));
+    }
+    return trace;
+}
+
+}  // namespace draftpen

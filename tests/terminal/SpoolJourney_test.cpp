@@ -1,0 +1,84 @@
+// C)hecks in a real terminal printing through `draftpen spool`: each check
+// reaches the print command as one job, byte for byte what the program sent.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "support/ChildProgram.hpp"
+#include "terminal/Journey.hpp"
+
+namespace draftpen::terminal {
+namespace {
+
+using namespace test;
+using namespace std::chrono_literals;
+
+class SpoolJourney : public TerminalJourney {
+protected:
+    bool eventually(const std::function<bool()>& holds) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (!holds()) {
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+    std::size_t jobCount() {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(jobs.path())) ++n;
+        return n;
+    }
+    ScratchDir jobs;
+};
+
+TEST_F(SpoolJourney, EachPrintedCheckIsOneJob) {
+    const std::string recorder = "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() + "/job'$((n + 1))";
+    ChildProgram spooler({builtBinary(), "spool", "--raw", "--command", recorder}, dir.path());
+    ASSERT_TRUE(eventually([&] { return spooler.err().find("goes to") != std::string::npos; })) << spooler.err();
+
+    press(' ');
+    for (const char* paid : {"1234.50", "99.95"}) {
+        press('e');
+        line("CITY WATER DEPT");
+        line("ACCT 2231");
+        line("");
+        line(paid);
+        press(down);
+    }
+    press('b');
+    line("5000");
+    press('c');
+    line("");
+    line("");
+    line("03/15/90");
+    line("1001");
+    line("Y");
+    line("Y");
+    press('P');
+    ASSERT_TRUE(eventually([&] { return spooler.err().find("job 1 (") != std::string::npos; })) << spooler.err();
+    const std::string first = model().printerBytes;
+    press('p');
+    ASSERT_TRUE(eventually([&] { return spooler.err().find("job 2 (") != std::string::npos; })) << spooler.err();
+    const std::string both = model().printerBytes;
+    ASSERT_GT(both.size(), first.size());
+
+    EXPECT_EQ(jobCount(), 2u);
+    EXPECT_EQ(jobs.read("job1"), first);
+    EXPECT_EQ(jobs.read("job2"), both.substr(first.size()));
+    EXPECT_NE(jobs.read("job2").value_or("").find("  3665.55"), std::string::npos);  // the second check's balance
+
+    spooler.signal(SIGTERM);
+    EXPECT_EQ(spooler.wait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
+    press('q');
+    type("y");
+    send(enter);
+    expectExitedRestored(0);
+}
+
+}  // namespace
+}  // namespace draftpen::terminal
