@@ -21,7 +21,10 @@ constexpr int mostChecks = 100000;
 // Collects what the channel sends.
 class StringPort : public PrinterPort {
 public:
-    void send(std::string_view b) override { bytes.append(b); }
+    std::size_t send(std::string_view b, std::chrono::milliseconds) override {
+        bytes.append(b);
+        return b.size();
+    }
     void flush() override {}
     std::string bytes;
 };

@@ -1,6 +1,7 @@
 #include "printing/PrinterChannel.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "register/NumberText.hpp"
 
@@ -9,20 +10,38 @@ namespace draftpen {
 void PrinterChannel::send(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + 8);
-    int column = printerColumn;
     for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
         out.push_back(c);
-        if (b == 13) {
-            out.push_back('\n');
-            column = 0;
-        } else if (b >= 32) {
-            ++column;
+        if (c == '\r') out.push_back('\n');
+    }
+    std::string_view rest = out;
+    std::chrono::milliseconds lastTaken = clock_ ? clock_() : std::chrono::milliseconds{0};
+    std::optional<std::chrono::milliseconds> stopAt;  // set once the user gave up
+    while (!rest.empty()) {
+        const std::size_t n = std::min(port_.send(rest, waitSlice), rest.size());
+        const std::chrono::milliseconds now = clock_ ? clock_() : lastTaken;
+        for (char c : rest.substr(0, n)) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b == 13) printerColumn = 0;
+            else if (b >= 32) ++printerColumn;
+        }
+        rest.remove_prefix(n);
+        bytesSent += n;
+        if (n > 0) {
+            lastTaken = now;
+            continue;
+        }
+        if (!clock_) throw PlatformError("the printer took nothing");
+        if (stopAt) {
+            if (now >= *stopAt) throw PrintingStopped();
+        } else if (whileWaiting && whileWaiting()) {
+            stopAt = now + finishTime;
+        } else if (now - lastTaken >= printerTimeout) {
+            throw PlatformError("the printer took nothing for " + std::to_string(printerTimeout.count() / 1000) +
+                                " seconds");
         }
     }
-    port_.send(out);
-    printerColumn = column;
-    bytesSent += out.size();
+    if (stopAt) throw PrintingStopped();
 }
 
 void PrinterChannel::sendLine(std::string_view text) {

@@ -9,7 +9,7 @@ namespace {
 
 bool escapeWaiting(Program& p) {
     const std::optional<Key> k = p.platform.pollKey();  // any other key is dropped
-    return k && k->code == 27;
+    return k && k->code == keycode::Esc;
 }
 
 }  // namespace
@@ -25,18 +25,22 @@ void RegisterListing(Program& p) {
     const ScreenTexts& t = screenTexts();
     PrinterChannel& out = p.printerChannel;
     // A failing printer throws out of here: the command loop beeps and
-    // draws the register screen again.
-    out.sendLine(t.columnHeader);
-    out.sendLine(t.columnRule);
+    // draws the register screen again. ESC while the printer takes nothing
+    // stops the listing as ESC between lines does.
     bool stopped = false;
-    for (long long r = 1; r <= last && !stopped; ++r) {
-        stopped = escapeWaiting(p);
-        if (!stopped) out.sendLine(registerRowText(p.reg, static_cast<int>(r)));
-    }
-    if (!stopped) {
-        out.sendLine(t.ruleLine);
-        out.sendLine(totalsText(p.reg));
-        out.sendLine(t.ruleLine);
+    try {
+        out.sendLine(t.columnHeader);
+        out.sendLine(t.columnRule);
+        for (long long r = 1; r <= last && !stopped; ++r) {
+            stopped = escapeWaiting(p);
+            if (!stopped) out.sendLine(registerRowText(p.reg, static_cast<int>(r)));
+        }
+        if (!stopped) {
+            out.sendLine(t.ruleLine);
+            out.sendLine(totalsText(p.reg));
+            out.sendLine(t.ruleLine);
+        }
+    } catch (const PrintingStopped&) {
     }
     out.flush();
     drawTotalsAndMenu(p);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/Key.hpp"
 #include "platform/Platform.hpp"
 #include "printing/AmountWords.hpp"
@@ -11,7 +13,15 @@ namespace draftpen {
 
 // Everything that lives for the whole run.
 struct Program {
-    explicit Program(Platform& p) : platform(p) {}
+    explicit Program(Platform& p) : platform(p) {
+        // While the printer takes nothing, ESC gives up on what it is given.
+        printerChannel.whileWaiting = [this] {
+            const std::optional<Key> k = platform.pollKey();  // any other key is dropped
+            return k && k->code == keycode::Esc;
+        };
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
 
     Platform& platform;
     CheckRegister reg;
@@ -20,7 +30,7 @@ struct Program {
     bool insertMode = false;  // the field editor's typing mode, never reset
     Key key;                  // the last key read (keyText, keyCode)
     bool quit = false;        // set by Q)uit once confirmed
-    PrinterChannel printerChannel{platform.printer()};  // its column lives for the run
+    PrinterChannel printerChannel{platform};  // its column lives for the run
 
     TextScreen& screen() { return platform.screen(); }
     // Reads one key into `key`.

@@ -7,9 +7,12 @@ namespace draftpen {
 namespace {
 
 // A row longer than the screen (an overflowing amount) is cut at column 80
-// instead of wrapping onto the next row.
+// instead of wrapping onto the next row; a shorter one blanks the columns
+// after it, so nothing of an earlier, overflowing row stays in column 80.
 void writeScreenLine(TextScreen& s, const std::string& text) {
-    s.writeLine(std::string_view(text).substr(0, TextScreen::cols));
+    std::string line = text.substr(0, TextScreen::cols);
+    line.resize(TextScreen::cols, ' ');
+    s.writeLine(line);
 }
 
 void writeRecordNumber(TextScreen& s, int row, int n) {
@@ -75,8 +78,11 @@ void drawTotalsAndMenu(Program& p) {
     s.writeLine(screenTexts().ruleLine);
     writeScreenLine(s, totalsText(p.reg));
     s.writeLine(screenTexts().ruleLine);
+    // The menu covers the whole row, so nothing of a long answer stays after it.
+    const std::string& menu = screenTexts().menuLine;
     s.locate(25, 1);
-    s.write(screenTexts().menuLine);
+    s.write(menu + std::string(TextScreen::cols - menu.size(), ' '));
+    s.locate(25, static_cast<int>(menu.size()) + 1);
 }
 
 void clearPromptLine(Program& p) {

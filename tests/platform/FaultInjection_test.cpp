@@ -69,7 +69,8 @@ std::vector<std::string> callsOfAGoodSave(const SaveCase& c, const std::string& 
 
 TEST(FaultInjection, EveryFailingCallOfASaveKeepsTheOldFile) {
     const std::string oldBytes = "the old file, byte for byte\r\n\x1a";
-    const std::set<std::string> mustFail{"open", "write", "fsync", "fchmod", "close", "rename", "fsyncDirectory"};
+    const std::set<std::string> mustFail{"accessWrite", "open",   "write",         "fsync",
+                                         "fchmod",      "close", "rename", "fsyncDirectory"};
     for (const SaveCase& c : saves()) {
         SCOPED_TRACE(c.what);
         const std::vector<std::string> calls = callsOfAGoodSave(c, oldBytes);

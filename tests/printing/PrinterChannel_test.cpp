@@ -11,16 +11,18 @@ namespace {
 using namespace test;
 
 TEST(PrinterChannel, CarriageReturnAlwaysTakesItsLineFeed) {
-    CapturedPrinter port;
-    PrinterChannel out(port);
+    MemoryPlatform platform;
+    CapturedPrinter& port = platform.capturedPrinter();
+    PrinterChannel out(platform);
     out.send("AB\rC\n\x1b\r");
     EXPECT_EQ(visible(port.bytes), visible("AB\r\nC\n\x1b\r\n"));
     EXPECT_EQ(out.printerColumn, 0);
 }
 
 TEST(PrinterChannel, ColumnCountsPrintableBytesOnly) {
-    CapturedPrinter port;
-    PrinterChannel out(port);
+    MemoryPlatform platform;
+    CapturedPrinter& port = platform.capturedPrinter();
+    PrinterChannel out(platform);
     out.send(std::string("ab\n\n\x1b\x1e\x06", 7));
     out.send(std::string(1, '\0'));
     out.send("\xC4\xC4 ");
@@ -55,8 +57,9 @@ TEST(PrinterChannel, MoveToColumn) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.column) + " to " + std::to_string(c.target); },
         [](const Case& c) {
-            CapturedPrinter port;
-            PrinterChannel out(port);
+            MemoryPlatform platform;
+            CapturedPrinter& port = platform.capturedPrinter();
+            PrinterChannel out(platform);
             out.send(std::string(static_cast<std::size_t>(c.column), 'x'));
             port.bytes.clear();
             out.moveToColumn(c.target);
@@ -76,8 +79,9 @@ TEST(PrinterChannel, LineFeedsAreSentAsTheyStandUpTo32767) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.feeds); },
         [](const Case& c) {
-            CapturedPrinter port;
-            PrinterChannel out(port);
+            MemoryPlatform platform;
+            CapturedPrinter& port = platform.capturedPrinter();
+            PrinterChannel out(platform);
             out.send("abc");
             port.bytes.clear();
             out.lineFeeds(c.feeds);
@@ -95,12 +99,68 @@ TEST(PrinterChannel, LayoutBytesAreHeldToOneByte) {
 }
 
 TEST(PrinterChannel, AFailingPortLeavesTheColumnWhereItWas) {
-    CapturedPrinter port;
-    PrinterChannel out(port);
+    MemoryPlatform platform;
+    CapturedPrinter& port = platform.capturedPrinter();
+    PrinterChannel out(platform);
     out.send("abc");
     port.failAfter = 3;
     EXPECT_THROW(out.send("defg"), PlatformError);
     EXPECT_EQ(out.printerColumn, 3);
+}
+
+using namespace std::chrono_literals;
+
+TEST(PrinterChannel, APrinterThatTakesNothingForTenSecondsHasFailed) {
+    MemoryPlatform platform;
+    CapturedPrinter& port = platform.capturedPrinter();
+    PrinterChannel out(platform);
+    port.stallAfter = 3;
+    EXPECT_THROW(out.send("abcdef"), PlatformError);
+    EXPECT_EQ(port.bytes, "abc");
+    EXPECT_EQ(out.printerColumn, 3);  // the head is where the printer stopped
+    EXPECT_GE(port.waited, PrinterChannel::printerTimeout);
+    EXPECT_LT(port.waited, PrinterChannel::printerTimeout + PrinterChannel::waitSlice * 2);
+}
+
+TEST(PrinterChannel, AShorterPauseIsNoFailure) {
+    MemoryPlatform platform;
+    CapturedPrinter& port = platform.capturedPrinter();
+    PrinterChannel out(platform);
+    int watched = 0;
+    out.whileWaiting = [&] { return ++watched < 0; };
+    port.stallAfter = 2;
+    port.stallEnds = 9900ms;
+    out.send("ab\rcd");
+    EXPECT_EQ(port.bytes, "ab\r\ncd");
+    EXPECT_EQ(out.printerColumn, 2);
+    EXPECT_GE(watched, 9900 / 50);  // the keyboard was watched all through the wait
+}
+
+TEST(PrinterChannel, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
+    struct Case {
+        std::string name;
+        std::optional<std::chrono::milliseconds> stallEnds;
+        std::string taken;  // what the printer has when the channel stops
+    };
+    const std::vector<Case> cases{
+        {"the printer stays stalled", std::nullopt, "abc"},
+        {"the printer takes the rest at once", 150ms, "abcdef"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [](const Case& c) {
+            MemoryPlatform platform;
+            CapturedPrinter& port = platform.capturedPrinter();
+            PrinterChannel out(platform);
+            port.stallAfter = 3;
+            port.stallEnds = c.stallEnds;
+            int watched = 0;
+            out.whileWaiting = [&] { return ++watched == 2; };
+            EXPECT_THROW(out.send("abcdef"), PrintingStopped);
+            EXPECT_EQ(port.bytes, c.taken);
+            EXPECT_EQ(watched, 2);  // not asked again once it said stop
+            EXPECT_LE(port.waited, 500ms);
+        });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ public:
     std::optional<std::string> failOn;     // every call of this name fails
     int error = EIO;                       // errno of the failing call
     std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
+    std::function<void(const std::string&)> onCall;  // told each call's name before it is made
 
     int open(const std::string& path, int flags, mode_t mode) override {
         return hit("open") ? -1 : PosixFileSystem::open(path, flags, mode);
@@ -41,6 +43,9 @@ public:
         return n;
     }
     int setBlocking(int fd) override { return hit("setBlocking") ? -1 : PosixFileSystem::setBlocking(fd); }
+    int waitWritable(int fd, int ms) override {
+        return hit("waitWritable") ? -1 : PosixFileSystem::waitWritable(fd, ms);
+    }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) override {
@@ -66,6 +71,10 @@ public:
     int stat(const std::string& path, struct stat* st) override {
         return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
     }
+    int accessWrite(const std::string& path) override {
+        return hit("accessWrite") ? -1 : PosixFileSystem::accessWrite(path);
+    }
+    int signalProbe(pid_t pid) override { return hit("signalProbe") ? -1 : PosixFileSystem::signalProbe(pid); }
     int lstat(const std::string& path, struct stat* st) override {
         return hit("lstat") ? -1 : PosixFileSystem::lstat(path, st);
     }
@@ -84,6 +93,7 @@ public:
 private:
     bool hit(const char* name) {
         calls.emplace_back(name);
+        if (onCall) onCall(name);
         if ((failCall && calls.size() == *failCall) || (failOn && *failOn == name)) {
             errno = error;
             return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -34,14 +35,22 @@ private:
     std::string path_;
 };
 
-// The printer as a byte sink; it can be told to fail after some bytes.
+// The printer as a byte sink; it can be told to fail after some bytes, or
+// to stop taking them, which lets the fake clock run on through each wait.
 class CapturedPrinter : public PrinterPort {
 public:
-    void send(std::string_view bytes) override;
+    explicit CapturedPrinter(std::chrono::milliseconds& clock) : clock_(clock) {}
+    std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     void flush() override;
     std::string bytes;                       // everything the printer took
     int flushes = 0;
     std::optional<std::size_t> failAfter;    // fail once this many bytes are in
+    std::optional<std::size_t> stallAfter;   // take nothing once this many bytes are in
+    std::optional<std::chrono::milliseconds> stallEnds;  // the clock at which it takes bytes again
+    std::chrono::milliseconds waited{0};     // time spent waiting on a stalled printer
+
+private:
+    std::chrono::milliseconds& clock_;
 };
 
 class MemoryPlatform : public Platform {
@@ -53,6 +62,7 @@ public:
     std::optional<Key> pollKey() override;
     void showScreen() override { lastShown = screen_; }
     void beep() override { ++beeps; }
+    std::chrono::milliseconds now() override { return clock; }
     PrinterPort& printer() override { return printer_; }
     Disk& disk() override { return disk_; }
 
@@ -68,6 +78,7 @@ public:
     bool scriptDone() const { return script_.empty(); }
 
     int beeps = 0;
+    std::chrono::milliseconds clock{0};  // runs only when a test or a stalled printer moves it
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
     const ScratchDir& dir() const { return scratch_; }
@@ -79,7 +90,7 @@ private:
         bool settled = false;    // a settled() mark
     };
     std::deque<Entry> script_;
-    CapturedPrinter printer_;
+    CapturedPrinter printer_{clock};
     ScratchDir scratch_;
     PosixDisk disk_;
 };

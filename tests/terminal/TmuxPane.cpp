@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -283,9 +284,11 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
                                              << "set -g default-size " << options_.width << "x"
                                              << options_.height << "\n"
                                              << "set -g history-limit 100\n";
-    std::string env = "TERM=";
-    env += options_.term.empty() ? paneTerm() : options_.term;
-    env += " LANG=C.UTF-8 LC_ALL=C.UTF-8";
+    std::string env;
+    for (const std::string& name : options_.unset) env.append("-u ").append(shellQuoted(name)).append(" ");
+    const bool keepTerm = std::find(options_.unset.begin(), options_.unset.end(), "TERM") == options_.unset.end();
+    if (keepTerm) env.append("TERM=").append(options_.term.empty() ? paneTerm() : options_.term).append(" ");
+    env += "LANG=C.UTF-8 LC_ALL=C.UTF-8";
     for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
     const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
                                (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +

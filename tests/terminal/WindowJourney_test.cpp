@@ -114,7 +114,10 @@ TEST_P(SignalJourney, LeavesTheTerminalRestored) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalJourney,
                          ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
-                                           SignalCase{SIGINT, "INT"}),
+                                           SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"},
+                                           // a crash: restored first, then the default action
+                                           SignalCase{SIGSEGV, "SEGV"}, SignalCase{SIGABRT, "ABRT"},
+                                           SignalCase{SIGBUS, "BUS"}, SignalCase{SIGFPE, "FPE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
