@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FilePrinterPort.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/PosixDisk.hpp"
 #include "support/MemoryPlatform.hpp"
@@ -22,6 +23,10 @@ public:
     int error = EIO;                       // errno of the failing call
     std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
     std::function<void(const std::string&)> onCall;  // told each call's name before it is made
+    // The first call of this name is interrupted by a signal: it fails with
+    // EINTR, once, having done nothing.
+    std::optional<std::string> interruptFirst;
+    std::string written;                   // every byte the writes took, in order
 
     int open(const std::string& path, int flags, mode_t mode) override {
         return hit("open") ? -1 : PosixFileSystem::open(path, flags, mode);
@@ -40,6 +45,7 @@ public:
         }
         const ssize_t n = PosixFileSystem::write(fd, buf, count);
         if (spaceLeft && n > 0) *spaceLeft -= static_cast<std::size_t>(n);
+        if (n > 0) written.append(static_cast<const char*>(buf), static_cast<std::size_t>(n));
         return n;
     }
     int setBlocking(int fd) override { return hit("setBlocking") ? -1 : PosixFileSystem::setBlocking(fd); }
@@ -94,6 +100,11 @@ private:
     bool hit(const char* name) {
         calls.emplace_back(name);
         if (onCall) onCall(name);
+        if (interruptFirst && *interruptFirst == name) {
+            interruptFirst.reset();
+            errno = EINTR;
+            return true;
+        }
         if ((failCall && calls.size() == *failCall) || (failOn && *failOn == name)) {
             errno = error;
             return true;
@@ -102,14 +113,17 @@ private:
     }
 };
 
-// The memory platform with a disk whose calls can be made to fail.
+// The memory platform with a disk, and a printer port (the file LPT1 in the
+// scratch directory), whose calls can be made to fail.
 class FaultyDiskPlatform : public MemoryPlatform {
 public:
     FaultyFileSystem files;
     Disk& disk() override { return faultyDisk_; }
+    PrinterPort& printer() override { return faultyPrinter_; }
 
 private:
     PosixDisk faultyDisk_{dir().path(), files};
+    FilePrinterPort faultyPrinter_{dir().file("LPT1"), files};
 };
 
 }  // namespace draftpen::test
