@@ -35,12 +35,8 @@ TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
         {true, static_cast<unsigned>(KEY_F(8)), -66, "F8"},
         {true, static_cast<unsigned>(KEY_F(9)), -67, "F9"},
         {true, static_cast<unsigned>(KEY_F(10)), -68, "F10"},
-        // The keypad's corners and the editing keys some terminals send for
-        // Home and End.
-        {true, KEY_A1, -71, "keypad upper left as Home"},
-        {true, KEY_A3, -73, "keypad upper right as PgUp"},
-        {true, KEY_C1, -79, "keypad lower left as End"},
-        {true, KEY_C3, -81, "keypad lower right as PgDn"},
+        // The editing keys some terminals send for Home and End; the keypad's
+        // corners type their digits (NumLock on).
         {true, KEY_FIND, -71, "Find as Home"},
         {true, KEY_SELECT, -79, "Select as End"},
         {true, KEY_BACKSPACE, 8, "terminal Backspace"},
