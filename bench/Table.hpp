@@ -28,6 +28,8 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
 
 // A register with every record in use, as a busy month has it.
 void fillRegister(CheckRegister& reg);
+// The real program's peak memory with an endless and a huge file to read.
+void addFileMemoryMeasures(Table& table, const std::string& binary);
 // The page command of the real program rendering a long stream of checks.
 void addPaperMeasures(Table& table, const std::string& binary);
 

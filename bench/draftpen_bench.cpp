@@ -232,6 +232,7 @@ int main(int argc, char** argv) {
     try {
         if (!draftpen::terminal::findTmux()) throw std::runtime_error("tmux is not installed");
         addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY, floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
+        addFileMemoryMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "draftpen_bench: the program's measures failed: %s\n", e.what());

@@ -32,15 +32,19 @@ void listRegister(Program& p) {
     p.platform.showScreen();  // a slow printer must not hide the message
 
     // A failing printer throws out of here: the command loop beeps and
-    // draws the register screen again.
-    for (const std::string& line : listingHeadLines()) printLine(p, line);
+    // draws the register screen again. ESC while the printer takes nothing
+    // stops the listing as ESC between lines does.
     bool stopped = false;
-    for (long long r = 1; r <= last && !stopped; ++r) {
-        stopped = escapeWaiting(p);
-        if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+    try {
+        for (const std::string& line : listingHeadLines()) printLine(p, line);
+        for (long long r = 1; r <= last && !stopped; ++r) {
+            stopped = escapeWaiting(p);
+            if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+        }
+        if (!stopped)
+            for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
+    } catch (const PrintingStopped&) {
     }
-    if (!stopped)
-        for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
     endPrinting(p);
     drawTotalsAndMenu(s, p.reg);
 }

@@ -6,22 +6,29 @@
 
 namespace draftpen {
 
-void PrinterBytes::send(std::string_view bytes) {
+int columnAfter(int column, std::string_view bytes) {
     for (char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        bytes_.push_back(c);
-        if (b == 13) {
-            bytes_.push_back('\n');
-            printerColumn = 0;
-        } else if (b >= 32) {
-            ++printerColumn;
-        }
+        if (b == 13) column = 0;
+        else if (b >= 32) ++column;
     }
+    return column;
+}
+
+void PrinterBytes::send(std::string_view bytes) {
+    if (bytes.empty()) return;
+    for (char c : bytes) {
+        bytes_.push_back(c);
+        if (c == '\r') bytes_.push_back('\n');
+    }
+    printerColumn = columnAfter(printerColumn, bytes);
+    ends_.push_back(bytes_.size());
 }
 
 void PrinterBytes::sendLine(std::string_view text) {
-    send(text);
-    send("\r");
+    std::string line(text);
+    line.push_back('\r');
+    send(line);
 }
 
 void PrinterBytes::moveToColumn(double column) {
@@ -38,6 +45,16 @@ void PrinterBytes::moveToColumn(double column) {
 void PrinterBytes::lineFeeds(double count) {
     const long long n = std::clamp<long long>(roundWhole(count), 0, 32767);
     if (n > 0) send(std::string(static_cast<std::size_t>(n), '\n'));
+}
+
+std::vector<std::string_view> PrinterBytes::pieces() const {
+    std::vector<std::string_view> all;
+    std::size_t from = 0;
+    for (std::size_t end : ends_) {
+        all.push_back(std::string_view(bytes_).substr(from, end - from));
+        from = end;
+    }
+    return all;
 }
 
 unsigned char layoutByte(double value) {

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +31,11 @@ int PosixFileSystem::setBlocking(int fd) {
     return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 }
 
+int PosixFileSystem::waitWritable(int fd, int ms) {
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, ms);
+}
+
 int PosixFileSystem::fsync(int fd) { return ::fsync(fd); }
 
 int PosixFileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
@@ -48,6 +55,12 @@ int PosixFileSystem::link(const std::string& from, const std::string& to) {
 int PosixFileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 int PosixFileSystem::stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st); }
+
+int PosixFileSystem::accessWrite(const std::string& path) {
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);
+}
+
+int PosixFileSystem::signalProbe(pid_t pid) { return ::kill(pid, 0); }
 
 int PosixFileSystem::lstat(const std::string& path, struct stat* st) { return ::lstat(path.c_str(), st); }
 

@@ -11,7 +11,7 @@
 
 namespace draftpen {
 
-// The few file system calls the disk makes, one virtual per call, so tests
+// The few system calls the disk makes, one virtual per call, so tests
 // can make any one of them fail. Each returns what the POSIX call returns
 // (-1 with errno set on failure).
 class FileSystem {
@@ -22,6 +22,9 @@ public:
     virtual ssize_t write(int fd, const void* buf, std::size_t count) = 0;
     // Clears O_NONBLOCK, set only so that opening a pipe cannot hang.
     virtual int setBlocking(int fd) = 0;
+    // Waits at most `ms` until a descriptor opened O_NONBLOCK takes bytes
+    // again: poll() for POLLOUT. With fd -1 it only waits.
+    virtual int waitWritable(int fd, int ms) = 0;
     virtual int fsync(int fd) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
@@ -31,6 +34,10 @@ public:
     virtual int link(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
     virtual int stat(const std::string& path, struct stat* st) = 0;
+    // Whether this process may write a file (access(), with the effective IDs).
+    virtual int accessWrite(const std::string& path) = 0;
+    // kill(pid, 0): 0 or EPERM while the process runs, ESRCH once it is gone.
+    virtual int signalProbe(pid_t pid) = 0;
     virtual int lstat(const std::string& path, struct stat* st) = 0;
     // The path with every symlink resolved; nullopt (errno set) on failure.
     virtual std::optional<std::string> realPath(const std::string& path) = 0;
@@ -47,6 +54,7 @@ public:
     ssize_t read(int fd, void* buf, std::size_t count) override;
     ssize_t write(int fd, const void* buf, std::size_t count) override;
     int setBlocking(int fd) override;
+    int waitWritable(int fd, int ms) override;
     int fsync(int fd) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
@@ -55,6 +63,8 @@ public:
     int link(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, struct stat* st) override;
+    int accessWrite(const std::string& path) override;
+    int signalProbe(pid_t pid) override;
     int lstat(const std::string& path, struct stat* st) override;
     std::optional<std::string> realPath(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;

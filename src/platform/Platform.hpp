@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -22,8 +24,11 @@ public:
 class PrinterPort {
 public:
     virtual ~PrinterPort() = default;
-    virtual void send(std::string_view bytes) = 0;  // throws PlatformError
-    virtual void flush() = 0;                       // throws PlatformError
+    // Hands the printer what it takes of `bytes` now, waiting at most about
+    // `wait` while it takes nothing; returns how many it took, 0 when none.
+    // Throws PlatformError when the printer fails.
+    virtual std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) = 0;
+    virtual void flush() = 0;  // throws PlatformError
 };
 
 // Files of the current directory, names used as typed.
@@ -38,6 +43,13 @@ public:
     virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
     // Names of the plain files (no directories, no names beginning with ".").
     virtual std::vector<std::string> listFiles() = 0;
+
+    // The most readFile gives of one file, so that a device, a pipe that
+    // never ends or a huge file cannot fill memory: the largest register
+    // file any writer makes is about 40 KB (72 records of two 255-character
+    // texts), a settings file a few hundred bytes. What lies beyond is read
+    // as if the file ended there.
+    static constexpr std::size_t readLimit = std::size_t{1} << 20;
 };
 
 // The PC the program believes it runs on.
@@ -52,6 +64,8 @@ public:
     // Shows the screen now, before output that may keep the program busy.
     virtual void showScreen() = 0;
     virtual void beep() = 0;
+    // A steady clock for time-outs: milliseconds since some fixed moment.
+    virtual std::chrono::milliseconds now() = 0;
     virtual PrinterPort& printer() = 0;
     virtual Disk& disk() = 0;
 };

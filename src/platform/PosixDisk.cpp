@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ExitSignals.hpp"
+#include "platform/FileNames.hpp"
+
 namespace draftpen {
 namespace {
 
@@ -47,12 +50,51 @@ std::string directoryOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+const char temporaryPrefix[] = ".draftpen-";
+
 // A hidden name, so a temporary file can never show in the listing, and one
 // that stays short whatever the length of the name being saved.
 std::string temporaryName(const std::string& dir) {
     static unsigned counter = 0;
-    return dir + "/.draftpen-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return dir + "/" + temporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
+
+// The process a temporary name belongs to: .draftpen-PID-N; 0 for any
+// other name.
+pid_t temporaryOwner(const std::string& name) {
+    const std::string_view prefix = temporaryPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0) return 0;
+    std::size_t i = prefix.size();
+    long long pid = 0;
+    const std::size_t pidStart = i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9' && i - pidStart < 10) pid = pid * 10 + (name[i++] - '0');
+    if (i == pidStart || i >= name.size() || name[i] != '-') return 0;
+    const std::size_t counterStart = ++i;
+    while (i < name.size() && name[i] >= '0' && name[i] <= '9') ++i;
+    if (i == counterStart || i != name.size() || pid <= 0 || pid > 0x7fffffff) return 0;
+    return static_cast<pid_t>(pid);
+}
+
+// A temporary file, noted for the signal handlers while it may exist.
+class NotedName {
+public:
+    explicit NotedName(std::string path = {}) { set(std::move(path)); }
+    ~NotedName() { temporaryFiles::forget(slot_); }
+    NotedName(const NotedName&) = delete;
+    NotedName& operator=(const NotedName&) = delete;
+    void set(std::string path) {
+        temporaryFiles::forget(slot_);
+        path_ = std::move(path);
+        slot_ = path_.empty() ? -1 : temporaryFiles::note(path_);
+    }
+    void clear() { set({}); }
+    const std::string& path() const { return path_; }
+    bool empty() const { return path_.empty(); }
+
+private:
+    std::string path_;
+    int slot_ = -1;
+};
 
 }  // namespace
 
@@ -61,8 +103,15 @@ std::string PosixDisk::path(const std::string& name) const {
     return dir_ == "." ? name : dir_ + "/" + name;
 }
 
-std::optional<std::string> PosixDisk::readFile(const std::string& name) {
+std::string PosixDisk::onDisk(const std::string& name) const {
     if (name.empty()) throw PlatformError("empty file name");
+    std::optional<std::string> spelled = diskFileName(name);
+    if (!spelled) fail("cannot use the name", name, EILSEQ);
+    return *spelled;
+}
+
+std::optional<std::string> PosixDisk::readFile(const std::string& typed) {
+    const std::string name = onDisk(typed);
     // Not waiting at open: a pipe that nobody writes to reads as empty.
     const int fd = fs_.open(path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
@@ -85,8 +134,8 @@ std::optional<std::string> PosixDisk::readFile(const std::string& name) {
     return data;
 }
 
-void PosixDisk::replaceFile(const std::string& name, std::string_view bytes) {
-    if (name.empty()) throw PlatformError("empty file name");
+void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
+    const std::string name = onDisk(typed);
     const std::string target = path(name);
     struct stat entry {};
     if (fs_.lstat(target, &entry) != 0) {
@@ -119,30 +168,48 @@ void PosixDisk::replaceFile(const std::string& name, std::string_view bytes) {
     }
 }
 
+void PosixDisk::removeLeftovers(const std::string& dir) {
+    const std::optional<std::vector<std::string>> names = fs_.listDirectory(dir);
+    if (!names) return;  // nothing is cleaned up, the save goes on
+    for (const std::string& name : *names) {
+        const pid_t owner = temporaryOwner(name);
+        // Only a process that is gone: a running one may be saving right now.
+        if (owner == 0 || owner == ::getpid()) continue;
+        if (fs_.signalProbe(owner) != 0 && errno == ESRCH) fs_.unlink(dir + "/" + name);
+    }
+}
+
 void PosixDisk::replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
                                const struct stat* old) {
+    // The rename needs only the directory's permission: a file the user may
+    // not write is refused here, as a read-only file is.
+    if (old && fs_.accessWrite(target) != 0) fail("cannot save", name);
     const std::string dir = directoryOf(target);
-    std::string temp;
+    removeLeftovers(dir);
+    NotedName temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temporaryName(dir);
-        fd = fs_.open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temp.set(temporaryName(dir));
+        fd = fs_.open(temp.path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) fail("cannot create", name);
+    if (fd < 0) {
+        temp.clear();  // never made: nothing of ours to remove
+        fail("cannot create", name);
+    }
     OpenFile file(fs_, fd);
     // A second name for the old file, so that it can be put back if the
     // rename cannot be made to last; without hard links there is none.
-    std::string kept;
+    NotedName kept;
     if (old) {
-        kept = temporaryName(dir);
-        if (fs_.link(target, kept) != 0) kept.clear();
+        kept.set(temporaryName(dir));
+        if (fs_.link(target, kept.path()) != 0) kept.clear();
     }
     auto abandon = [&](const char* what) {
         const int error = errno;
         if (file.fd() >= 0) file.close();
-        fs_.unlink(temp);
-        if (!kept.empty()) fs_.unlink(kept);
+        fs_.unlink(temp.path());
+        if (!kept.empty()) fs_.unlink(kept.path());
         fail(what, name, error);
     };
     if (old) {
@@ -154,18 +221,19 @@ void PosixDisk::replaceRegular(const std::string& name, const std::string& targe
     if (!writeAll(fs_, fd, bytes)) abandon("cannot write");
     if (fs_.fsync(fd) != 0) abandon("cannot sync");
     if (file.close() != 0) abandon("cannot write");
-    if (fs_.rename(temp, target) != 0) abandon("cannot replace");
+    if (fs_.rename(temp.path(), target) != 0) abandon("cannot replace");
+    temp.clear();  // it is the file now
     if (fs_.fsyncDirectory(dir) != 0) {
         // The rename may not last: put the old file back (or take the new
         // one away), so that a save reported as failed changed nothing.
         const int error = errno;
         if (!kept.empty())
-            fs_.rename(kept, target);
+            fs_.rename(kept.path(), target);
         else if (!old)
             fs_.unlink(target);
         fail("cannot sync the directory of", name, error);
     }
-    if (!kept.empty()) fs_.unlink(kept);
+    if (!kept.empty()) fs_.unlink(kept.path());
 }
 
 void PosixDisk::writeInPlace(const std::string& name, const std::string& target, std::string_view bytes) {
@@ -190,6 +258,7 @@ std::vector<std::string> PosixDisk::listFiles() {
     }
     // By name, byte by byte: the same order whatever the user's locale.
     std::sort(names.begin(), names.end());
+    for (std::string& name : names) name = shownFileName(name);
     return names;
 }
 

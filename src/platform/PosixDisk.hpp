@@ -9,8 +9,9 @@
 namespace draftpen {
 
 // Files of one directory (the current one in the program, a scratch
-// directory in tests), names used as typed relative to it. Every call goes
-// through `fs`, so tests can make any step fail.
+// directory in tests), names used as typed relative to it. Names come and
+// go in code page 437 and are spelled on disk in the locale's encoding.
+// Every call goes through `fs`, so tests can make any step fail.
 class PosixDisk : public Disk {
 public:
     explicit PosixDisk(std::string directory = ".", FileSystem& fs = posixFileSystem())
@@ -19,20 +20,22 @@ public:
     std::optional<std::string> readFile(const std::string& name) override;
     // A regular file (or the regular file a symlink names) is replaced by
     // a temporary file beside it, synced and renamed over it, keeping its
-    // permission bits; a device or pipe is written in place.
+    // permission bits; one this process may not write is refused. A device
+    // or pipe is written in place. Temporary files that ended processes
+    // left in that directory are removed first.
     void replaceFile(const std::string& name, std::string_view bytes) override;
     std::vector<std::string> listFiles() override;
 
+    // A typed name as the disk spells it; throws when it cannot be spelled.
+    std::string onDisk(const std::string& name) const;
     // The path of a name as the platform opens it.
     std::string path(const std::string& name) const;
-
-    // The most readFile takes of one file, so that a device or a pipe that
-    // never ends cannot fill memory.
-    static constexpr std::size_t readLimit = std::size_t{16} << 20;
 
 private:
     void replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
                         const struct stat* old);
+    // Removes the temporary files that ended processes left in a directory.
+    void removeLeftovers(const std::string& dir);
     void writeInPlace(const std::string& name, const std::string& target, std::string_view bytes);
 
     std::string dir_;  // the directory names are relative to

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "platform/Cp437.hpp"
+#include "platform/ExitSignals.hpp"
 #include "platform/KeyDecoder.hpp"
 
 namespace draftpen {
@@ -60,19 +62,31 @@ void sendShape(int shape) {
     if (shapeCap) writeRaw(tiparm(shapeCap, shape));
 }
 
-extern "C" void onSignal(int sig) {
-    Terminal::restore();
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
 std::string noticeText() { return "DRAFTPEN needs a window of at least 80 x 25"; }
+
+bool hasString(const char* cap) { return cap && cap != reinterpret_cast<const char*>(-1); }
+
+// Refuses a terminal the screen cannot be drawn on, before curses would
+// print its own message or draw everything on one line.
+void checkTerminalType() {
+    const std::string needed = "; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25";
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) throw TerminalUnusable("TERM is not set" + needed);
+    int error = 0;
+    if (setupterm(term, STDOUT_FILENO, &error) != OK)
+        throw TerminalUnusable("no description of the terminal type \"" + std::string(term) + "\"" + needed);
+    const bool addressable = hasString(tigetstr("cup"));
+    del_curterm(cur_term);
+    if (!addressable) throw TerminalUnusable("the terminal type \"" + std::string(term) + "\" cannot place the cursor" + needed);
+}
 
 }  // namespace
 
 Terminal::Terminal() {
     utf8_ = MB_CUR_MAX > 1;
-    initscr();
+    checkTerminalType();
+    if (!newterm(nullptr, stdout, stdin))
+        throw TerminalUnusable("cannot open the terminal; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25");
     active = 1;
     raw();
     noecho();
@@ -94,16 +108,13 @@ Terminal::Terminal() {
     }
     curs_set(0);
     const char* ss = tigetstr("Ss");
-    if (ss && ss != reinterpret_cast<const char*>(-1)) shapeCap = ss;
+    if (hasString(ss)) shapeCap = ss;
     const char* se = tigetstr("Se");
-    if (se && se != reinterpret_cast<const char*>(-1)) shapeReset = se;
+    if (hasString(se)) shapeReset = se;
     if (ansiTerminal()) {
         encoder_.emplace(FrameEncoder::Options{utf8_, COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9)});
     }
-    struct sigaction sa {};
-    sa.sa_handler = onSignal;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+    installExitSignals(&Terminal::restore);
     // A printer pipe whose reader went away is a printer failure, not an end.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -113,6 +124,9 @@ Terminal::~Terminal() { restore(); }
 void Terminal::restore() {
     if (!active) return;
     active = 0;
+    // Nothing of the register stays on a terminal without an alternate screen.
+    wclear(stdscr);
+    wrefresh(stdscr);
     if (shapeReset) writeRaw(shapeReset);
     else sendShape(0);
     curs_set(1);
@@ -278,5 +292,9 @@ std::optional<Key> Terminal::pollKey() {
 void Terminal::showScreen() { present(); }
 
 void Terminal::beep() { ::beep(); }
+
+std::chrono::milliseconds Terminal::now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
 
 }  // namespace draftpen

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 #include "platform/FilePrinterPort.hpp"
@@ -11,6 +12,12 @@
 #include "platform/PosixDisk.hpp"
 
 namespace draftpen {
+
+// A terminal the screen cannot be drawn on; the text says what is needed.
+class TerminalUnusable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // The platform in a real terminal, on ncursesw. Only one exists at a time.
 class Terminal : public Platform {
@@ -25,6 +32,7 @@ public:
     std::optional<Key> pollKey() override;
     void showScreen() override;
     void beep() override;
+    std::chrono::milliseconds now() override;
     PrinterPort& printer() override { return printer_; }
     Disk& disk() override { return disk_; }
 

@@ -9,9 +9,12 @@ namespace draftpen {
 namespace {
 
 // A row longer than the screen (an overflowing amount) is cut at column 80
-// instead of wrapping onto the next row.
+// instead of wrapping onto the next row; a shorter one blanks the columns
+// after it, so nothing of an earlier, overflowing row stays in column 80.
 void writeScreenLine(TextScreen& s, const std::string& text) {
-    s.writeLine(std::string_view(text).substr(0, TextScreen::cols));
+    std::string line = text.substr(0, TextScreen::cols);
+    line.resize(TextScreen::cols, ' ');
+    s.writeLine(line);
 }
 
 void writeRecordNumber(TextScreen& s, int row, int n) {
@@ -57,7 +60,10 @@ void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg) {
     s.writeLine(screenTexts().ruleLine);
     writeScreenLine(s, totalsText(reg));
     s.writeLine(screenTexts().ruleLine);
-    writeAt(s, registerScreen.promptRow, 1, screenTexts().menuLine);
+    // The menu covers the whole row, so nothing of a long answer stays after it.
+    const std::string& menu = screenTexts().menuLine;
+    blankRowFrom(s, registerScreen.promptRow, 1);
+    writeAt(s, registerScreen.promptRow, 1, menu);
 }
 
 void clearPromptLine(TextScreen& s) {

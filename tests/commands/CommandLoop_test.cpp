@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ScreenTexts.hpp"
 #include "screen/RegisterScreen.hpp"
 #include "support/Session.hpp"
 
@@ -127,13 +128,20 @@ struct QuitAnswer {
 
 TEST_F(CommandLoopTest, QuitOnlyOnY) {
     program.reg.record(1).payTo = "KEPT";
-    for (QuitAnswer a : {QuitAnswer{"N", false}, {"", false}, {"yes", false}, {" x ", false}, {"y", true}}) {
+    for (QuitAnswer a : {QuitAnswer{"N", false},
+                         {"", false},
+                         {"yes", false},
+                         {" x ", false},
+                         {"NOT YET I AM STILL WORKING", false},  // reaches column 79
+                         {"y", true}}) {
         SCOPED_TRACE(a.answer);
         platform.line(a.answer);
         press('Q');
         EXPECT_EQ(program.quit, a.quits);
         if (!a.quits) {
-            EXPECT_EQ(cells(screen(), 25, 1, 7), "E)dit  ");
+            // The menu covers the row: nothing of the answer stays after it.
+            const std::string& menu = screenTexts().menuLine;
+            EXPECT_EQ(row(25), menu + std::string(80 - menu.size(), ' '));
             EXPECT_EQ(program.reg.record(1).payTo, "KEPT");
         }
     }

@@ -23,6 +23,17 @@
 namespace draftpen {
 namespace {
 
+// Hands a port all the bytes, as the program's printer channel does: the
+// port takes what the pipe has room for at a time.
+void sendWhole(PrinterPort& port, std::string_view bytes) {
+    for (int idle = 0; !bytes.empty();) {
+        const std::size_t n = port.send(bytes, std::chrono::milliseconds(100));
+        bytes.remove_prefix(n);
+        if (n > 0) idle = 0;
+        else if (++idle > 100) throw PlatformError("the spooler took nothing for 10 seconds");
+    }
+}
+
 using namespace test;
 using namespace std::chrono_literals;
 
@@ -84,7 +95,7 @@ protected:
         ASSERT_TRUE(eventually([&] {
             if (!isPipe(dir.file("LPT1"))) return false;
             try {
-                port.send(bytes);
+                sendWhole(port, bytes);
                 return true;
             } catch (const PlatformError&) {
                 return false;  // not ready yet: nobody reads the pipe
@@ -199,7 +210,7 @@ TEST_F(Spool, AJobCutShortByTheEndIsKept) {
     ASSERT_TRUE(eventually([&] {
         if (!isPipe(dir.file("LPT1"))) return false;
         try {
-            port.send("half a ch");
+            sendWhole(port, "half a ch");
             return true;
         } catch (const PlatformError&) {
             return false;

@@ -142,6 +142,22 @@ TEST_F(LayoutEditorTest, ATabOf10Point6ShowsAs11AndComesBackAfterARestart) {
     EXPECT_EQ(layout().feeds(1), 2.0f);
 }
 
+TEST_F(LayoutEditorTest, TheLastFieldItem10IsEditedLikeTheOthers) {
+    platform.line("10").line("40").line("7");
+    installUntilScriptEnds();
+    EXPECT_EQ(row(13), rowWith(13, "  10       Stub Balance               40             7"));
+    EXPECT_EQ(row(12), rowWith(13, "   9       Stub Amount                32             2"));
+    EXPECT_EQ(row(21), rowWith(18, "Codes     27   30    6    0    0    0    0    0 "));
+    EXPECT_EQ(row(25), rowWith(1, "Enter item number to edit or 0 to exit: "));
+    EXPECT_EQ(layout().tab(layoutField::stubBalance), 40.0f);
+    EXPECT_EQ(layout().feeds(layoutField::stubBalance), 7.0f);
+
+    platform.line("10").line("40").line("7").line("0").line("Y");
+    press('I');
+    const std::string fields = "10,2\r\n99,0\r\n10,4\r\n54,0\r\n112,2\r\n10,0\r\n51,6\r\n52,1\r\n32,2\r\n40,7\r\n";
+    EXPECT_EQ(settingsFile()->substr(0, fields.size() + 4), fields + "27\r\n");
+}
+
 TEST_F(LayoutEditorTest, ItemAnswersThatEndTheEditing) {
     for (const char* answer : {"0", "", "19", "99", "-1", ".99", "18.4", "  0  "}) {
         SCOPED_TRACE(answer);

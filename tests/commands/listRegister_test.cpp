@@ -150,5 +150,33 @@ TEST_F(ListingTest, AFailingPrinterBeepsAndTheProgramGoesOn) {
     EXPECT_EQ(list("1").size(), 6u);
 }
 
+TEST_F(ListingTest, EscapeStopsItWithinHalfASecondWhileThePrinterTakesNothing) {
+    using namespace std::chrono_literals;
+    CapturedPrinter& port = platform.capturedPrinter();
+    port.stallAfter = 78 + 81 * 3 + 40;  // in the middle of record 3
+    platform.line("72").pause().pause().pause().key(esc).key(Key::character('q'));
+    press('L');
+    EXPECT_EQ(port.bytes.size(), *port.stallAfter);
+    EXPECT_LE(port.waited, 500ms);
+    EXPECT_EQ(platform.beeps, 0);  // stopped by the user, not failed
+    EXPECT_GE(port.flushes, 1);    // the port was let go
+    EXPECT_EQ(row(25).substr(0, 7), "E)dit  ");
+    EXPECT_EQ(platform.waitForKey().text, "q");  // the key after ESC is the command loop's
+}
+
+TEST_F(ListingTest, APrinterThatTakesNothingForTenSecondsBeepsAndTheProgramGoesOn) {
+    using namespace std::chrono_literals;
+    CapturedPrinter& port = platform.capturedPrinter();
+    port.stallAfter = 500;
+    platform.line("72");
+    press('L');
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(port.bytes.size(), 500u);
+    EXPECT_GE(port.waited, 10000ms);
+    EXPECT_LT(port.waited, 10100ms);
+    EXPECT_EQ(row(1).substr(0, t.columnHeader.size()), t.columnHeader);
+    EXPECT_EQ(row(25).substr(0, 7), "E)dit  ");
+}
+
 }  // namespace
 }  // namespace draftpen

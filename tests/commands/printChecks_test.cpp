@@ -382,5 +382,36 @@ TEST_F(ChecksTest, EveryFigureOfAnAmountShowsTheSameCents) {
                 });
 }
 
+TEST_F(ChecksTest, APrinterThatStallsIsAFailureAfterTenSecondsOrAtEscape) {
+    struct Case {
+        std::string name;
+        bool escape;
+        std::chrono::milliseconds atLeast, atMost;
+    };
+    using namespace std::chrono_literals;
+    const std::vector<Case> cases{{"nothing typed", false, 10000ms, 10100ms}, {"ESC typed", true, 0ms, 500ms}};
+    bill(1, 10);
+    bill(2, 20);
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            CapturedPrinter& port = platform.capturedPrinter();
+            port.bytes.clear();
+            port.waited = 0ms;
+            port.stallAfter = 40;
+            platform.beeps = 0;
+            answer("", "", false);
+            platform.key(Key::character('P'));
+            if (c.escape) platform.key(esc);
+            press('C');
+            EXPECT_EQ(platform.beeps, 1);
+            EXPECT_EQ(printed().size(), 40u);
+            EXPECT_GE(port.waited, c.atLeast);
+            EXPECT_LE(port.waited, c.atMost);
+            expectRegisterScreen();
+            EXPECT_TRUE(platform.scriptDone());  // record 2 was never offered
+        });
+}
+
 }  // namespace
 }  // namespace draftpen

@@ -244,5 +244,31 @@ TEST_F(RegisterFilesTest, RetrieveOfAnOverflowingAmountStoresNothingInfinite) {
     expectRegisterScreen(1, 1);
 }
 
+TEST_F(RegisterFilesTest, RetrieveReadsAFileOnlyAsFarAsARegisterFileCanReach) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int beeps;
+    };
+    const std::string file = numberedFile(72, true);
+    const std::vector<Case> cases{
+        // Without its end mark: what follows the balance is never needed.
+        {"a register file and megabytes after it", file.substr(0, file.size() - 1) + std::string(3 << 20, 'x'), 0},
+        // Items past the first megabyte count as beyond the end of the file.
+        {"a register file after a megabyte of blanks", std::string(PosixDisk::readLimit, ' ') + file, 1},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            platform.beeps = 0;
+            fillOldRegister();
+            dir().write("BIG.REG", c.bytes);
+            platform.line("BIG.REG");
+            press('R');
+            EXPECT_EQ(platform.beeps, c.beeps);
+            EXPECT_EQ(program.reg.record(72).forReference, c.beeps == 0 ? "R72" : "ref");
+        });
+}
+
 }  // namespace
 }  // namespace draftpen

@@ -9,6 +9,8 @@
 
 #include "commands/CommandLoop.hpp"
 #include "commands/Program.hpp"
+#include "model/RegisterFile.hpp"
+#include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"
 
 namespace draftpen {
@@ -69,7 +71,8 @@ std::vector<std::string> callsOfAGoodSave(const SaveCase& c, const std::string& 
 
 TEST(FaultInjection, EveryFailingCallOfASaveKeepsTheOldFile) {
     const std::string oldBytes = "the old file, byte for byte\r\n\x1a";
-    const std::set<std::string> mustFail{"open", "write", "fsync", "fchmod", "close", "rename", "fsyncDirectory"};
+    const std::set<std::string> mustFail{"accessWrite", "open",   "write",         "fsync",
+                                         "fchmod",      "close", "rename", "fsyncDirectory"};
     for (const SaveCase& c : saves()) {
         SCOPED_TRACE(c.what);
         const std::vector<std::string> calls = callsOfAGoodSave(c, oldBytes);
@@ -130,6 +133,84 @@ TEST(FaultInjection, ANewFileThatCannotBeMadeToLastIsTakenAway) {
     dispatchKey(program, Key::character('S'));
     EXPECT_EQ(platform.beeps, 1);
     EXPECT_EQ(namesIn(platform.dir().path()), std::vector<std::string>{});
+}
+
+// A signal (the terminal's resize handler is installed without SA_RESTART)
+// interrupts a read or write, which then fails with EINTR having done
+// nothing: it is made again, and nothing is lost, doubled or beeped at.
+struct InterruptCase {
+    const char* what;
+    const char* call;                                              // the call whose first one is interrupted
+    std::function<void(FaultySession&)> run;                        // scripts and runs the command
+    std::function<std::optional<std::string>(FaultySession&)> result;  // what the command made
+};
+
+TEST(FaultInjection, AnInterruptedFirstWriteOrReadIsMadeAgain) {
+    // The register a retrieve finds on disk.
+    const std::string bookBytes = [] {
+        CheckRegister reg;
+        reg.record(1).payTo = "SMITH, JOHN";
+        reg.record(1).paid = 12.5f;
+        reg.record(72).forReference = "LAST ONE";
+        reg.beginningBalance = 900.0f;
+        return registerFileBytes(reg);
+    }();
+    const std::vector<InterruptCase> cases{
+        {"S)ave of a new file", "write",
+         [](FaultySession& s) {
+             s.program.reg.record(3).payTo = "SAVED";
+             s.platform.line("NEW.REG");
+             dispatchKey(s.program, Key::character('S'));
+         },
+         [](FaultySession& s) { return s.platform.dir().read("NEW.REG"); }},
+        {"C)hecks printing one check", "write",
+         [](FaultySession& s) {
+             s.program.reg.record(5).payTo = "CITY WATER DEPT";
+             s.program.reg.record(5).paid = 1234.5f;
+             s.program.reg.recomputeTotals();
+             s.platform.line("").line("").line("03/15/90").line("1001").line("Y").line("Y");
+             s.platform.key(Key::character('P'));
+             dispatchKey(s.program, Key::character('C'));
+         },
+         [](FaultySession& s) { return s.platform.dir().read("LPT1"); }},
+        {"R)etrieve", "read",
+         [&](FaultySession& s) {
+             s.platform.dir().write("BOOK.REG", bookBytes);
+             s.platform.line("BOOK.REG");
+             dispatchKey(s.program, Key::character('R'));
+         },
+         // The register as loaded, in its file's form.
+         [](FaultySession& s) { return std::optional<std::string>(registerFileBytes(s.program.reg)); }},
+    };
+    forEachCase(cases, [](const InterruptCase& c) { return c.what; }, [&](const InterruptCase& c) {
+        FaultySession good;
+        c.run(good);
+        const std::optional<std::string> want = c.result(good);
+        ASSERT_EQ(good.platform.beeps, 0);
+        ASSERT_TRUE(want.has_value());
+        ASSERT_GT(want->size(), 0u);
+
+        FaultySession interrupted;
+        interrupted.platform.files.calls.clear();
+        interrupted.platform.files.interruptFirst = c.call;
+        c.run(interrupted);
+        ASSERT_FALSE(interrupted.platform.files.interruptFirst.has_value()) << "no " << c.call << " was made";
+        const auto& calls = interrupted.platform.files.calls;
+        const auto& goodCalls = good.platform.files.calls;
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), c.call),
+                  std::count(goodCalls.begin(), goodCalls.end(), c.call) + 1)
+            << "the interrupted " << c.call << " is made again";
+        EXPECT_EQ(interrupted.platform.beeps, 0);
+        EXPECT_EQ(visible(c.result(interrupted).value_or("(nothing)")), visible(*want));
+        if (std::string_view(c.call) == "write") {
+            EXPECT_EQ(visible(interrupted.platform.files.written), visible(*want));  // each byte written once
+        } else {
+            EXPECT_EQ(c.result(interrupted), bookBytes);  // the records as on disk
+            EXPECT_EQ(interrupted.program.reg.record(1).payTo.substr(0, 11), "SMITH, JOHN");
+        }
+        EXPECT_EQ(interrupted.platform.screen().rowText(1).substr(0, 9), "R# Pay To");
+        EXPECT_FALSE(interrupted.program.quit);
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -16,14 +17,15 @@ namespace draftpen {
 namespace {
 
 using namespace test;
+using namespace std::chrono_literals;
 
 TEST(FilePrinterPort, AppendsToThePortFileAsBytesAreSent) {
     ScratchDir dir;
     dir.write("LPT1", "earlier\r\n");
     FilePrinterPort port(dir.file("LPT1"));
-    port.send(std::string("\x1b\x1e\x06\0", 4));
+    port.send(std::string("\x1b\x1e\x06\0", 4), 0ms);
     EXPECT_EQ(dir.read("LPT1"), std::string("earlier\r\n\x1b\x1e\x06\0", 13));  // no flush needed
-    port.send("more");
+    port.send("more", 0ms);
     port.flush();
     EXPECT_EQ(dir.read("LPT1"), std::string("earlier\r\n\x1b\x1e\x06\0more", 17));
 }
@@ -33,7 +35,7 @@ TEST(FilePrinterPort, CreatesAMissingPortFile) {
     {
         FilePrinterPort port(dir.file("LPT1"));
         EXPECT_EQ(dir.read("LPT1"), std::nullopt);  // nothing is created before output
-        port.send("x");
+        port.send("x", 0ms);
     }
     EXPECT_EQ(dir.read("LPT1"), "x");
 }
@@ -42,36 +44,36 @@ TEST(FilePrinterPort, APortThatCannotBeOpenedThrowsEachTime) {
     ScratchDir dir;
     dir.write("plain", "");
     FilePrinterPort port(dir.file("plain/LPT1"));  // under a file: fails for root too
-    EXPECT_THROW(port.send("a"), PlatformError);
-    EXPECT_THROW(port.send("b"), PlatformError);
-    EXPECT_NO_THROW(port.send(""));
+    EXPECT_THROW(port.send("a", 0ms), PlatformError);
+    EXPECT_THROW(port.send("b", 0ms), PlatformError);
+    EXPECT_NO_THROW(port.send("", 0ms));
 }
 
 TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
     ScratchDir dir;
     ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
     FilePrinterPort port(dir.file("LPT1"));
-    EXPECT_THROW(port.send("x"), PlatformError);
+    EXPECT_THROW(port.send("x", 0ms), PlatformError);
 
     const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    port.send("check");  // with a spooler there it prints
+    port.send("check", 0ms);  // with a spooler there it prints
     char buf[16];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 5);
     ::close(reader);
     // The program ignores SIGPIPE, so a pipe without its reader is an error.
     void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
-    EXPECT_THROW(port.send("more"), PlatformError);  // the spooler went away
+    EXPECT_THROW(port.send("more", 0ms), PlatformError);  // the spooler went away
     std::signal(SIGPIPE, before);
 }
 
 TEST(FilePrinterPort, EachFlushLetsThePortGo) {
     ScratchDir dir;
     FilePrinterPort port(dir.file("LPT1"));
-    port.send("first check");
+    port.send("first check", 0ms);
     port.flush();
     std::filesystem::remove(dir.file("LPT1"));  // the user moves the printer file away
-    port.send("second");
+    port.send("second", 0ms);
     port.flush();
     EXPECT_EQ(dir.read("LPT1"), "second");  // not lost in the removed file
 
@@ -79,7 +81,7 @@ TEST(FilePrinterPort, EachFlushLetsThePortGo) {
     ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
     const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    port.send("job");
+    port.send("job", 0ms);
     port.flush();
     char buf[16];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
@@ -92,18 +94,51 @@ TEST(FilePrinterPort, APrinterThatStopsTakingFailsAndIsOpenedAfresh) {
     FaultyFileSystem files;
     files.spaceLeft = 3;  // a short write, then no more
     FilePrinterPort port(dir.file("LPT1"), files);
-    EXPECT_THROW(port.send("check"), PlatformError);
+    EXPECT_THROW(port.send("check", 0ms), PlatformError);
     EXPECT_EQ(dir.read("LPT1"), "che");
     files.spaceLeft.reset();
     files.calls.clear();
-    port.send("next");
+    port.send("next", 0ms);
     EXPECT_EQ(files.calls.front(), "open");  // the failed port was let go
     EXPECT_EQ(dir.read("LPT1"), "chenext");
 }
 
 TEST(FilePrinterPort, AFullDeviceIsAFailure) {
     FilePrinterPort port("/dev/full");
-    EXPECT_THROW(port.send("check"), PlatformError);
+    EXPECT_THROW(port.send("check", 0ms), PlatformError);
+}
+
+TEST(FilePrinterPort, AStalledPipeReturnsAfterTheWaitInsteadOfBlocking) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    FilePrinterPort port(dir.file("LPT1"));
+    const std::string job(10000, 'x');
+    const std::size_t first = port.send(job, 50ms);  // fills the pipe
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, job.size());
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.send(job, 50ms), 0u);  // the spooler reads nothing
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    EXPECT_GE(waited, 40ms);
+    EXPECT_LT(waited, 2s);
+    char buf[8192];
+    EXPECT_GT(::read(reader, buf, sizeof buf), 0);
+    EXPECT_GT(port.send(job, 50ms), 0u);  // it reads again: the printer takes more
+    ::close(reader);
+}
+
+TEST(FilePrinterPort, ALinkToAMissingPrinterIsAFailureAndCreatesNothing) {
+    ScratchDir dir;
+    ASSERT_EQ(::symlink(dir.file("lp0").c_str(), dir.file("LPT1").c_str()), 0);
+    FilePrinterPort port(dir.file("LPT1"));
+    EXPECT_THROW(port.send("check", 0ms), PlatformError);
+    struct stat st {};
+    EXPECT_NE(::lstat(dir.file("lp0").c_str(), &st), 0);  // no file made at the link's target
+    EXPECT_EQ(::lstat(dir.file("LPT1").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace

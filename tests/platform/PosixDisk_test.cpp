@@ -4,10 +4,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "support/FaultyFileSystem.hpp"
@@ -77,7 +79,8 @@ TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) 
         PosixDisk(dir.path(), counting).replaceFile("REG", newBytes);
         steps = counting.calls;
     }
-    for (const char* step : {"lstat", "open", "fchmod", "write", "fsync", "close", "rename", "fsyncDirectory"})
+    for (const char* step :
+         {"lstat", "accessWrite", "open", "fchmod", "write", "fsync", "close", "rename", "fsyncDirectory"})
         EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step;
 
     for (std::size_t i = 1; i <= steps.size(); ++i) {
@@ -92,8 +95,9 @@ TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) 
         if (fails([&] { disk.replaceFile("REG", newBytes); })) {
             EXPECT_EQ(dir.read("REG"), oldBytes);
         } else {
-            // Only the calls a replace can do without may fail unnoticed.
-            EXPECT_TRUE(step == "link" || step == "unlink" || step == "fchown") << step;
+            // Only the calls a replace can do without may fail unnoticed;
+            // the listing is for removing what other processes left.
+            EXPECT_TRUE(step == "link" || step == "unlink" || step == "fchown" || step == "listDirectory") << step;
             EXPECT_EQ(dir.read("REG"), newBytes);
         }
         EXPECT_EQ(permissions(dir.file("REG")), 0600u);
@@ -168,6 +172,71 @@ TEST(PosixDiskReplace, PipesAndLinksToThemAreWrittenInPlace) {
     EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"PIPE", "PLINK"}));
 }
 
+TEST(PosixDiskReplace, AFileTheUserMayNotWriteIsRefusedAndKept) {
+    {
+        SCOPED_TRACE("through the file layer");
+        ScratchDir dir;
+        dir.write("REG", oldBytes);
+        FaultyFileSystem files;
+        files.failOn = "accessWrite";
+        files.error = EACCES;
+        PosixDisk disk(dir.path(), files);
+        EXPECT_TRUE(fails([&] { disk.replaceFile("REG", newBytes); }));
+        EXPECT_EQ(dir.read("REG"), oldBytes);
+        EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+    }
+    // A user's own file made read-only (chmod 444) in a directory the user
+    // may write: the rename alone would replace it.
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    if (root) {
+        ASSERT_EQ(::chown(dir.file("REG").c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(::chmod(dir.file("REG").c_str(), 0444), 0);
+    EXPECT_EXIT(
+        {
+            if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
+            PosixDisk disk(dir.path());
+            ::_exit(fails([&] { disk.replaceFile("REG", newBytes); }) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(dir.read("REG"), oldBytes);
+    EXPECT_EQ(permissions(dir.file("REG")), 0444u);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
+}
+
+// A process id that no process has: a child's, once it has ended.
+pid_t endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST(PosixDiskReplace, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    const std::string ended = std::to_string(endedProcess());
+    const std::string running = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> gone{".draftpen-" + ended + "-1", ".draftpen-" + ended + "-2"};
+    std::vector<std::string> kept{".draftpen-" + running + "-1", ".draftpen-" + self + "-9",
+                                  ".draftpen-" + ended,          ".draftpen-" + ended + "-x",
+                                  ".draftpen-x-1",               "draftpen-" + ended + "-1"};
+    for (const std::string& name : gone) dir.write(name, "old money records");
+    for (const std::string& name : kept) dir.write(name, "not ours to remove");
+    PosixDisk disk(dir.path());
+    disk.replaceFile("REG", newBytes);
+    EXPECT_EQ(dir.read("REG"), newBytes);
+    kept.push_back("REG");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(allNames(dir.path()), kept);
+}
+
 TEST(PosixDiskRead, ReadsTheWholeFileOrNothing) {
     ScratchDir dir;
     const std::string binary("a\0b\x1A\xFF\r\n", 7);
@@ -190,6 +259,17 @@ TEST(PosixDiskRead, EndlessOrSilentSourcesDoNotHang) {
     const std::optional<std::string> zeros = disk.readFile("/dev/zero");
     ASSERT_TRUE(zeros);
     EXPECT_EQ(zeros->size(), PosixDisk::readLimit);
+}
+
+TEST(PosixDiskRead, AHugeFileIsReadOnlyUpToTheLimit) {
+    ScratchDir dir;
+    {
+        std::ofstream(dir.file("DRAFTPEN.INS")) << "";
+    }
+    ASSERT_EQ(::truncate(dir.file("DRAFTPEN.INS").c_str(), off_t{1} << 30), 0);  // 1 GB, sparse
+    const std::optional<std::string> bytes = PosixDisk(dir.path()).readFile("DRAFTPEN.INS");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), PosixDisk::readLimit);
 }
 
 TEST(PosixDiskRead, FailingCallsThrow) {

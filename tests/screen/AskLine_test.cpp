@@ -96,6 +96,20 @@ TEST_F(AskLineTest, EchoesAndBackspaceTakesBack) {
     EXPECT_FALSE(s.cursorShown());
 }
 
+TEST_F(AskLineTest, EscapeTakesBackTheWholeLineTypedSoFar) {
+    s.locate(5, 1);
+    platform.type("AB").key(esc);
+    EXPECT_THROW(askLine(console, "Name", {.questionMark = true}), ScriptExhausted);
+    EXPECT_EQ(cells(s, 5, 1, 10), "Name?     ");  // the echo is blank again
+    EXPECT_EQ(s.cursorRow(), 5);
+    EXPECT_EQ(s.cursorCol(), 7);
+
+    s.locate(8, 1);
+    platform.type("AB").key(esc).type("C").key(enter);
+    EXPECT_EQ(askLine(console, "Name", {.questionMark = true}).text, "C");
+    EXPECT_EQ(cells(s, 8, 1, 10), "Name? C   ");
+}
+
 TEST_F(AskLineTest, BackspaceAtTheStartAndExtendedKeysDoNothing) {
     s.locate(5, 1);
     platform.key(backspace).key(left).key(f1).type("7").key(enter);

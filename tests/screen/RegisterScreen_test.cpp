@@ -67,6 +67,22 @@ TEST_F(RegisterScreenTest, AnOverflowingAmountIsMarkedAndTheRowIsCutAtColumn80) 
     EXPECT_EQ(cells(screen(), 5, 1, 2), " 3");  // nothing spilled onto the next row
 }
 
+TEST_F(RegisterScreenTest, ColumnEightyIsBlankAgainOnceAnOverflowIsGone) {
+    RegisterRecord& r = program.reg.record(1);
+    r.due = 1e7f;
+    program.reg.recomputeTotals();
+    redrawCurrentRow(program.screen(), program.reg);
+    drawTotalsAndMenu(program.screen(), program.reg);
+    ASSERT_NE(screen().cell(3, 80).ch, ' ');  // the overflowing row reaches column 80
+    ASSERT_NE(screen().cell(22, 80).ch, ' ');
+    r.due = 5;
+    program.reg.recomputeTotals();
+    redrawCurrentRow(program.screen(), program.reg);
+    drawTotalsAndMenu(program.screen(), program.reg);
+    EXPECT_EQ(row(3), pad80(" 1" + std::string(51, ' ') + "    5.00     0.00     5.00"));
+    EXPECT_EQ(row(22), pad80("Beg Bank Bal       0.00   End Bank Bal       0.00        5.00     0.00     5.00"));
+}
+
 TEST_F(RegisterScreenTest, TotalsLineShowsBothBalances) {
     program.reg.beginningBalance = 5000.0f;
     program.reg.record(3).due = 100.0f;

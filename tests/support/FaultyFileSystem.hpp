@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/FilePrinterPort.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/PosixDisk.hpp"
 #include "support/MemoryPlatform.hpp"
@@ -20,6 +22,11 @@ public:
     std::optional<std::string> failOn;     // every call of this name fails
     int error = EIO;                       // errno of the failing call
     std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
+    std::function<void(const std::string&)> onCall;  // told each call's name before it is made
+    // The first call of this name is interrupted by a signal: it fails with
+    // EINTR, once, having done nothing.
+    std::optional<std::string> interruptFirst;
+    std::string written;                   // every byte the writes took, in order
 
     int open(const std::string& path, int flags, mode_t mode) override {
         return hit("open") ? -1 : PosixFileSystem::open(path, flags, mode);
@@ -38,9 +45,13 @@ public:
         }
         const ssize_t n = PosixFileSystem::write(fd, buf, count);
         if (spaceLeft && n > 0) *spaceLeft -= static_cast<std::size_t>(n);
+        if (n > 0) written.append(static_cast<const char*>(buf), static_cast<std::size_t>(n));
         return n;
     }
     int setBlocking(int fd) override { return hit("setBlocking") ? -1 : PosixFileSystem::setBlocking(fd); }
+    int waitWritable(int fd, int ms) override {
+        return hit("waitWritable") ? -1 : PosixFileSystem::waitWritable(fd, ms);
+    }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) override {
@@ -66,6 +77,10 @@ public:
     int stat(const std::string& path, struct stat* st) override {
         return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
     }
+    int accessWrite(const std::string& path) override {
+        return hit("accessWrite") ? -1 : PosixFileSystem::accessWrite(path);
+    }
+    int signalProbe(pid_t pid) override { return hit("signalProbe") ? -1 : PosixFileSystem::signalProbe(pid); }
     int lstat(const std::string& path, struct stat* st) override {
         return hit("lstat") ? -1 : PosixFileSystem::lstat(path, st);
     }
@@ -84,6 +99,12 @@ public:
 private:
     bool hit(const char* name) {
         calls.emplace_back(name);
+        if (onCall) onCall(name);
+        if (interruptFirst && *interruptFirst == name) {
+            interruptFirst.reset();
+            errno = EINTR;
+            return true;
+        }
         if ((failCall && calls.size() == *failCall) || (failOn && *failOn == name)) {
             errno = error;
             return true;
@@ -92,17 +113,19 @@ private:
     }
 };
 
-// The memory platform on the real disk, in a scratch directory, whose
-// calls can be made to fail.
+// The memory platform on the real disk, in a scratch directory, with a
+// printer port (the file LPT1 there), whose calls can be made to fail.
 class FaultyDiskPlatform : public MemoryPlatform {
 public:
     FaultyFileSystem files;
     Disk& disk() override { return faultyDisk_; }
+    PrinterPort& printer() override { return faultyPrinter_; }
     const ScratchDir& dir() const { return scratch_; }
 
 private:
     ScratchDir scratch_;
     PosixDisk faultyDisk_{scratch_.path(), files};
+    FilePrinterPort faultyPrinter_{scratch_.file("LPT1"), files};
 };
 
 }  // namespace draftpen::test

@@ -14,7 +14,9 @@ void MemoryDisk::checkUsable(const std::string& name) const {
 
 std::optional<std::string> MemoryDisk::readFile(const std::string& name) {
     checkUsable(name);
-    return read(name);
+    std::optional<std::string> bytes = read(name);
+    if (bytes && bytes->size() > readLimit) bytes->resize(readLimit);
+    return bytes;
 }
 
 void MemoryDisk::replaceFile(const std::string& name, std::string_view bytes) {

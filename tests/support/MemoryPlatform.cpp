@@ -32,11 +32,22 @@ std::optional<std::string> ScratchDir::read(const std::string& name) const {
     return s.str();
 }
 
-void CapturedPrinter::send(std::string_view b) {
+std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds wait) {
+    std::size_t taken = 0;
     for (char c : b) {
-        if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");
+        if (failAfter && bytes.size() >= *failAfter) {
+            if (taken > 0) return taken;  // the failure shows on the next byte
+            throw PlatformError("printer out of paper");
+        }
+        if (stallAfter && bytes.size() >= *stallAfter && !(stallEnds && clock_ >= *stallEnds)) break;
         bytes.push_back(c);
+        ++taken;
     }
+    if (taken == 0 && !b.empty()) {
+        clock_ += wait;
+        waited += wait;
+    }
+    return taken;
 }
 
 void CapturedPrinter::flush() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "platform/Platform.hpp"
+#include "platform/PosixDisk.hpp"
 #include "support/MemoryDisk.hpp"
 
 namespace draftpen::test {
@@ -34,24 +36,32 @@ private:
     std::string path_;
 };
 
-// The printer as a byte sink; it can be told to fail after some bytes.
+// The printer as a byte sink; it can be told to fail after some bytes, or
+// to stop taking them, which lets the fake clock run on through each wait.
 class CapturedPrinter : public PrinterPort {
 public:
-    void send(std::string_view bytes) override;
+    explicit CapturedPrinter(std::chrono::milliseconds& clock) : clock_(clock) {}
+    std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     void flush() override;
     std::string bytes;                       // everything the printer took
     int flushes = 0;
     std::optional<std::size_t> failAfter;    // fail once this many bytes are in
+    std::optional<std::size_t> stallAfter;   // take nothing once this many bytes are in
+    std::optional<std::chrono::milliseconds> stallEnds;  // the clock at which it takes bytes again
+    std::chrono::milliseconds waited{0};     // time spent waiting on a stalled printer
+
+private:
+    std::chrono::milliseconds& clock_;
 };
 
 class MemoryPlatform : public Platform {
 public:
-
     TextScreen& screen() override { return screen_; }
     Key waitForKey() override;
     std::optional<Key> pollKey() override;
     void showScreen() override { lastShown = screen_; }
     void beep() override { ++beeps; }
+    std::chrono::milliseconds now() override { return clock; }
     PrinterPort& printer() override { return printer_; }
     Disk& disk() override { return disk_; }
 
@@ -67,6 +77,7 @@ public:
     bool scriptDone() const { return script_.empty(); }
 
     int beeps = 0;
+    std::chrono::milliseconds clock{0};  // runs only when a test or a stalled printer moves it
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
     // The files the program finds on its disk.
@@ -79,8 +90,20 @@ private:
         bool settled = false;    // a settled() mark
     };
     std::deque<Entry> script_;
-    CapturedPrinter printer_;
+    CapturedPrinter printer_{clock};
     MemoryDisk disk_;
+};
+
+// The memory platform on the real disk, in a scratch directory: for runs
+// that must do with names and files just what the program does.
+class RealDiskPlatform : public MemoryPlatform {
+public:
+    Disk& disk() override { return realDisk_; }
+    const ScratchDir& dir() const { return scratch_; }
+
+private:
+    ScratchDir scratch_;
+    PosixDisk realDisk_{scratch_.path()};
 };
 
 // Named keys for scripts.

@@ -2,8 +2,14 @@
 // with the same keys on the in-memory platform.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +148,56 @@ TEST_F(CommandJourney, ChecksPrintTwoAndSkipOne) {
     quit();
 }
 
+TEST_F(CommandJourney, ColumnEightyIsRedrawnAfterAnOverflow) {
+    press(' ');
+    editRecord("", "", "1E7", "");
+    ASSERT_NE(rowShown(3)[79], ' ');  // the overflowing row reaches column 80
+    // Every step compared cell by cell, column 80 too.
+    press('e');
+    line("");
+    line("");
+    type("5");
+    for (int i = 0; i < 12; ++i) send(del);  // what is left of the old amount
+    press(enter);
+    line("");
+    EXPECT_EQ(rowShown(3).substr(53), "    5.00     0.00     5.00 ");
+    EXPECT_EQ(rowShown(22)[79], ' ');
+    quit();
+}
+
+TEST_F(CommandJourney, TheMenuCoversALongDeclinedAnswer) {
+    press(' ');
+    press('q');
+    line("NOT YET I AM STILL WORKING");
+    EXPECT_EQ(rowShown(25), "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit   ");
+    quit();
+}
+
+TEST_F(CommandJourney, FileNamesOutsideAsciiAreTheLocalesOwn) {
+    // The journey's locale is C.UTF-8: names on disk are UTF-8.
+    pane.reset();
+    dir.write("n\xC3\xA9" "e.REG", "made in the shell");  // née.REG
+    restart();
+    press(' ');
+    editRecord("CAFE", "", "", "12");
+    press('s');
+    line("caf\x82.REG");  // typed: café.REG
+    EXPECT_EQ(dir.read("caf\xC3\xA9.REG").value_or("").substr(0, 5), "\"CAFE");  // the file is café.REG
+    EXPECT_FALSE(dir.read("caf\x82.REG").has_value());
+    press('z');
+    line("y");
+    press('r');
+    const ShownScreen listing = pane->capture();
+    EXPECT_TRUE(listing.contains("caf\x82    .REG")) << listing.picture();
+    EXPECT_TRUE(listing.contains("n\x82" "e     .REG")) << listing.picture();
+    line("caf\x82.REG");  // typed as shown
+    EXPECT_EQ(rowShown(3).substr(0, 7), " 1 CAFE");
+    press('r');
+    line("n\x82" "e.REG");  // found: its first item is read before the beep
+    EXPECT_EQ(rowShown(3).substr(0, 20), " 1 made in the shell");
+    quit();
+}
+
 // Reads what a pipe holds now, waiting at most `ms` for the first byte.
 std::string drain(int fd, int ms) {
     std::string got;
@@ -201,6 +257,80 @@ TEST_F(CommandJourney, ListOfFiveRecordsSendsTenLines) {
     EXPECT_EQ(*printed, model().printerBytes);
     EXPECT_EQ(std::count(printed->begin(), printed->end(), '\n'), 10);
     quit();
+}
+
+// A spooler that stopped reading: the pipe is full and takes nothing more.
+class StalledPrinterJourney : public CommandJourney {
+protected:
+    void SetUp() override {
+        CommandJourney::SetUp();
+        const std::string port = dir.file("LPT1");
+        ASSERT_EQ(::mkfifo(port.c_str(), 0600), 0);
+        reader = ::open(port.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    }
+    void TearDown() override {
+        if (reader >= 0) ::close(reader);
+        CommandJourney::TearDown();
+    }
+    // Starts a listing of every record and waits until the pipe is full: a
+    // line that does not fit whole is not taken at all (pipes write lines of
+    // up to 4 KB at once), so it is full once less than a line is free.
+    void listIntoTheFullPipe() {
+        press(' ');
+        press('l');
+        type("72");
+        send(enter);
+        waitUntil("the listing runs",
+                  [](const ShownScreen& s) { return s.rowText(25).substr(0, 29) == "Press ESC to stop printing..."; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int queued = 0;
+        while (std::chrono::steady_clock::now() < deadline && (::ioctl(reader, FIONREAD, &queued) != 0 || queued <= 4096 - 81))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GT(queued, 4096 - 81) << "the listing never filled the pipe";
+        full = queued;
+    }
+    void quitFromTheMenu() {
+        for (char c : std::string_view("qy")) send(Key::character(static_cast<unsigned char>(c)));
+        send(enter);
+        expectExitedRestored(0);
+    }
+    int reader = -1;
+    int full = 0;  // the bytes in the full pipe
+};
+
+TEST_F(StalledPrinterJourney, EscapeStopsTheListingWithinHalfASecond) {
+    listIntoTheFullPipe();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the program is waiting on the printer
+    const auto t0 = std::chrono::steady_clock::now();
+    send(esc);
+    waitUntil("the menu is back", [](const ShownScreen& s) { return s.rowText(25).substr(0, 7) == "E)dit  "; });
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_LT(took, std::chrono::milliseconds(500));
+    int queued = 0;
+    ASSERT_EQ(::ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, full);  // the printer never took another byte
+    quitFromTheMenu();
+}
+
+TEST_F(StalledPrinterJourney, TenSecondsWithoutAByteTakenIsAPrinterFailure) {
+    const std::string log = dir.file("../" + std::filesystem::path(dir.path()).filename().string() + ".out");
+    pane->pipeOutputTo(log);
+    listIntoTheFullPipe();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto [back, shown] = pane->waitFor(
+        [](const ShownScreen& s) { return s.rowText(25).substr(0, 7) == "E)dit  "; }, std::chrono::seconds(15));
+    const auto took = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(back) << shown.picture();
+    EXPECT_GE(took, std::chrono::milliseconds(9500));
+    EXPECT_LT(took, std::chrono::milliseconds(12000));
+    EXPECT_EQ(shown.rowText(1).substr(0, 9), "R# Pay To");  // the register screen again
+    std::ifstream in(log, std::ios::binary);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(log);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), 1) << "one beep";
+    quitFromTheMenu();
 }
 
 }  // namespace

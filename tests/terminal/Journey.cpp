@@ -5,13 +5,15 @@
 #include <filesystem>
 
 #include "commands/CommandLoop.hpp"
+#include "platform/Cp437.hpp"
 
 namespace draftpen::terminal {
 
 ModelRun replay(const std::vector<std::optional<Key>>& keys,
                const std::vector<std::pair<std::string, std::string>>& files) {
-    test::MemoryPlatform platform;
-    for (const auto& [name, bytes] : files) platform.memoryDisk().write(name, bytes);
+    // On the real disk: names and file sizes are the disk's to judge.
+    test::RealDiskPlatform platform;
+    for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
     for (const std::optional<Key>& k : keys) {
         if (k)
             platform.key(*k);
@@ -44,6 +46,7 @@ void TerminalJourney::start() {
     options.directory = dir.path();
     options.environment = environment;
     options.term = term;
+    options.unset = unset;
     pane = std::make_unique<TmuxPane>(options);
     const ShownScreen first = pane->capture();
     ASSERT_EQ(first.width, 80);
@@ -65,8 +68,22 @@ void TerminalJourney::seedFile(const std::string& name, const std::string& bytes
 
 void TerminalJourney::send(const Key& k) {
     script_.push_back(k);
-    if (auto name = tmuxKeyName(k.code)) pane->sendKeys({*name});
-    else pane->sendText(k.text);
+    if (auto name = tmuxKeyName(k.code)) {
+        pane->sendKeys({*name});
+    } else if (k.text.size() == 1 && static_cast<unsigned char>(k.text[0]) >= 0x80) {
+        // A code page 437 character is typed as its glyph, in UTF-8.
+        const char32_t cp = cp437::toUnicode(static_cast<unsigned char>(k.text[0]));
+        std::string utf8;
+        if (cp < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (cp & 0x3F))};
+        }
+        pane->sendText(utf8);
+    } else {
+        pane->sendText(k.text);
+    }
 }
 
 void TerminalJourney::sendAs(const std::string& tmuxKey, const Key& k) {

@@ -9,6 +9,7 @@
 
 #include "platform/Key.hpp"
 #include "platform/TextScreen.hpp"
+#include "support/Locale.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 
@@ -68,9 +69,13 @@ protected:
     ModelRun model() const { return replay(script_, files_); }
 
     static constexpr std::chrono::milliseconds deadline{10000};
+    // The pane's locale, so that file names on the model's disk are spelled
+    // as the real program spells them.
+    test::CharacterLocale locale{"C.UTF-8"};
     bool startOnSetUp = true;
     std::vector<std::string> environment;  // extra NAME=value for the program, set before start()
     std::string term;  // TERM in the pane; tmux's own when empty
+    std::vector<std::string> unset;        // names taken out of its environment
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -283,9 +284,11 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
                                              << "set -g default-size " << options_.width << "x"
                                              << options_.height << "\n"
                                              << "set -g history-limit 100\n";
-    std::string env = "TERM=";
-    env += options_.term.empty() ? paneTerm() : options_.term;
-    env += " LANG=C.UTF-8 LC_ALL=C.UTF-8";
+    std::string env;
+    for (const std::string& name : options_.unset) env.append("-u ").append(shellQuoted(name)).append(" ");
+    const bool keepTerm = std::find(options_.unset.begin(), options_.unset.end(), "TERM") == options_.unset.end();
+    if (keepTerm) env.append("TERM=").append(options_.term.empty() ? paneTerm() : options_.term).append(" ");
+    env += "LANG=C.UTF-8 LC_ALL=C.UTF-8";
     for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
     const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
                                (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
@@ -334,22 +337,35 @@ void TmuxPane::resize(int width, int height) {
 }
 
 ShownScreen TmuxPane::capture() const {
-    // One tmux call for the modes and one for the cells; a screen caught
-    // between two frames just fails this poll and is captured again.
-    const std::string modes = run({"display", "-p", "-t", "journey",
-                                   "#{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag} "
-                                   "#{alternate_on} #{keypad_cursor_flag}"});
-    ShownScreen s;
-    int x = 0, y = 0, shown = 0, alt = 0, keypad = 0;
-    if (std::sscanf(modes.c_str(), "%d %d %d %d %d %d %d", &s.width, &s.height, &x, &y, &shown, &alt, &keypad) != 7)
-        throw std::runtime_error("unexpected tmux display output: " + modes);
-    s.cursorCol = x + 1;
-    s.cursorRow = y + 1;
-    s.cursorShown = shown != 0;
-    s.alternateScreen = alt != 0;
-    s.keypadCursorKeys = keypad != 0;
-    s.cells = parseCapture(run({"capture-pane", "-p", "-e", "-N", "-t", "journey"}), s.width, s.height);
-    return s;
+    // The modes and the cells come from one tmux command list, which the
+    // server runs without reading the pane in between, so both describe the
+    // same moment; the modes are read again after the cells as a check.
+    static const std::string modesFormat =
+        "modes #{pane_width} #{pane_height} #{cursor_x} #{cursor_y} #{cursor_flag} "
+        "#{alternate_on} #{keypad_cursor_flag}";
+    for (;;) {
+        const std::string out = run({"display", "-p", "-t", "journey", modesFormat, ";", "capture-pane", "-p", "-e",
+                                     "-N", "-t", "journey", ";", "display", "-p", "-t", "journey", modesFormat});
+        const auto firstEnd = out.find('\n');
+        const auto lastStart = out.rfind("modes ");
+        if (firstEnd == std::string::npos || lastStart == std::string::npos || lastStart <= firstEnd)
+            throw std::runtime_error("unexpected tmux capture output: " + out);
+        const std::string before = out.substr(0, firstEnd);
+        const std::string after = out.substr(lastStart, out.find('\n', lastStart) - lastStart);
+        if (before != after) continue;
+        ShownScreen s;
+        int x = 0, y = 0, shown = 0, alt = 0, keypad = 0;
+        if (std::sscanf(before.c_str(), "modes %d %d %d %d %d %d %d", &s.width, &s.height, &x, &y, &shown, &alt,
+                        &keypad) != 7)
+            throw std::runtime_error("unexpected tmux display output: " + before);
+        s.cursorCol = x + 1;
+        s.cursorRow = y + 1;
+        s.cursorShown = shown != 0;
+        s.alternateScreen = alt != 0;
+        s.keypadCursorKeys = keypad != 0;
+        s.cells = parseCapture(out.substr(firstEnd + 1, lastStart - firstEnd - 1), s.width, s.height);
+        return s;
+    }
 }
 
 void TmuxPane::pipeOutputTo(const std::string& file) {

@@ -73,6 +73,7 @@ public:
         bool holdUntilRelease = false;      // wait for release() before starting the program
         std::vector<std::string> environment;  // extra NAME=value for the program
         std::string term;                   // TERM for the program; tmux's own when empty
+        std::vector<std::string> unset;        // names taken out of its environment
     };
 
     explicit TmuxPane(Options options);

@@ -43,10 +43,15 @@ TEST_F(ResizeJourney, TooSmallShowsTheNoticeAndIgnoresKeysUntil80x25Again) {
 TEST_F(ResizeJourney, AWiderWindowKeepsTheScreenInItsTopLeftCorner) {
     press(' ');
     pane->resize(100, 30);
-    const ShownScreen wide = waitUntil("the screen is repainted at 100x30", [&](const ShownScreen& s) {
-        return s.width == 100 && s.height == 30 && s.rowText(1).substr(0, 9) == "R# Pay To";
-    });
     const TextScreen want = model().screen;
+    // The repaint goes out row by row: wait for all of it, not its first row.
+    const auto repainted = [&](const ShownScreen& s) {
+        if (s.width != 100 || s.height != 30) return false;
+        for (int r = 1; r <= 25; ++r)
+            if (s.rowText(r).substr(0, 80) != want.rowText(r)) return false;
+        return true;
+    };
+    const ShownScreen wide = waitUntil("the screen is repainted at 100x30", repainted);
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(wide.rowText(r).substr(0, 80), want.rowText(r)) << r;
     pane->resize(80, 25);
     expectModelScreen();
@@ -114,7 +119,10 @@ TEST_P(SignalJourney, LeavesTheTerminalRestored) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalJourney,
                          ::testing::Values(SignalCase{SIGTERM, "TERM"}, SignalCase{SIGHUP, "HUP"},
-                                           SignalCase{SIGINT, "INT"}),
+                                           SignalCase{SIGINT, "INT"}, SignalCase{SIGQUIT, "QUIT"},
+                                           // a crash: restored first, then the default action
+                                           SignalCase{SIGSEGV, "SEGV"}, SignalCase{SIGABRT, "ABRT"},
+                                           SignalCase{SIGBUS, "BUS"}, SignalCase{SIGFPE, "FPE"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

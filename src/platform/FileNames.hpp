@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace draftpen {
+
+// File names between the program, which holds them in code page 437 as
+// they are typed and shown, and the disk, which holds them in the locale's
+// multibyte encoding (LC_CTYPE), so that a name typed as it is shown finds
+// the file.
+
+// The name as the disk spells it; nothing when the locale has no way to
+// write one of its characters.
+std::optional<std::string> diskFileName(std::string_view cp437Name);
+
+// The name to show: each character as its code page 437 byte, "?" where
+// code page 437 has none, where the bytes are not valid in the locale, and
+// for control characters, which cannot be typed.
+std::string shownFileName(std::string_view diskName);
+
+}  // namespace draftpen
