@@ -287,8 +287,8 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
     std::string name = portName + "-failed-" + stamp;
-    if (count > 1) name += "-" + std::to_string(count);
-    return name + ".prn";
+    if (count > 1) name.append("-").append(std::to_string(count));
+    return name.append(".prn");
 }
 
 int spoolMain(int argc, char** argv) {
