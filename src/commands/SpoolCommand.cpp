@@ -288,7 +288,7 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
     std::string name = portName + "-failed-" + stamp;
     if (count > 1) name.append("-").append(std::to_string(count));
-    return name + ".prn";
+    return name.append(".prn");
 }
 
 int spoolMain(int argc, char** argv) {

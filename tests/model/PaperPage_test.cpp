@@ -55,7 +55,7 @@ TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
     EXPECT_EQ(pages[1].lines.size(), 3u * 29 - 6 - 66);
     std::string all = pagesText(pages);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 1);
-    EXPECT_EQ(all.substr(all.find('\f') + 1, 3), "\n\n" + std::string(1, ' '));  // lines 1, 2 empty
+    EXPECT_EQ(all.substr(all.find('\f') + 1, 3), std::string("\n\n "));  // lines 1, 2 empty
 }
 
 TEST(PaperPage, TheRulesOfTheBytes) {
@@ -135,7 +135,7 @@ TEST(PaperPage, EdgeWarnings) {
         {"column 85 is the last at 10 cpi", blanks(84) + "X", {}},
         {"one column", blanks(85) + "X",
          {"page 1, line 1: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
-        {"blanks past the edge are no text", std::string("X").append(blanks(200)), {}},
+        {"blanks past the edge are no text", std::string("X") + blanks(200), {}},
         {"text beyond blanks past the edge", blanks(90) + "A" + blanks(9) + "B",
          {"page 1, line 1: columns 91-101 fall past the right edge, 8.5 in at 10 cpi"}},
         {"an offset moves the edge", blanks(80) + "X",
@@ -156,7 +156,7 @@ TEST(PaperPage, EdgeWarnings) {
          {"page 1, line 69: column 2 falls below the bottom edge, 11.69 in at 6 lpi from a 0.25 in offset",
           "page 1, line 70: column 3 falls below the bottom edge, 11.69 in at 6 lpi from a 0.25 in offset"},
          a4},
-        {"pages are named", "\f\n" + blanks(85) + "X",
+        {"pages are named", std::string("\f\n") + blanks(85) + "X",
          {"page 2, line 2: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
     };
     forEachCase(
