@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "Table.hpp"
-#include "printing/PrinterLayout.hpp"
+#include "model/PrinterLayout.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "register/CheckRegister.hpp"
+#include "model/CheckRegister.hpp"
 
 namespace draftpen::bench {
 

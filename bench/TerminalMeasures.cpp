@@ -16,11 +16,11 @@
 #include <thread>
 
 #include "Table.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
+#include "commands/saveRegister.hpp"
+#include "model/PrinterLayout.hpp"
 #include "platform/Cp437.hpp"
-#include "register/RegisterFiles.hpp"
-#include "shell/Program.hpp"
-#include "printing/PrinterLayout.hpp"
-#include "shell/CommandLoop.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 
@@ -115,7 +115,7 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 // the program's directory.
 TextScreen screenAfter(const std::vector<Key>& keys, const Files& files) {
     test::MemoryPlatform platform;
-    for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
+    for (const auto& [name, bytes] : files) platform.memoryDisk().write(name, bytes);
     platform.keys(keys);
     try {
         runProgram(platform);
@@ -213,7 +213,7 @@ std::string fullRegisterFile() {
     fillRegister(program.reg);
     platform.line("FULL.REG");
     saveRegister(program);
-    return readFile(platform.dir().file("FULL.REG"));
+    return platform.memoryDisk().read("FULL.REG").value_or("");
 }
 
 std::string fmt(double v, const char* format) {

@@ -12,15 +12,18 @@
 #include <vector>
 
 #include "Table.hpp"
-#include "register/NumberText.hpp"
-#include "printing/AmountWords.hpp"
-#include "printing/CheckPrinter.hpp"
-#include "register/CheckRegister.hpp"
-#include "register/RegisterFiles.hpp"
-#include "shell/CommandLoop.hpp"
-#include "shell/FieldEditor.hpp"
-#include "shell/Program.hpp"
-#include "shell/RegisterScreen.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
+#include "commands/printChecks.hpp"
+#include "commands/retrieveRegister.hpp"
+#include "commands/saveRegister.hpp"
+#include "model/AmountWords.hpp"
+#include "model/CheckRegister.hpp"
+#include "model/NumberText.hpp"
+#include "platform/PosixDisk.hpp"
+#include "screen/FieldEditor.hpp"
+#include "screen/RegisterGeometry.hpp"
+#include "screen/RegisterScreen.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 
@@ -45,14 +48,22 @@ void drawRegisterScreenBench(benchmark::State& state) {
     Program program(platform);
     fillRegister(program.reg);
     for (auto _ : state) {
-        drawRegisterScreen(program);
+        drawRegisterScreen(program.screen(), program.reg);
         benchmark::DoNotOptimize(platform.screen().cell(3, 1));
     }
 }
 
+// The memory platform on the real disk, in a scratch directory, so that a
+// save is timed with its file calls.
+struct RealDiskPlatform : test::MemoryPlatform {
+    test::ScratchDir dir;
+    PosixDisk realDisk{dir.path()};
+    Disk& disk() override { return realDisk; }
+};
+
 // A program past its title screen, tables and layout loaded, every record in use.
 struct StartedProgram {
-    test::MemoryPlatform platform;
+    RealDiskPlatform platform;
     Program program{platform};
     StartedProgram() {
         platform.key(Key::character(' '));
@@ -79,7 +90,7 @@ void editFieldBench(benchmark::State& state) {
     if (keys.size() != 28) state.SkipWithError("the script is not 28 keys");
     for (auto _ : state) {
         s.platform.keys(keys);
-        std::string text = editField(s.program, "OLD PAYEE", 28, 3, 4);
+        std::string text = editField(s.program, s.program.insertMode, "OLD PAYEE", registerScreen.payTo.onRow(3));
         benchmark::DoNotOptimize(text);
     }
 }

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "register/NumberText.hpp"
+#include "model/NumberText.hpp"
 
 using draftpen::numberToText;
 using draftpen::numberToTextExact;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Check.hpp"
-#include "register/NumberText.hpp"
-#include "shell/AskLine.hpp"
+#include "model/NumberText.hpp"
+#include "screen/AskLine.hpp"
 
 using namespace draftpen;
 

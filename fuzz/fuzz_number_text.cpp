@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Check.hpp"
-#include "register/NumberText.hpp"
+#include "model/NumberText.hpp"
 
 using namespace draftpen;
 

@@ -5,7 +5,8 @@
 #include <string>
 
 #include "Check.hpp"
-#include "printing/PaperPage.hpp"
+#include "model/PaperPage.hpp"
+#include "render/PaperRender.hpp"
 
 using namespace draftpen;
 

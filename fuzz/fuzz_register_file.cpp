@@ -6,8 +6,8 @@
 #include <string>
 
 #include "Check.hpp"
-#include "register/CheckRegister.hpp"
-#include "register/RegisterFile.hpp"
+#include "model/CheckRegister.hpp"
+#include "model/RegisterFile.hpp"
 
 using namespace draftpen;
 

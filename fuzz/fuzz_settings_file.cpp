@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "printing/PrinterLayout.hpp"
+#include "commands/PrinterSettings.hpp"
+#include "model/PrinterLayout.hpp"
 
 using namespace draftpen;
 

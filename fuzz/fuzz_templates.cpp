@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "shell/Templates.hpp"
+#include "model/Templates.hpp"
 
 using namespace draftpen;
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandIo.hpp"
-#include "cli/PageCommand.hpp"
-#include "cli/SampleCommand.hpp"
-#include "cli/SpoolCommand.hpp"
+#include "platform/CommandIo.hpp"
+#include "commands/PageCommand.hpp"
+#include "commands/SampleCommand.hpp"
+#include "commands/SpoolCommand.hpp"
 #include "platform/Terminal.hpp"
-#include "shell/CommandLoop.hpp"
+#include "commands/CommandLoop.hpp"
 
 namespace {
 

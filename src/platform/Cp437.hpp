@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace draftpen::cp437 {
 
@@ -13,5 +14,7 @@ char toAscii(std::uint8_t byte);
 // The byte whose glyph is this code point (typed characters); none for
 // code points that code page 437 does not have.
 std::optional<std::uint8_t> fromUnicode(char32_t cp);
+// Adds a code point of the basic plane to a text in UTF-8.
+void appendUtf8(std::string& out, char32_t cp);
 
 }  // namespace draftpen::cp437

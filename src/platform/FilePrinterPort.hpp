@@ -31,9 +31,9 @@ private:
     void open();
     void close();
     std::size_t writeSome(std::string_view bytes);
-    std::string path_;
-    FileSystem& fs_;
-    int fd_ = -1;
+    std::string path_;  // the printer's file name
+    FileSystem& fs_;    // the calls it makes
+    int fd_ = -1;       // open from the first byte of a job to its flush
 };
 
 }  // namespace draftpen

@@ -10,9 +10,9 @@ namespace draftpen {
 namespace {
 
 struct FunctionKey {
-    int curses;
-    int scanCode;  // 0: an ordinary character, given in `character`
-    unsigned char character;
+    int curses;               // ncurses' code of the key
+    int scanCode;             // 0: an ordinary character, given in `character`
+    unsigned char character;  // the character a key with no scan code gives
 };
 
 constexpr std::array functionKeys{

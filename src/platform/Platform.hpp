@@ -43,6 +43,13 @@ public:
     virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
     // Names of the plain files (no directories, no names beginning with ".").
     virtual std::vector<std::string> listFiles() = 0;
+
+    // The most readFile gives of one file, so that a device, a pipe that
+    // never ends or a huge file cannot fill memory: the largest register
+    // file any writer makes is about 40 KB (72 records of two 255-character
+    // texts), a settings file a few hundred bytes. What lies beyond is read
+    // as if the file ended there.
+    static constexpr std::size_t readLimit = std::size_t{1} << 20;
 };
 
 // The PC the program believes it runs on.

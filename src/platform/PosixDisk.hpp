@@ -31,13 +31,6 @@ public:
     // The path of a name as the platform opens it.
     std::string path(const std::string& name) const;
 
-    // The most readFile takes of one file, so that a device, a pipe that
-    // never ends or a huge file cannot fill memory: the largest register
-    // file any writer makes is about 40 KB (72 records of two 255-character
-    // texts), a settings file a few hundred bytes. What lies beyond is read
-    // as if the file ended there.
-    static constexpr std::size_t readLimit = std::size_t{1} << 20;
-
 private:
     void replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
                         const struct stat* old);
@@ -45,8 +38,8 @@ private:
     void removeLeftovers(const std::string& dir);
     void writeInPlace(const std::string& name, const std::string& target, std::string_view bytes);
 
-    std::string dir_;
-    FileSystem& fs_;
+    std::string dir_;  // the directory names are relative to
+    FileSystem& fs_;   // the calls it makes
 };
 
 }  // namespace draftpen

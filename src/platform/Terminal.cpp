@@ -20,7 +20,7 @@
 namespace draftpen {
 namespace {
 
-volatile std::sig_atomic_t active = 0;
+volatile std::sig_atomic_t active = 0;  // curses is on and the terminal needs restoring
 const char* shapeCap = nullptr;  // the terminal's Ss (DECSCUSR), if any
 const char* shapeReset = nullptr;
 

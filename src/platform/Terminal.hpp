@@ -48,11 +48,11 @@ private:
     std::optional<Key> readKey(bool wait);
     int attributesFor(int fg, int bg);
 
-    TextScreen screen_;
-    FilePrinterPort printer_;
-    PosixDisk disk_;
-    bool utf8_ = false;
-    bool tooSmall_ = false;
+    TextScreen screen_;        // what the program shows; the terminal copies it
+    FilePrinterPort printer_;  // LPT1 in the current directory
+    PosixDisk disk_;           // the current directory
+    bool utf8_ = false;        // box characters go out as Unicode, else ASCII stand-ins
+    bool tooSmall_ = false;    // the window is below 80x25: the notice shows
     std::map<std::pair<int, int>, int> pairs_;  // (fg, bg) -> colour pair
     int shownShape_ = -1;                       // the cursor shape last sent
     int visibility_ = 0;                        // the curs_set state last asked for

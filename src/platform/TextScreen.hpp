@@ -9,9 +9,9 @@ namespace draftpen {
 
 // One character cell: a code page 437 byte and its colours (0-15).
 struct Cell {
-    std::uint8_t ch = ' ';
-    std::uint8_t fg = 7;
-    std::uint8_t bg = 0;
+    std::uint8_t ch = ' ';  // the code page 437 byte
+    std::uint8_t fg = 7;    // foreground colour
+    std::uint8_t bg = 0;    // background colour
     bool operator==(const Cell&) const = default;
 };
 
@@ -62,14 +62,14 @@ private:
     }
     void scrollUp();
 
-    std::array<Cell, rows * cols> cells_{};
-    int row_ = 1;
-    int col_ = 1;
-    bool wrapPending_ = false;  // column 80 was just written on rows 1-24
-    std::uint8_t fg_ = 7;
+    std::array<Cell, rows * cols> cells_{};  // row by row from the top left
+    int row_ = 1;                            // the cursor's row
+    int col_ = 1;                            // the cursor's column
+    bool wrapPending_ = false;               // column 80 was just written on rows 1-24
+    std::uint8_t fg_ = 7;                    // the colours the next write uses
     std::uint8_t bg_ = 0;
-    bool cursorShown_ = false;
-    bool cursorTall_ = false;
+    bool cursorShown_ = false;               // the cursor is visible
+    bool cursorTall_ = false;                // a tall block (insert), else a low line
 };
 
 }  // namespace draftpen

@@ -7,9 +7,9 @@
 #include <functional>
 #include <set>
 
-#include "register/RegisterFile.hpp"
-#include "shell/CommandLoop.hpp"
-#include "shell/Program.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
+#include "model/RegisterFile.hpp"
 #include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "shell/CommandLoop.hpp"
-#include "shell/Program.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen::test {

@@ -113,17 +113,19 @@ private:
     }
 };
 
-// The memory platform with a disk, and a printer port (the file LPT1 in the
-// scratch directory), whose calls can be made to fail.
+// The memory platform on the real disk, in a scratch directory, with a
+// printer port (the file LPT1 there), whose calls can be made to fail.
 class FaultyDiskPlatform : public MemoryPlatform {
 public:
     FaultyFileSystem files;
     Disk& disk() override { return faultyDisk_; }
     PrinterPort& printer() override { return faultyPrinter_; }
+    const ScratchDir& dir() const { return scratch_; }
 
 private:
-    PosixDisk faultyDisk_{dir().path(), files};
-    FilePrinterPort faultyPrinter_{dir().file("LPT1"), files};
+    ScratchDir scratch_;
+    PosixDisk faultyDisk_{scratch_.path(), files};
+    FilePrinterPort faultyPrinter_{scratch_.file("LPT1"), files};
 };
 
 }  // namespace draftpen::test

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/CommandIo.hpp"
+#include "platform/CommandIo.hpp"
 
 namespace draftpen::test {
 

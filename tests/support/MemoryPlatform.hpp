@@ -9,6 +9,7 @@
 
 #include "platform/Platform.hpp"
 #include "platform/PosixDisk.hpp"
+#include "support/MemoryDisk.hpp"
 
 namespace draftpen::test {
 
@@ -55,8 +56,6 @@ private:
 
 class MemoryPlatform : public Platform {
 public:
-    MemoryPlatform() : disk_(scratch_.path()) {}
-
     TextScreen& screen() override { return screen_; }
     Key waitForKey() override;
     std::optional<Key> pollKey() override;
@@ -81,7 +80,8 @@ public:
     std::chrono::milliseconds clock{0};  // runs only when a test or a stalled printer moves it
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
-    const ScratchDir& dir() const { return scratch_; }
+    // The files the program finds on its disk.
+    MemoryDisk& memoryDisk() { return disk_; }
 
 private:
     TextScreen screen_;
@@ -91,8 +91,19 @@ private:
     };
     std::deque<Entry> script_;
     CapturedPrinter printer_{clock};
+    MemoryDisk disk_;
+};
+
+// The memory platform on the real disk, in a scratch directory: for runs
+// that must do with names and files just what the program does.
+class RealDiskPlatform : public MemoryPlatform {
+public:
+    Disk& disk() override { return realDisk_; }
+    const ScratchDir& dir() const { return scratch_; }
+
+private:
     ScratchDir scratch_;
-    PosixDisk disk_;
+    PosixDisk realDisk_{scratch_.path()};
 };
 
 // Named keys for scripts.

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/CommandLoop.hpp"
-#include "shell/Program.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen::test {

@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "commands/CommandLoop.hpp"
 #include "platform/Cp437.hpp"
-#include "shell/CommandLoop.hpp"
 
 namespace draftpen::terminal {
 
 ModelRun replay(const std::vector<std::optional<Key>>& keys,
                const std::vector<std::pair<std::string, std::string>>& files) {
-    test::MemoryPlatform platform;
+    // On the real disk: names and file sizes are the disk's to judge.
+    test::RealDiskPlatform platform;
     for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
     for (const std::optional<Key>& k : keys) {
         if (k)

@@ -1,0 +1,56 @@
+#include "commands/Printer.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+namespace draftpen {
+namespace {
+
+// One piece, waited for as long as the printer is taking bytes.
+void sendPiece(PrinterPort& port, std::string_view piece, int& column, const PrinterWait& wait) {
+    using std::chrono::milliseconds;
+    std::string_view rest = piece;
+    milliseconds lastTaken = wait.clock ? wait.clock() : milliseconds{0};
+    std::optional<milliseconds> stopAt;  // set once the user gave up
+    while (!rest.empty()) {
+        const std::size_t n = std::min(port.send(rest, PrinterWait::waitSlice), rest.size());
+        const milliseconds now = wait.clock ? wait.clock() : lastTaken;
+        column = columnAfter(column, rest.substr(0, n));
+        rest.remove_prefix(n);
+        if (n > 0) {
+            lastTaken = now;
+            continue;
+        }
+        if (!wait.clock) throw PlatformError("the printer took nothing");
+        if (stopAt) {
+            if (now >= *stopAt) throw PrintingStopped();
+        } else if (wait.giveUp && wait.giveUp()) {
+            stopAt = now + PrinterWait::finishTime;
+        } else if (now - lastTaken >= PrinterWait::printerTimeout) {
+            throw PlatformError("the printer took nothing for " +
+                                std::to_string(PrinterWait::printerTimeout.count() / 1000) + " seconds");
+        }
+    }
+    if (stopAt) throw PrintingStopped();
+}
+
+}  // namespace
+
+void sendToPrinter(PrinterPort& port, const PrinterBytes& out, int& column, const PrinterWait& wait) {
+    for (std::string_view piece : out.pieces()) sendPiece(port, piece, column, wait);
+}
+
+void print(Program& p, const PrinterBytes& out) {
+    Platform& platform = p.platform;
+    const PrinterWait wait{[&platform] { return platform.now(); },
+                           [&platform] {
+                               const std::optional<Key> k = platform.pollKey();  // any other key is dropped
+                               return k && k->code == keycode::Esc;
+                           }};
+    sendToPrinter(platform.printer(), out, p.printerColumn, wait);
+}
+
+void endPrinting(Program& p) { p.platform.printer().flush(); }
+
+}  // namespace draftpen

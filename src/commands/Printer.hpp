@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "commands/Program.hpp"
+#include "model/PrinterBytes.hpp"
+#include "platform/Platform.hpp"
+
+namespace draftpen {
+
+// The user gave up on output that the printer was not taking.
+class PrintingStopped : public PlatformError {
+public:
+    PrintingStopped() : PlatformError("printing stopped while the printer took nothing") {}
+};
+
+// How a printer that takes nothing is waited for.
+struct PrinterWait {
+    // The time now; without a clock, a port that takes nothing has failed at
+    // once (for ports that always take everything, such as a string).
+    std::function<std::chrono::milliseconds()> clock;
+    // Asked every waitSlice while the printer takes nothing; true gives up:
+    // the rest of the piece still goes out if the printer takes it within
+    // finishTime, then PrintingStopped is thrown.
+    std::function<bool()> giveUp;
+
+    // A printer that takes no byte for this long has failed.
+    static constexpr std::chrono::milliseconds printerTimeout{10000};
+    static constexpr std::chrono::milliseconds waitSlice{50};
+    static constexpr std::chrono::milliseconds finishTime{200};
+};
+
+// Hands the built bytes to the port piece by piece; `column` follows every
+// byte the port takes, so after a failure it is where the printer stopped.
+// Throws PlatformError, and PrintingStopped when `wait` gave up.
+void sendToPrinter(PrinterPort& port, const PrinterBytes& out, int& column, const PrinterWait& wait);
+
+// The run's printer: its port, the platform's clock, and ESC while the
+// printer takes nothing gives up. The head's column is the run's.
+void print(Program& p, const PrinterBytes& out);
+
+// Ends a check or a listing: the printer port is let go.
+void endPrinting(Program& p);
+
+}  // namespace draftpen

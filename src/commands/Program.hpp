@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/AmountWords.hpp"
+#include "model/CheckRegister.hpp"
+#include "model/PrinterLayout.hpp"
+#include "platform/Platform.hpp"
+#include "screen/Console.hpp"
+
+namespace draftpen {
+
+// Everything that lives for the whole run: the console it talks through
+// (the platform and the last key read) and the program's data.
+struct Program : Console {
+    explicit Program(Platform& p) : Console(p) {}
+
+    CheckRegister reg;        // the register and its window
+    PrinterLayout layout;     // where checks print; loaded at start-up, changed by I)nstall
+    AmountWords words;        // the tables that spell amounts, loaded at start-up
+    bool insertMode = false;  // the field editor's typing mode, never reset
+    bool quit = false;        // set by Q)uit once confirmed
+    int printerColumn = 0;    // where the print head stands, kept for the whole run
+};
+
+}  // namespace draftpen

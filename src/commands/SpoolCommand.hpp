@@ -1,0 +1,32 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "model/PaperPage.hpp"
+
+namespace draftpen {
+
+// What `draftpen spool` was asked to do.
+struct SpoolRequest {
+    std::string command;   // run by /bin/sh -c, one job on its standard input
+    bool raw = false;      // hand on the printer bytes instead of a PDF
+    PaperOptions options;  // how a job is laid on paper
+};
+struct SpoolRequestParse {
+    SpoolRequest request;
+    std::string error;  // non-empty for a usage error
+};
+SpoolRequestParse parseSpoolRequest(const std::vector<std::string>& args);
+
+// The name a refused job is kept under, beside the port: the port's name,
+// "-failed-", the local date and time, and from the second job of the same
+// second on a count: LPT1-failed-20261223-142501.prn, then ...-142501-2.prn.
+std::string failedJobName(const std::string& port, const std::tm& when, int count);
+
+// `draftpen spool`: argv[1] is "spool". Serves LPT1 in the current
+// directory until INT or TERM. Returns the exit status.
+int spoolMain(int argc, char** argv);
+
+}  // namespace draftpen

@@ -1,0 +1,52 @@
+#include "commands/listRegister.hpp"
+
+#include "commands/Printer.hpp"
+#include "model/ScreenTexts.hpp"
+#include "screen/AskLine.hpp"
+#include "screen/RegisterScreen.hpp"
+
+namespace draftpen {
+namespace {
+
+bool escapeWaiting(Program& p) {
+    const std::optional<Key> k = p.platform.pollKey();  // any other key is dropped
+    return k && k->code == keycode::Esc;
+}
+
+// One line of the listing, sent at once, so that ESC can stop between lines.
+void printLine(Program& p, const std::string& text) {
+    PrinterBytes out(p.printerColumn);
+    out.sendLine(text);
+    print(p, out);
+}
+
+}  // namespace
+
+void listRegister(Program& p) {
+    TextScreen& s = p.screen();
+    clearPromptLine(s);
+    const Answer a = askLine(p, "Enter last record to be printed: ", {.stayOnRow = true, .kind = AnswerKind::number});
+    const long long last = lastRecordAnswered(a.number);
+    clearPromptLine(s);
+    s.write("Press ESC to stop printing...");
+    p.platform.showScreen();  // a slow printer must not hide the message
+
+    // A failing printer throws out of here: the command loop beeps and
+    // draws the register screen again. ESC while the printer takes nothing
+    // stops the listing as ESC between lines does.
+    bool stopped = false;
+    try {
+        for (const std::string& line : listingHeadLines()) printLine(p, line);
+        for (long long r = 1; r <= last && !stopped; ++r) {
+            stopped = escapeWaiting(p);
+            if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+        }
+        if (!stopped)
+            for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
+    } catch (const PrintingStopped&) {
+    }
+    endPrinting(p);
+    drawTotalsAndMenu(s, p.reg);
+}
+
+}  // namespace draftpen

@@ -1,0 +1,90 @@
+#include "commands/printChecks.hpp"
+
+#include "commands/Printer.hpp"
+#include "model/CheckOutput.hpp"
+#include "model/NumberText.hpp"
+#include "screen/AskLine.hpp"
+#include "screen/CheckPreview.hpp"
+#include "screen/Drawing.hpp"
+#include "screen/RegisterScreen.hpp"
+
+namespace draftpen {
+namespace {
+
+Answer ask(Program& p, std::string_view prompt, AnswerKind kind) { return askLine(p, prompt, {.kind = kind}); }
+
+void askQuestions(Program& p, CheckRun& run) {
+    clearScreen(p.screen());
+    const float start = ask(p, "Enter Starting Record Number to Print: ", AnswerKind::number).number;
+    const float end = ask(p, "Enter Ending Record Number to Print: ", AnswerKind::number).number;
+    run.checkDate = ask(p, "Enter Date to be Printed on Checks: ", AnswerKind::text).text;
+    run.firstCheckNumber = ask(p, "Enter Starting Check Number: ", AnswerKind::number).number;
+    run.printStubs = isYes(ask(p, "Print Stubs ? (Y/N): ", AnswerKind::text).text);
+    if (run.printStubs) run.printBalances = isYes(ask(p, "Print Running Balances on Stubs? (Y/N): ", AnswerKind::text).text);
+
+    // Record numbers are whole: the range rules look at the typed value,
+    // the walk uses it rounded.
+    constexpr int last = CheckRegister::recordCount;
+    run.checkRecord = start >= 1 && start <= last ? static_cast<int>(roundWhole(start)) : 1;
+    run.endRecord = lastRecordAnswered(end);
+    run.runningBalance = p.reg.beginningBalance;
+    run.checksPrinted = 0;
+}
+
+CheckOnOffer onOffer(const Program& p, const CheckRun& run) {
+    return {run.checkNumber(), run.checkDate, p.reg.record(run.checkRecord), p.words};
+}
+
+enum class Offer { printed, skipped, quit };
+
+// Waits for the user's decision on the record on offer.
+Offer offerCheck(Program& p, CheckRun& run) {
+    TextScreen& s = p.screen();
+    drawCheckPreview(s, onOffer(p, run));
+    for (;;) {
+        const Key& key = p.waitForKey();
+        if (key.isExtended()) continue;
+        const char c = key.text[0];
+        if (c == 'P' || c == 'p') {
+            if (!writtenAmount(p.words, p.reg.record(run.checkRecord).paid)) {
+                p.platform.beep();  // no check can carry this amount
+                continue;
+            }
+            printCheck(p, run);
+            return Offer::printed;
+        }
+        if (c == 'S' || c == 's') return Offer::skipped;
+        if (c == keycode::Esc) {
+            placeQuitQuestion(s);
+            if (isYes(ask(p, "      Quit printing? (Y/N):", AnswerKind::text).text)) return Offer::quit;
+            s.showCursor(false);
+            showEscapeHint(s);
+            drawCheckImage(s, onOffer(p, run));
+        }
+    }
+}
+
+}  // namespace
+
+void printCheck(Program& p, CheckRun& run) {
+    const RegisterRecord& r = p.reg.record(run.checkRecord);
+    run.runningBalance -= r.paid;  // the stub's balance already counts this check
+    PrinterBytes out(p.printerColumn);
+    appendCheck(out, p.layout, p.words,
+                {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    print(p, out);
+    endPrinting(p);
+    ++run.checksPrinted;
+}
+
+void printChecks(Program& p) {
+    CheckRun run;
+    askQuestions(p, run);
+    for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
+        if (p.reg.record(run.checkRecord).paid == 0) continue;
+        if (offerCheck(p, run) == Offer::quit) break;
+    }
+    drawRegisterScreen(p.screen(), p.reg);
+}
+
+}  // namespace draftpen

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "commands/Program.hpp"
+
+namespace draftpen {
+
+// What one run of C)hecks asked for and has done so far.
+struct CheckRun {
+    int checkRecord = 1;         // the record on offer
+    int endRecord = 72;          // the last record the walk may offer
+    std::string checkDate;       // printed on the stub and the check
+    float firstCheckNumber = 0;  // the form the user puts in first
+    bool printStubs = false;     // the stubs' fields are printed
+    bool printBalances = false;  // only asked, and only true, with stubs
+    int checksPrinted = 0;       // checks sent in this run
+    float runningBalance = 0;    // beginning balance less the checks printed in this run
+
+    float checkNumber() const { return firstCheckNumber + static_cast<float>(checksPrinted); }
+};
+
+// C)hecks: asks for a range and the check details, then offers each record
+// of the range with a paid amount for printing.
+void printChecks(Program& p);
+
+// Sends one check and its stub to the printer; throws PlatformError.
+void printCheck(Program& p, CheckRun& run);
+
+}  // namespace draftpen

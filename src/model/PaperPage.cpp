@@ -1,0 +1,250 @@
+#include "model/PaperPage.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace draftpen {
+
+namespace {
+
+// Paper sizes and pitches are typed in decimals; this keeps 11 in at 6 lpi
+// at 66 lines whatever the binary rounding.
+constexpr double slack = 1e-9;
+
+constexpr double minPitch = 1, maxPitch = 100;   // cpi and lpi
+constexpr double minPaper = 1, maxPaper = 50;   // inches
+
+bool parseNumber(std::string_view text, double& value) {
+    if (text.empty() || text.front() == '+') return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool parsePair(std::string_view text, char separator, double& first, double& second) {
+    auto at = text.find(separator);
+    if (at == std::string_view::npos) return false;
+    return parseNumber(text.substr(0, at), first) && parseNumber(text.substr(at + 1), second);
+}
+
+// A number as the warnings and errors show it: up to two decimals, no
+// trailing zeros.
+std::string shortNumber(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    std::string text = buffer;
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text;
+}
+
+void putByte(PaperLine& line, std::size_t column, char byte) {
+    if (line.empty()) {
+        line.firstColumn = column;
+        line.text.assign(1, byte);
+    } else if (column < line.firstColumn) {
+        line.text.insert(0, line.firstColumn - column, ' ');
+        line.firstColumn = column;
+        line.text[0] = byte;
+    } else {
+        std::size_t at = column - line.firstColumn;
+        if (at >= line.text.size()) line.text.resize(at + 1, ' ');
+        line.text[at] = byte;
+    }
+}
+
+// The columns with text from column `from` on: first and last, or none.
+bool textColumnsFrom(const PaperLine& line, std::size_t from, std::size_t& first,
+                     std::size_t& last) {
+    bool found = false;
+    for (std::size_t i = 0; i < line.text.size(); ++i) {
+        std::size_t column = line.firstColumn + i;
+        if (column < from || line.text[i] == ' ') continue;
+        if (!found) first = column;
+        last = column;
+        found = true;
+    }
+    return found;
+}
+
+std::string columnsText(std::size_t first, std::size_t last, const char* where) {
+    if (first == last) return "column " + std::to_string(first) + " falls " + where;
+    return "columns " + std::to_string(first) + "-" + std::to_string(last) + " fall " + where;
+}
+
+}  // namespace
+
+char PaperLine::at(std::size_t column) const {
+    if (empty() || column < firstColumn || column > lastColumn()) return ' ';
+    return text[column - firstColumn];
+}
+
+PaperOptionsParse parsePaperOptions(const std::vector<std::string>& args) {
+    PaperOptionsParse result;
+    PaperOptions& o = result.options;
+    auto fail = [&](std::string message) {
+        if (result.error.empty()) result.error = std::move(message);
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            result.rest.insert(result.rest.end(), args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
+        std::string name = arg;
+        std::string value;
+        bool hasValue = false;
+        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            hasValue = true;
+        }
+        if (name == "--lf-returns" || name == "--grid") {
+            if (hasValue) {
+                fail(name + " takes no value");
+            } else if (name == "--grid") {
+                o.grid = true;
+            } else {
+                o.lfReturns = true;
+            }
+            continue;
+        }
+        if (name != "--cpi" && name != "--lpi" && name != "--paper" && name != "--offset") {
+            result.rest.push_back(arg);
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 == args.size()) {
+                fail(name + " needs a value");
+                break;
+            }
+            value = args[++i];
+        }
+        if (name == "--cpi" || name == "--lpi") {
+            double pitch = 0;
+            if (!parseNumber(value, pitch) || pitch < minPitch || pitch > maxPitch) {
+                fail(name + " needs a number from 1 to 100, not '" + value + "'");
+            } else {
+                (name == "--cpi" ? o.cpi : o.lpi) = pitch;
+            }
+        } else if (name == "--paper") {
+            double w = 0, h = 0;
+            if (value == "letter") {
+                w = 8.5, h = 11;
+            } else if (value == "legal") {
+                w = 8.5, h = 14;
+            } else if (value == "a4") {
+                w = 210 / 25.4, h = 297 / 25.4;
+            } else if (!parsePair(value, 'x', w, h) || w < minPaper || h < minPaper ||
+                       w > maxPaper || h > maxPaper) {
+                fail("--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '" +
+                     value + "'");
+                continue;
+            }
+            o.widthIn = w;
+            o.heightIn = h;
+        } else {
+            double x = 0, y = 0;
+            if (!parsePair(value, ',', x, y) || x < 0 || y < 0) {
+                fail("--offset needs X,Y in inches, neither below 0, not '" + value + "'");
+            } else {
+                o.offsetX = x;
+                o.offsetY = y;
+            }
+        }
+    }
+    if (result.error.empty() && (o.offsetX >= o.widthIn || o.offsetY >= o.heightIn)) {
+        fail("--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) +
+             " lies off the " + shortNumber(o.widthIn) + "x" + shortNumber(o.heightIn) +
+             " in paper");
+    }
+    return result;
+}
+
+int linesPerPage(const PaperOptions& options) {
+    double lines = std::floor(options.heightIn * options.lpi + slack);
+    return lines < 1 ? 1 : static_cast<int>(lines);
+}
+
+long lastColumnOnPaper(const PaperOptions& options) {
+    return static_cast<long>(std::floor((options.widthIn - options.offsetX) * options.cpi + slack));
+}
+
+long lastLineOnPaper(const PaperOptions& options) {
+    return static_cast<long>(
+        std::floor((options.heightIn - options.offsetY) * options.lpi + slack));
+}
+
+std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options) {
+    const std::size_t pageLines = static_cast<std::size_t>(linesPerPage(options));
+    std::vector<PaperPage> pages(1);
+    std::size_t page = 0, line = 1, column = 1;
+    bool afterEscape = false;
+    for (char byte : printerBytes) {
+        auto value = static_cast<unsigned char>(byte);
+        if (afterEscape) {
+            afterEscape = false;
+        } else if (value >= 32) {
+            if (value != ' ') {
+                if (pages.size() <= page) pages.resize(page + 1);
+                auto& lines = pages[page].lines;
+                if (lines.size() < line) lines.resize(line);
+                putByte(lines[line - 1], column, byte);
+            }
+            ++column;
+        } else if (value == 13) {
+            column = 1;
+        } else if (value == 10) {
+            if (options.lfReturns) column = 1;
+            if (++line > pageLines) {
+                ++page;
+                line = 1;
+            }
+        } else if (value == 12) {
+            // A form feed also returns the carriage, as printers do.
+            ++page;
+            line = 1;
+            column = 1;
+        } else if (value == 27) {
+            afterEscape = true;
+        }
+    }
+    return pages;
+}
+
+std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages,
+                                      const PaperOptions& options) {
+    std::vector<std::string> warnings;
+    const long lastColumn = lastColumnOnPaper(options);
+    const long lastLine = lastLineOnPaper(options);
+    auto offsetNote = [](double offset) {
+        return offset > 0 ? " from a " + shortNumber(offset) + " in offset" : std::string();
+    };
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const auto& lines = pages[p].lines;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            std::string where =
+                "page " + std::to_string(p + 1) + ", line " + std::to_string(l + 1) + ": ";
+            std::size_t first = 0, last = 0;
+            if (static_cast<long>(l + 1) > lastLine) {
+                if (textColumnsFrom(lines[l], 1, first, last)) {
+                    warnings.push_back(where + columnsText(first, last, "below the bottom edge") +
+                                       ", " + shortNumber(options.heightIn) + " in at " +
+                                       shortNumber(options.lpi) + " lpi" +
+                                       offsetNote(options.offsetY));
+                }
+            } else if (textColumnsFrom(lines[l], static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1,
+                                       first, last)) {
+                warnings.push_back(where + columnsText(first, last, "past the right edge") + ", " +
+                                   shortNumber(options.widthIn) + " in at " +
+                                   shortNumber(options.cpi) + " cpi" +
+                                   offsetNote(options.offsetX));
+            }
+        }
+    }
+    return warnings;
+}
+
+}  // namespace draftpen

@@ -1,0 +1,65 @@
+#pragma once
+
+// The paper a printer byte stream makes: where each printed character lands,
+// page by page, by the printer rules this program sends its output under.
+// Pure: no I/O, no drawing.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace draftpen {
+
+struct PaperOptions {
+    double cpi = 10, lpi = 6;            // the printer's pitch and line spacing
+    double widthIn = 8.5, heightIn = 11; // the paper, in inches
+    double offsetX = 0, offsetY = 0;     // paper's top-left corner to column 1 of line 1, inches
+    bool lfReturns = false;              // a line feed also returns the carriage
+    bool grid = false;                   // draw a ruler grid (drawn outputs only)
+};
+
+struct PaperOptionsParse {
+    PaperOptions options;
+    std::vector<std::string> rest;  // every argument not taken, in order
+    std::string error;              // non-empty when a value does not fit
+};
+
+// Takes --cpi N, --lpi N, --paper letter|legal|a4|WxH, --offset X,Y,
+// --lf-returns and --grid (also as --name=value). Nothing after "--" is taken.
+PaperOptionsParse parsePaperOptions(const std::vector<std::string>& args);
+
+// One paper line: the bytes printed on it from column `firstColumn` on, a
+// blank where nothing was printed. Blanks print nothing, so they are not kept.
+struct PaperLine {
+    std::size_t firstColumn = 0;  // 0 for a line with nothing printed
+    std::string text;
+
+    bool empty() const { return text.empty(); }
+    std::size_t lastColumn() const { return empty() ? 0 : firstColumn + text.size() - 1; }
+    // The byte at column c (from 1), a blank where nothing was printed.
+    char at(std::size_t column) const;
+};
+
+// One sheet: lines[k - 1] is paper line k, up to the last line with text.
+struct PaperPage {
+    std::vector<PaperLine> lines;
+};
+
+// The lines of a page: the paper holds floor(heightIn * lpi) of them.
+int linesPerPage(const PaperOptions& options);
+// The last column that fits wholly on the paper's width, from the offset on.
+long lastColumnOnPaper(const PaperOptions& options);
+// The last line that fits wholly on the paper's height, from the offset on.
+long lastLineOnPaper(const PaperOptions& options);
+
+// The pages the stream prints, at least one; pages after the last one with
+// text are not given (a printer ejects no sheet it has not printed on).
+std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options);
+
+// One warning per paper line with text past the right edge or below the
+// bottom edge, in page and line order, each without a line end.
+std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages,
+                                      const PaperOptions& options);
+
+}  // namespace draftpen

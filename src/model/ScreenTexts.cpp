@@ -1,0 +1,52 @@
+#include "model/ScreenTexts.hpp"
+
+#include "model/Templates.hpp"
+
+namespace draftpen {
+namespace {
+
+ScreenTexts build() {
+    ScreenTexts t;
+    t.blankLine = std::string(79, ' ');
+    t.ruleLine = lineOf(79);
+    t.frameTop = "\xC9" + std::string(77, '\xCD') + "\xBB";
+    t.frameBottom = "\xC8" + std::string(77, '\xCD') + "\xBC";
+    t.columnHeader = "R# Pay To                        For/Reference       $ Due    $ Paid   $ Bal";
+    t.columnRule = lineOf(2) + " " + lineOf(29) + " " + lineOf(19) + " " + lineOf(8) + " " + lineOf(8) + " " + lineOf(8);
+    t.rowTemplate = "## \\" + std::string(27, ' ') + "\\ \\" + std::string(17, ' ') + "\\ #####.## #####.## #####.##";
+    t.totalsTemplate = "Beg Bank Bal #######.##   End Bank Bal #######.##    #####.## #####.## #####.##";
+    t.menuLine = "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit";
+    return t;
+}
+
+}  // namespace
+
+const ScreenTexts& screenTexts() {
+    static const ScreenTexts texts = build();
+    return texts;
+}
+
+std::string registerRowText(const CheckRegister& reg, int n) {
+    const RegisterRecord& r = reg.record(n);
+    return formatTemplate(screenTexts().rowTemplate,
+                          {static_cast<double>(n), r.payTo, r.forReference, static_cast<double>(r.due),
+                           static_cast<double>(r.paid), static_cast<double>(r.balance())});
+}
+
+std::string totalsText(const CheckRegister& reg) {
+    // Built one by one: an initializer list of variants trips GCC's -O3
+    // uninitialized-use warning.
+    std::vector<TemplateValue> values;
+    values.reserve(5);
+    for (float x : {reg.beginningBalance, reg.endingBalance(), reg.totalDue, reg.totalPaid, reg.totalBalance})
+        values.emplace_back(static_cast<double>(x));
+    return formatTemplate(screenTexts().totalsTemplate, values);
+}
+
+std::array<std::string, 2> listingHeadLines() { return {screenTexts().columnHeader, screenTexts().columnRule}; }
+
+std::array<std::string, 3> listingTotalsLines(const CheckRegister& reg) {
+    return {screenTexts().ruleLine, totalsText(reg), screenTexts().ruleLine};
+}
+
+}  // namespace draftpen

@@ -1,0 +1,142 @@
+// The program under a locale whose decimal point is a comma: every number it
+// reads, shows, saves and prints must be what it is under C.UTF-8.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "model/AmountWords.hpp"
+#include "model/PrinterLayout.hpp"
+#include "model/NumberText.hpp"
+#include "commands/PrinterSettings.hpp"
+#include "commands/editRecord.hpp"
+#include "model/AmountField.hpp"
+#include "model/RegisterFile.hpp"
+#include "commands/CommandLoop.hpp"
+#include "commands/Program.hpp"
+#include "model/Templates.hpp"
+#include "support/Cases.hpp"
+#include "support/CommaLocale.hpp"
+#include "support/MemoryPlatform.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+TEST(DecimalCommaLocale, NumberTextsAndTemplates) {
+    DRAFTPEN_NEED_COMMA_LOCALE(dir);
+    InCommaLocale comma(*dir);
+    ASSERT_TRUE(comma.active());
+    ASSERT_EQ(std::strtod("1,5", nullptr), 1.5);  // the C library reads with a comma here
+    EXPECT_EQ(numberToText(125.5f), " 125.5");
+    EXPECT_EQ(numberToText(-1000.75f), "-1000.75");
+    EXPECT_EQ(numberToText(12345678.0f), " 1.234568E+07");
+    EXPECT_EQ(numberToTextExact(0.5f), " .5");
+    EXPECT_EQ(numberToFileText(1.25f), "1.25");
+    EXPECT_EQ(amountFieldText(12345678.0f, 9), " 1.23E+07");
+    EXPECT_EQ(textToNumber("125.5"), 125.5f);
+    EXPECT_EQ(textToNumber("12.5"), 12.5f);
+    EXPECT_EQ(textToNumber("1,5"), 1.0f);  // a comma ends the number, in every locale
+    EXPECT_EQ(textToNumber("1.5E2"), 150.0f);
+    EXPECT_EQ(textToNumber("-2.5D-1"), -0.25f);
+    EXPECT_TRUE(scanNumber("1E39").overflow);
+    EXPECT_EQ(fixedDecimal(1000.75, 2), "1000.75");
+    EXPECT_EQ(formatTemplate("#####.## #######.##", {125.5, -1000.75}), "  125.50   -1000.75");
+    EXPECT_EQ(formatTemplate("##", {7.0}), " 7");
+    EXPECT_EQ(amountText(0.5f), ".50");
+    AmountWords words;
+    words.load();
+    EXPECT_EQ(writtenAmount(words, 12.345f), "TWELVE and 35/100");
+}
+
+// What one session leaves behind: the screens after each command, the files
+// and the printer's bytes.
+struct Outcome {
+    std::vector<std::string> screens;
+    std::string registerFile;
+    std::string settingsFile;
+    std::string printer;
+    float due = 0, paid = 0, beginning = 0, tab = 0;
+};
+
+Outcome typedSession() {
+    MemoryPlatform platform;
+    Program program{platform};
+    platform.key(Key::character(' '));
+    startUp(program);
+    Outcome out;
+    auto command = [&](char c) {
+        dispatchKey(program, Key::character(static_cast<unsigned char>(c)));
+        std::string all;
+        for (int r = 1; r <= TextScreen::rows; ++r) all += platform.screen().rowText(r) + "\n";
+        out.screens.push_back(all);
+    };
+    platform.line("ACME").line("RENT").line("125.5").line("100.25");
+    command('E');
+    platform.line("1000.75");
+    command('B');
+    platform.line("T.REG");
+    command('S');
+    platform.line("Y");
+    command('Z');
+    platform.line("T.REG");
+    command('R');
+    platform.line("1").line("10.6").line("2.5").line("0").line("Y");
+    command('I');
+    platform.line("1").line("1").line("03/15/90").line("1001").line("Y").line("Y").key(Key::character('P'));
+    command('C');
+    out.registerFile = platform.memoryDisk().read("T.REG").value_or("");
+    out.settingsFile = platform.memoryDisk().read(settingsFileName).value_or("");
+    out.printer = platform.capturedPrinter().bytes;
+    out.due = program.reg.record(1).due;
+    out.paid = program.reg.record(1).paid;
+    out.beginning = program.reg.beginningBalance;
+    PrinterLayout again;
+    loadPrinterLayout(again, platform.disk());
+    out.tab = again.tab(1);
+    return out;
+}
+
+TEST(DecimalCommaLocale, TypedSavedRetrievedAndPrintedAsUnderC) {
+    DRAFTPEN_NEED_COMMA_LOCALE(dir);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    const Outcome plain = typedSession();
+    Outcome comma;
+    {
+        InCommaLocale in(*dir);
+        ASSERT_TRUE(in.active());
+        comma = typedSession();
+    }
+    // What the typed amounts must give, so that both runs are known right.
+    EXPECT_EQ(plain.due, 125.5f);
+    EXPECT_EQ(plain.paid, 100.25f);
+    EXPECT_EQ(plain.beginning, 1000.75f);
+    EXPECT_EQ(plain.tab, 10.6f);
+    EXPECT_EQ(plain.registerFile.substr(0, 67), "\"ACME" + std::string(24, ' ') + "\",\"RENT" + std::string(15, ' ') +
+                                                   "\",125.5,100.25\r\n");
+    EXPECT_NE(plain.registerFile.find("\r\n1000.75\r\n\x1A"), std::string::npos);
+    EXPECT_EQ(plain.settingsFile.substr(0, 10), "10.6,2.5\r\n");
+    EXPECT_NE(plain.screens[0].find("   125.50   100.25    25.25"), std::string::npos) << plain.screens[0];
+    EXPECT_NE(plain.screens[1].find("Beg Bank Bal    1000.75   End Bank Bal     900.50"), std::string::npos)
+        << plain.screens[1];
+    EXPECT_NE(plain.printer.find("100.25"), std::string::npos);
+    EXPECT_NE(plain.printer.find("ONE HUNDRED and 25/100*"), std::string::npos) << visible(plain.printer);
+    EXPECT_NE(plain.printer.find("   900.50"), std::string::npos) << visible(plain.printer);
+
+    EXPECT_EQ(comma.due, plain.due);
+    EXPECT_EQ(comma.paid, plain.paid);
+    EXPECT_EQ(comma.beginning, plain.beginning);
+    EXPECT_EQ(comma.tab, plain.tab);
+    ASSERT_EQ(comma.screens.size(), plain.screens.size());
+    for (std::size_t i = 0; i < plain.screens.size(); ++i) {
+        SCOPED_TRACE("screen after command " + std::to_string(i + 1));
+        EXPECT_EQ(comma.screens[i], plain.screens[i]);
+    }
+    EXPECT_EQ(visible(comma.registerFile), visible(plain.registerFile));
+    EXPECT_EQ(visible(comma.settingsFile), visible(plain.settingsFile));
+    EXPECT_EQ(visible(comma.printer), visible(plain.printer));
+}
+
+}  // namespace
+}  // namespace draftpen

@@ -1,0 +1,183 @@
+#include "commands/PageCommand.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/Cases.hpp"
+#include "support/CheckBytes.hpp"
+#include "support/MemoryCommandIo.hpp"
+#include "support/MemoryPlatform.hpp"
+#include "support/PdfWords.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+std::string workedText() {
+    std::string text;
+    for (const std::string& line : workedCheckPaperLines()) text += line + "\n";
+    return text;
+}
+
+const std::string workedWarnings =
+    "draftpen page: page 1, line 3: columns 99-106 fall past the right edge, 8.5 in at 10 cpi\n"
+    "draftpen page: page 1, line 8: columns 112-118 fall past the right edge, 8.5 in at 10 cpi\n"
+    "draftpen page: page 1, line 11: columns 86-115 fall past the right edge, 8.5 in at 10 cpi\n";
+
+TEST(PageCommand, ReadsLpt1AndWritesTheTextWithItsWarnings) {
+    MemoryCommandIo io;
+    io.files["LPT1"] = checkBytes(1);
+    EXPECT_EQ(runPageCommand({}, io), 0);
+    EXPECT_EQ(io.standardOutput, workedText());
+    EXPECT_EQ(io.standardError, workedWarnings);
+}
+
+TEST(PageCommand, ReadsAFileOrStandardInput) {
+    MemoryCommandIo io;
+    io.files["CHECKS.PRN"] = checkBytes(1);
+    io.files["-x"] = "DASHED";
+    io.standardInput = "FROM STDIN";
+    EXPECT_EQ(runPageCommand({"--cpi", "15", "CHECKS.PRN"}, io), 0);
+    EXPECT_EQ(io.standardOutput, workedText());
+    EXPECT_EQ(io.standardError, "");
+    io.standardOutput.clear();
+    EXPECT_EQ(runPageCommand({"-"}, io), 0);
+    EXPECT_EQ(io.standardOutput, "FROM STDIN\n");
+    io.standardOutput.clear();
+    EXPECT_EQ(runPageCommand({"--", "-x"}, io), 0);
+    EXPECT_EQ(io.standardOutput, "DASHED\n");
+}
+
+TEST(PageCommand, WritesPdfAndPngToAFileOrStandardOutput) {
+    MemoryCommandIo io;
+    io.files["LPT1"] = checkBytes(1);
+    EXPECT_EQ(runPageCommand({"--pdf", "check.pdf"}, io), 0);
+    EXPECT_EQ(io.files["check.pdf"].substr(0, 5), "%PDF-");
+    EXPECT_EQ(io.standardOutput, "");
+    EXPECT_EQ(io.standardError, workedWarnings);  // the warnings go with every form
+    EXPECT_EQ(runPageCommand({"--png=-", "--grid"}, io), 0);
+    EXPECT_EQ(io.standardOutput.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    io.standardOutput.clear();
+    EXPECT_EQ(runPageCommand({"--pdf=-"}, io), 0);
+    EXPECT_EQ(io.standardOutput.substr(0, 5), "%PDF-");
+}
+
+TEST(PageCommand, APngOfSeveralPagesSaysItShowsTheFirst) {
+    MemoryCommandIo io;
+    io.files["LPT1"] = "ONE\fTWO\fTHREE";
+    EXPECT_EQ(runPageCommand({"--png", "page.png"}, io), 0);
+    EXPECT_EQ(io.standardError, "draftpen page: the PNG shows page 1 of 3; --pdf shows them all\n");
+    EXPECT_EQ(io.files["page.png"].substr(1, 3), "PNG");
+}
+
+TEST(PageCommand, UsageErrorsAndFailures) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string error;  // the first line of standard error
+    };
+    const std::vector<Case> cases{
+        {{"--cpi", "0"}, 2, "draftpen page: --cpi needs a number from 1 to 100, not '0'"},
+        {{"--offset", "1;1"}, 2, "draftpen page: --offset needs X,Y in inches, neither below 0, not '1;1'"},
+        {{"--bogus"}, 2, "draftpen page: unknown option '--bogus'"},
+        {{"--help", "LPT1"}, 2, "draftpen page: unknown option '--help'"},
+        {{"-q", "LPT1"}, 2, "draftpen page: unknown option '-q'"},
+        {{"LPT1", "OTHER"}, 2, "draftpen page: one input file at most"},
+        {{"--pdf"}, 2, "draftpen page: --pdf needs a file name, or - for standard output"},
+        {{"--png="}, 2, "draftpen page: --png needs a file name"},
+        {{"--pdf", "a.pdf", "--png", "b.png"}, 2, "draftpen page: one of --pdf and --png, once"},
+        {{""}, 2, "draftpen page: an empty file name"},
+        {{"NOTHERE"}, 1, "draftpen page: cannot read NOTHERE: No such file or directory"},
+        {{"--pdf", "LOCKED.PDF"}, 1, "draftpen page: cannot write LOCKED.PDF: Permission denied"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.args.front(); },
+        [](const Case& c) {
+            MemoryCommandIo io;
+            io.files["LPT1"] = "HELLO";
+            io.unwritable["LOCKED.PDF"] = true;
+            EXPECT_EQ(runPageCommand(c.args, io), c.status);
+            EXPECT_EQ(io.standardError.substr(0, io.standardError.find('\n')), c.error);
+            const std::string usage = c.status == 2 ? std::string(pageUsage) : "";
+            EXPECT_EQ(io.standardError.substr(io.standardError.find('\n') + 1), usage);
+            EXPECT_EQ(io.standardOutput, "");
+        });
+    MemoryCommandIo help;
+    EXPECT_EQ(runPageCommand({"--help"}, help), 0);
+    EXPECT_EQ(help.standardOutput, pageUsage);
+    EXPECT_EQ(help.standardError, "");
+    MemoryCommandIo empty;  // no LPT1 here
+    EXPECT_EQ(runPageCommand({}, empty), 1);
+    EXPECT_EQ(empty.standardError, "draftpen page: cannot read LPT1: No such file or directory\n");
+}
+
+// The built program, run by the shell in a scratch directory.
+struct ProgramRun {
+    int status;
+    std::string out, err;
+};
+
+ProgramRun runProgram(const ScratchDir& dir, const std::string& args) {
+    const char* binary = std::getenv("DRAFTPEN_BINARY");
+    if (!binary) throw std::runtime_error("DRAFTPEN_BINARY must name the built draftpen (CTest sets it)");
+    const std::string command = "cd '" + dir.path() + "' && '" + binary + "' </dev/null " + args + " >stdout 2>stderr";
+    int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("stdout").value_or(""),
+            dir.read("stderr").value_or("")};
+}
+
+TEST(PageProgram, TheBuiltProgramLaysOutLpt1) {
+    ScratchDir dir;
+    dir.write("LPT1", checkBytes(1));
+    ProgramRun text = runProgram(dir, "page");
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, workedText());
+    EXPECT_EQ(text.err, workedWarnings);
+
+    ProgramRun piped = runProgram(dir, "page --cpi 15 - <LPT1");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, workedText());
+    EXPECT_EQ(piped.err, "");
+}
+
+TEST(PageProgram, TheBuiltProgramWritesAPdfAtScale) {
+    ScratchDir dir;
+    dir.write("LPT1", checkBytes(1));
+    ProgramRun pdf = runProgram(dir, "page --cpi 15 --offset 0.5,1 --pdf check.pdf");
+    ASSERT_EQ(pdf.status, 0) << pdf.err;
+    EXPECT_EQ(pdf.out, "");
+    PdfText found = pdfText(dir.file("check.pdf"));
+    ASSERT_EQ(found.pageSizes.size(), 1u);
+    // The stub balance: line 23, column 34.
+    auto balance = std::find_if(found.words.begin(), found.words.end(),
+                                [](const PdfWord& w) { return w.text == "3765.50"; });
+    ASSERT_NE(balance, found.words.end());
+    EXPECT_NEAR(balance->xMin, 72 * (0.5 + 33 / 15.0), 0.5);
+    EXPECT_NEAR(balance->yMin, 72 * (1 + 22 / 6.0), 0.5);
+
+    ProgramRun png = runProgram(dir, "page --png - LPT1");
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(PageProgram, TheBuiltProgramsStatuses) {
+    ScratchDir dir;
+    ProgramRun missing = runProgram(dir, "page");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "draftpen page: cannot read LPT1: No such file or directory\n");
+    dir.write("LPT1", "HELLO");
+    ProgramRun unwritable = runProgram(dir, "page --pdf no-such-dir/check.pdf");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err, "draftpen page: cannot write no-such-dir/check.pdf: No such file or directory\n");
+    ProgramRun usage = runProgram(dir, "page --lpi 0");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err, "draftpen page: --lpi needs a number from 1 to 100, not '0'\n" + std::string(pageUsage));
+    ProgramRun help = runProgram(dir, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("draftpen page [options] [FILE]"), std::string::npos) << help.out;
+}
+
+}  // namespace
+}  // namespace draftpen

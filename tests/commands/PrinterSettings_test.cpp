@@ -1,0 +1,85 @@
+#include "commands/PrinterSettings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/MemoryPlatform.hpp"
+
+namespace draftpen {
+namespace {
+
+using test::MemoryPlatform;
+
+// The 28 default numbers in file order.
+const std::vector<float> defaultValues = {10, 2, 99, 0, 10, 4, 54, 0, 112, 2, 10, 0, 51, 6,
+                                          52, 1, 32, 2, 32, 6, 27, 30, 6,  0, 0,   0, 0, 0};
+
+std::vector<float> valuesOf(const PrinterLayout& layout) {
+    std::vector<float> v;
+    for (int n = 1; n <= PrinterLayout::valueCount; ++n) v.push_back(layout.value(n));
+    return v;
+}
+
+PrinterLayout defaults() {
+    PrinterLayout layout;
+    layout.loadFieldNames();
+    layout.setDefaults();
+    return layout;
+}
+
+class LoadLayout : public ::testing::Test {
+protected:
+    void load() {
+        layout.loadFieldNames();
+        loadPrinterLayout(layout, platform.disk());
+    }
+    MemoryPlatform platform;
+    PrinterLayout layout;
+};
+
+TEST_F(LoadLayout, NoFileGivesTheDefaultsAndCreatesNone) {
+    load();
+    EXPECT_EQ(valuesOf(layout), defaultValues);
+    EXPECT_EQ(layout.fieldName(5), "Check Numerical Amount");
+    EXPECT_FALSE(platform.memoryDisk().read(settingsFileName));
+}
+
+TEST_F(LoadLayout, TakesTheFilesNumbersAsRead) {
+    std::string text;
+    for (int n = 1; n <= 28; ++n) text += std::to_string(n * 10) + ".5 ";
+    text.replace(0, 4, "-300");  // held as read, out of range or not
+    platform.memoryDisk().write(settingsFileName, text);
+    load();
+    EXPECT_EQ(layout.tab(1), -300.0f);
+    EXPECT_EQ(layout.feeds(1), 20.5f);
+    EXPECT_EQ(layout.tab(10), 190.5f);
+    EXPECT_EQ(layout.controlCode(8), 280.5f);
+}
+
+TEST_F(LoadLayout, ADamagedFileKeepsWhatCameBeforeTheDamage) {
+    platform.memoryDisk().write(settingsFileName, "11,3\r\n98,1E+40\r\n7,7\r\n");
+    load();
+    std::vector<float> expected = defaultValues;
+    expected[0] = 11;
+    expected[1] = 3;
+    expected[2] = 98;
+    EXPECT_EQ(valuesOf(layout), expected);
+}
+
+TEST_F(LoadLayout, AFileThatCannotBeReadGivesTheDefaults) {
+    platform.memoryDisk().makeDirectory(settingsFileName);
+    load();
+    EXPECT_EQ(valuesOf(layout), defaultValues);
+}
+
+TEST_F(LoadLayout, SavedFileIsReplacedWhole) {
+    platform.memoryDisk().write(settingsFileName, std::string(300, 'x'));
+    PrinterLayout saved = defaults();
+    saved.tab(1) = 10.6f;
+    savePrinterLayout(saved, platform.disk());
+    EXPECT_EQ(platform.memoryDisk().read(settingsFileName), settingsFileBytes(saved));
+    load();
+    EXPECT_EQ(layout.tab(1), 10.6f);
+}
+
+}  // namespace
+}  // namespace draftpen

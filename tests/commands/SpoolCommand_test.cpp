@@ -1,0 +1,301 @@
+// The spooler through the built program: jobs written into its pipe as the
+// program's printer port writes them, a stand-in print command that records
+// or refuses them.
+#include "commands/SpoolCommand.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/FilePrinterPort.hpp"
+#include "support/Cases.hpp"
+#include "support/ChildProgram.hpp"
+
+namespace draftpen {
+namespace {
+
+// Hands a port all the bytes, as the program's printer channel does: the
+// port takes what the pipe has room for at a time.
+void sendWhole(PrinterPort& port, std::string_view bytes) {
+    for (int idle = 0; !bytes.empty();) {
+        const std::size_t n = port.send(bytes, std::chrono::milliseconds(100));
+        bytes.remove_prefix(n);
+        if (n > 0) idle = 0;
+        else if (++idle > 100) throw PlatformError("the spooler took nothing for 10 seconds");
+    }
+}
+
+using namespace test;
+using namespace std::chrono_literals;
+
+const std::string checkBytes = std::string("\x1b\x1e\x06\0\0\0\0\0", 8) + "\n\n" + std::string(98, ' ') + "03/15/90" +
+                               "\n\n\n\n\r\n" + std::string(53, ' ') + "CITY WATER DEPT" + "\n\n\n\n\n\n";
+
+bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds deadline = 10s) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool isPipe(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+std::vector<std::string> namesIn(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string n = e.path().filename().string();
+        if (n.rfind(prefix, 0) == 0) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// LPT1-failed-YYYYMMDD-HHMMSS.prn, with "-2" before ".prn" where allowed.
+bool isFailedName(const std::string& name, bool countAllowed) {
+    const std::string head = "LPT1-failed-";
+    std::string rest = name.rfind(head, 0) == 0 ? name.substr(head.size()) : "";
+    if (countAllowed && rest.size() == 21 && rest.substr(15) == "-2.prn") rest = rest.substr(0, 15) + ".prn";
+    if (rest.size() != 19 || rest[8] != '-' || rest.substr(15) != ".prn") return false;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 8 && !std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
+    return true;
+}
+
+class Spool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (builtBinary().empty()) GTEST_SKIP() << "DRAFTPEN_BINARY is not set";
+    }
+    // Records each job it is given as job1, job2, ... in the jobs directory.
+    std::string recorder() const {
+        return "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() + "/job'$((n + 1))";
+    }
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), {builtBinary(), "spool"});
+        spooler = std::make_unique<ChildProgram>(args, dir.path());
+    }
+    // Writes one job as the printer port does: open for appending, write,
+    // close. The first waits until the spooler reads the pipe.
+    void print(const std::string& bytes) {
+        FilePrinterPort port(dir.file("LPT1"));
+        ASSERT_TRUE(eventually([&] {
+            if (!isPipe(dir.file("LPT1"))) return false;
+            try {
+                sendWhole(port, bytes);
+                return true;
+            } catch (const PlatformError&) {
+                return false;  // not ready yet: nobody reads the pipe
+            }
+        })) << spooler->err();
+        port.flush();
+    }
+    std::optional<std::string> job(int n) const { return jobs.read("job" + std::to_string(n)); }
+    void waitForJobs(std::size_t n) {
+        ASSERT_TRUE(eventually([&] { return namesIn(jobs.path(), "job").size() >= n; })) << spooler->err();
+        // the command has finished writing it once the spooler says so
+        ASSERT_TRUE(eventually([&] { return spooler->err().find("job " + std::to_string(n) + " (") != std::string::npos; }))
+            << spooler->err();
+    }
+    void stop(int sig = SIGTERM) {
+        spooler->signal(sig);
+        EXPECT_EQ(spooler->wait(), 0) << spooler->err();
+    }
+
+    ScratchDir dir, jobs;
+    std::unique_ptr<ChildProgram> spooler;
+};
+
+TEST_F(Spool, EachJobReachesTheCommandAsItWasSent) {
+    start({"--raw", "--command", recorder()});
+    print(checkBytes);
+    waitForJobs(1);
+    print("second\r\n");
+    waitForJobs(2);
+    EXPECT_EQ(visible(job(1).value_or("")), visible(checkBytes));
+    EXPECT_EQ(job(2), "second\r\n");
+    EXPECT_TRUE(spooler->running());
+    stop();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));  // the pipe it made is gone
+    EXPECT_NE(spooler->err().find("job 2 (8 bytes) taken by the command\n"), std::string::npos) << spooler->err();
+    EXPECT_NE(spooler->err().find("stopped; the pipe LPT1 is removed\n"), std::string::npos) << spooler->err();
+}
+
+TEST_F(Spool, AJobIsAPdfLaidOutWithThePageOptions) {
+    start({"--paper", "a4", "--cpi", "17", "--offset", "0.5,0.25", "--command", recorder()});
+    print(checkBytes);
+    waitForJobs(1);
+    stop(SIGINT);
+    const std::string pdf = job(1).value_or("");
+    ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+    jobs.write("job.pdf", pdf);
+    const std::string cmd = "pdftotext -bbox '" + jobs.file("job.pdf") + "' -";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    ASSERT_EQ(::pclose(p), 0) << "pdftotext (poppler-utils) is needed";
+    EXPECT_NE(text.find("<page width=\"595.2"), std::string::npos) << text;  // A4
+    // Column 99 at 17 cpi, half an inch in: (0.5 + 98 / 17) * 72 points.
+    const std::size_t date = text.find(">03/15/90</word>");
+    ASSERT_NE(date, std::string::npos) << text;
+    const std::size_t xMin = text.rfind("xMin=\"", date);
+    ASSERT_NE(xMin, std::string::npos);
+    EXPECT_NEAR(std::stod(text.substr(xMin + 6)), (0.5 + 98.0 / 17) * 72, 0.5) << text;
+    EXPECT_FALSE(isPipe(dir.file("LPT1")));
+}
+
+TEST_F(Spool, ARefusedJobIsKeptAndTheSpoolerGoesOn) {
+    struct Case {
+        std::string command;
+        std::string said;  // on standard error
+    };
+    const std::vector<Case> cases{
+        {"cat > /dev/null; echo out of paper >&2; exit 3", "the command exited with status 3"},
+        {"/nonexistent/lp", "the command exited with status 127"},
+        {"kill -9 $$", "the command was ended by signal 9"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.command; },
+        [&](const Case& c) {
+            for (const std::string& f : namesIn(dir.path(), "LPT1-failed-")) std::filesystem::remove(dir.file(f));
+            start({"--raw", "--command", c.command});
+            print(checkBytes);
+            ASSERT_TRUE(eventually([&] { return namesIn(dir.path(), "LPT1-failed-").size() == 1; })) << spooler->err();
+            print("second");
+            ASSERT_TRUE(eventually([&] { return namesIn(dir.path(), "LPT1-failed-").size() == 2; })) << spooler->err();
+            ASSERT_TRUE(eventually([&] { return spooler->err().find("job 2 ") != std::string::npos; }));
+            EXPECT_TRUE(spooler->running());
+            // The names in the order the jobs failed, from the spooler's messages.
+            const std::string err = spooler->err();
+            std::vector<std::string> kept;
+            for (std::size_t at = 0; (at = err.find("kept in ", at)) != std::string::npos;) {
+                at += 8;
+                kept.push_back(err.substr(at, err.find('\n', at) - at));
+            }
+            ASSERT_EQ(kept.size(), 2u) << err;
+            EXPECT_EQ(visible(dir.read(kept[0]).value_or("")), visible(checkBytes));
+            EXPECT_EQ(dir.read(kept[1]), "second");
+            EXPECT_TRUE(isFailedName(kept[0], false)) << kept[0];
+            EXPECT_TRUE(isFailedName(kept[1], true)) << kept[1];  // "-2" when both failed in one second
+            EXPECT_NE(err.find(c.said), std::string::npos) << err;
+            EXPECT_NE(err.find("job 1 (" + std::to_string(checkBytes.size()) + " bytes) was not printed: " + c.said +
+                               "; its printer bytes are kept in " + kept[0]),
+                      std::string::npos)
+                << err;
+            if (c.command.find("out of paper") != std::string::npos) {
+                EXPECT_NE(err.find("out of paper\n"), std::string::npos) << err;  // the command's own message
+            }
+            stop();
+        });
+}
+
+TEST_F(Spool, AJobCutShortByTheEndIsKept) {
+    start({"--raw", "--command", recorder()});
+    FilePrinterPort port(dir.file("LPT1"));
+    ASSERT_TRUE(eventually([&] {
+        if (!isPipe(dir.file("LPT1"))) return false;
+        try {
+            sendWhole(port, "half a ch");
+            return true;
+        } catch (const PlatformError&) {
+            return false;
+        }
+    }));
+    std::this_thread::sleep_for(100ms);  // the spooler has read what there is
+    stop();
+    const std::vector<std::string> kept = namesIn(dir.path(), "LPT1-failed-");
+    ASSERT_EQ(kept.size(), 1u) << spooler->err();
+    EXPECT_EQ(dir.read(kept[0]), "half a ch");
+    EXPECT_TRUE(namesIn(jobs.path(), "job").empty());
+}
+
+TEST_F(Spool, APipeThatWasThereIsUsedAndLeft) {
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    start({"--raw", "--command", recorder()});
+    print("job");
+    waitForJobs(1);
+    stop();
+    EXPECT_TRUE(isPipe(dir.file("LPT1")));
+    EXPECT_EQ(job(1), "job");
+    EXPECT_NE(spooler->err().find("stopped\n"), std::string::npos) << spooler->err();
+}
+
+TEST_F(Spool, AnEntryThatIsNotAPipeIsRefused) {
+    dir.write("LPT1", "earlier checks");
+    ProgramRun run = runDraftpen({"spool", "--command", recorder()}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("LPT1 exists and is not a named pipe"), std::string::npos) << run.err;
+    EXPECT_EQ(dir.read("LPT1"), "earlier checks");
+
+    std::filesystem::remove(dir.file("LPT1"));
+    std::filesystem::create_directory(dir.file("LPT1"));
+    run = runDraftpen({"spool", "--command", recorder()}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("LPT1")));
+}
+
+TEST_F(Spool, UsageErrors) {
+    const std::vector<std::vector<std::string>> cases{
+        {}, {"--raw"}, {"--command"}, {"--command", ""}, {"--command", "lp", "--bogus"}, {"--command", "lp", "--cpi", "0"},
+        {"--command", "lp", "extra"},
+    };
+    forEachCase(
+        cases, [](const std::vector<std::string>& a) { return std::to_string(a.size()) + " arguments"; },
+        [&](const std::vector<std::string>& args) {
+            std::vector<std::string> all{"spool"};
+            all.insert(all.end(), args.begin(), args.end());
+            const ProgramRun run = runDraftpen(all, dir.path());
+            EXPECT_EQ(run.status, 2);
+            EXPECT_NE(run.err.find("usage: draftpen spool --command CMD"), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
+        });
+}
+
+TEST_F(Spool, HelpIsTheUsage) {
+    const ProgramRun run = runDraftpen({"spool", "--help"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("usage: draftpen spool --command CMD", 0), 0u) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
+}
+
+TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
+    const SpoolRequestParse p = parseSpoolRequest({"--cpi", "17", "--command", "--grid", "--raw", "--offset", "0.5,0.25"});
+    ASSERT_EQ(p.error, "");
+    EXPECT_EQ(p.request.command, "--grid");
+    EXPECT_TRUE(p.request.raw);
+    EXPECT_FALSE(p.request.options.grid);
+    EXPECT_EQ(p.request.options.cpi, 17);
+    EXPECT_EQ(p.request.options.offsetX, 0.5);
+    EXPECT_EQ(p.request.options.offsetY, 0.25);
+}
+
+TEST(SpoolRequest, AFailedJobIsNamedByWhenItFailed) {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 3;
+    when.tm_hour = 9;
+    when.tm_min = 5;
+    when.tm_sec = 1;
+    EXPECT_EQ(failedJobName("LPT1", when, 1), "LPT1-failed-20261203-090501.prn");
+    EXPECT_EQ(failedJobName("LPT1", when, 2), "LPT1-failed-20261203-090501-2.prn");
+}
+
+}  // namespace
+}  // namespace draftpen

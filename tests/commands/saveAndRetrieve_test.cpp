@@ -1,0 +1,274 @@
+#include "commands/retrieveRegister.hpp"
+#include "commands/saveRegister.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "model/RegisterFile.hpp"
+#include "model/ScreenTexts.hpp"
+#include "screen/RegisterScreen.hpp"
+#include "support/Cases.hpp"
+#include "support/FaultyFileSystem.hpp"
+#include "support/Session.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+std::string padded(std::string text) {
+    text.resize(TextScreen::cols, ' ');
+    return text;
+}
+
+// Record n holds "P<n>", "R<n>", n and n, the balance 1000.
+std::string numberedFile(int records, bool balance) {
+    std::string out;
+    for (int n = 1; n <= records; ++n) {
+        const std::string k = std::to_string(n);
+        out += "\"P" + k + "\",\"R" + k + "\"," + k + "," + k + "\r\n";
+    }
+    if (balance) out += "1000\r\n";
+    return out + "\x1A";
+}
+
+class RegisterFilesTest : public Session {
+protected:
+    // Every record differs from the numbered file; the totals are left stale
+    // on purpose, so a test sees whether they were recomputed.
+    void fillOldRegister() {
+        for (int n = 1; n <= 72; ++n) {
+            program.reg.record(n).payTo = "old " + std::to_string(n);
+            program.reg.record(n).forReference = "ref";
+            program.reg.record(n).due = static_cast<float>(1000 + n);
+            program.reg.record(n).paid = static_cast<float>(n);
+        }
+        program.reg.beginningBalance = 777.0f;
+        program.reg.totalDue = -1.0f;
+        program.reg.totalPaid = -1.0f;
+        program.reg.totalBalance = -1.0f;
+    }
+    // Puts the window on records 37-54 with record 40 highlighted.
+    void goToRecord40() {
+        press(pgDn);
+        press(pgDn);
+        for (int i = 0; i < 3; ++i) press(down);
+        ASSERT_EQ(program.reg.topRecord, 37);
+        ASSERT_EQ(program.reg.currentRecord, 40);
+    }
+    // The register screen is on view with this window and highlight.
+    void expectRegisterScreen(int top, int current) {
+        EXPECT_EQ(row(1).substr(0, 9), "R# Pay To");
+        for (int n = top; n < top + 18; ++n) EXPECT_EQ(row(n - top + 3), padded(registerRowText(program.reg, n)));
+        EXPECT_EQ(row(22), padded(totalsText(program.reg)));
+        EXPECT_TRUE(colored(screen(), current - top + 3, 1, 2, 0, 7));
+        EXPECT_FALSE(screen().cursorShown());
+    }
+    MemoryDisk& dir() { return platform.memoryDisk(); }
+};
+
+TEST_F(RegisterFilesTest, SaveListsTheDirectoryThenAsks) {
+    for (const char* name : {"NOEXT", "A.TXT", "LONGFILENAME.TEXT", ".hidden"}) dir().write(name, "x");
+    dir().makeDirectory("SUB");
+    platform.type("MY.REG");
+    EXPECT_THROW(press('s'), ScriptExhausted);  // stopped while the name is typed
+    EXPECT_EQ(row(1), padded("A       .TXT LONGFILENAME.TEXT         NOEXT       "));
+    EXPECT_EQ(row(2), padded("Enter File Name for Save: MY.REG"));
+    EXPECT_EQ(row(3), std::string(80, ' '));
+    EXPECT_EQ(row(25), std::string(80, ' '));
+}
+
+TEST_F(RegisterFilesTest, RetrieveAsksAtTheTopOfAnEmptyDirectory) {
+    platform.type("X");
+    EXPECT_THROW(press('R'), ScriptExhausted);
+    EXPECT_EQ(row(1), padded("Enter File Name to Retrieve: X"));
+    EXPECT_EQ(row(2), std::string(80, ' '));
+}
+
+TEST_F(RegisterFilesTest, SaveWritesTheRegisterAndKeepsThePage) {
+    fillOldRegister();
+    goToRecord40();
+    dir().write("MY.REG", "an older file of that name");
+    platform.line("MY.REG");
+    press('S');
+    EXPECT_EQ(dir().read("MY.REG"), registerFileBytes(program.reg));
+    EXPECT_EQ(platform.beeps, 0);
+    EXPECT_EQ(program.reg.record(72).payTo, "old 72");
+    EXPECT_EQ(program.reg.totalDue, -1.0f);  // S)ave changes nothing in memory
+    expectRegisterScreen(37, 40);
+}
+
+TEST_F(RegisterFilesTest, SaveThatCannotWriteBeepsAndKeepsEverything) {
+    fillOldRegister();
+    goToRecord40();
+    dir().write("plain", "untouched");
+    for (const char* name : {"plain/x", "", "\"\""}) {
+        SCOPED_TRACE(name);
+        platform.line(name);
+        press('S');
+        expectRegisterScreen(37, 40);
+    }
+    EXPECT_EQ(platform.beeps, 3);
+    EXPECT_EQ(dir().read("plain"), "untouched");
+    EXPECT_EQ(program.reg.record(1).payTo, "old 1");
+}
+
+TEST(RegisterFilesFaults, FailedSaveKeepsTheOldFileWhole) {
+    for (const char* step : {"write", "fsync", "rename"}) {
+        SCOPED_TRACE(step);
+        FaultyDiskPlatform platform;
+        Program program(platform);
+        platform.key(Key::character(' '));
+        startUp(program);
+        program.reg.record(1).payTo = "new";
+        platform.dir().write("OLD.REG", "old register");
+        platform.files.failOn = step;
+        platform.line("OLD.REG");
+        dispatchKey(program, Key::character('S'));
+        EXPECT_EQ(platform.beeps, 1);
+        EXPECT_EQ(platform.dir().read("OLD.REG"), "old register");
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(platform.dir().path()))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"OLD.REG"});
+        EXPECT_EQ(program.reg.record(1).payTo, "new");
+        EXPECT_EQ(platform.screen().rowText(1).substr(0, 9), "R# Pay To");
+    }
+}
+
+TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
+    program.reg.record(1).payTo = "SMITH, JOHN" + std::string(17, ' ');
+    program.reg.record(1).forReference = "RENT" + std::string(15, ' ');
+    program.reg.record(1).due = 123456.78f;
+    program.reg.record(1).paid = 100.0f;
+    program.reg.record(72).payTo = "LAST";
+    program.reg.record(72).paid = -12.0f;
+    program.reg.beginningBalance = 1000.0f;
+    program.reg.recomputeTotals();
+    platform.line("BOOK");
+    press('s');
+    const CheckRegister saved = program.reg;
+
+    fillOldRegister();
+    goToRecord40();
+    platform.line("BOOK");
+    press('r');
+    EXPECT_EQ(platform.beeps, 0);
+    for (int n = 1; n <= 72; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(program.reg.record(n).payTo, saved.record(n).payTo);
+        EXPECT_EQ(program.reg.record(n).forReference, saved.record(n).forReference);
+        if (n != 1) {
+            EXPECT_EQ(program.reg.record(n).due, saved.record(n).due);
+        }
+        EXPECT_EQ(program.reg.record(n).paid, saved.record(n).paid);
+    }
+    EXPECT_EQ(program.reg.record(1).due, 123456.796875f);  // seven digits survive
+    EXPECT_EQ(program.reg.beginningBalance, 1000.0f);
+    EXPECT_EQ(program.reg.totalDue, 123456.796875f);
+    EXPECT_EQ(program.reg.totalPaid, 88.0f);
+    EXPECT_EQ(program.reg.totalBalance, 123368.796875f);
+    EXPECT_EQ(program.reg.topRecord, 1);
+    EXPECT_EQ(program.reg.currentRecord, 1);
+    expectRegisterScreen(1, 1);
+    EXPECT_EQ(row(3).substr(0, 14), " 1 SMITH, JOHN");
+}
+
+TEST_F(RegisterFilesTest, RetrieveOfAMissingOrUnusableNameBeepsAndKeepsThePage) {
+    dir().makeDirectory("SUB");
+    dir().write("plain", "x");
+    const std::vector<std::string> names = {"NOSUCH.REG", "", "SUB", "plain/x"};
+    forEachCase(names, [](const std::string& n) { return n; }, [&](const std::string& name) {
+        fillOldRegister();
+        goToRecord40();
+        const int beeps = platform.beeps;
+        platform.line(name);
+        press('R');
+        EXPECT_EQ(platform.beeps, beeps + 1);
+        EXPECT_EQ(program.reg.record(1).payTo, "old 1");
+        EXPECT_EQ(program.reg.beginningBalance, 777.0f);
+        EXPECT_EQ(program.reg.totalPaid, 2628.0f);  // recomputed all the same
+        EXPECT_EQ(program.reg.topRecord, 37);
+        EXPECT_EQ(program.reg.currentRecord, 40);
+        expectRegisterScreen(37, 40);
+        press(pgUp);
+        press(pgUp);
+    });
+}
+
+TEST_F(RegisterFilesTest, RetrieveOfAFileEndingAfterLine40KeepsTheRest) {
+    dir().write("SHORT.REG", numberedFile(40, false) + std::string(60, '\0'));
+    fillOldRegister();
+    goToRecord40();
+    platform.line("SHORT.REG");
+    press('R');
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(program.reg.record(1).payTo, "P1");
+    EXPECT_EQ(program.reg.record(40).payTo, "P40");
+    EXPECT_EQ(program.reg.record(40).due, 40.0f);
+    EXPECT_EQ(program.reg.record(41).payTo, "old 41");
+    EXPECT_EQ(program.reg.record(41).due, 1041.0f);
+    EXPECT_EQ(program.reg.beginningBalance, 777.0f);
+    // 1 + ... + 40 from the file, then 1041 + ... + 1072.
+    EXPECT_EQ(program.reg.totalDue, 820.0f + 32000.0f + 1808.0f);
+    EXPECT_EQ(program.reg.totalPaid, 2628.0f);
+    EXPECT_EQ(program.reg.topRecord, 37);
+    EXPECT_EQ(program.reg.currentRecord, 40);
+    expectRegisterScreen(37, 40);
+}
+
+TEST_F(RegisterFilesTest, RetrieveOfACompleteFileWithoutFillerLoads) {
+    dir().write("FULL.REG", numberedFile(72, true));
+    fillOldRegister();
+    goToRecord40();
+    platform.line("FULL.REG");
+    press('R');
+    EXPECT_EQ(platform.beeps, 0);
+    EXPECT_EQ(program.reg.record(72).forReference, "R72");
+    EXPECT_EQ(program.reg.beginningBalance, 1000.0f);
+    EXPECT_EQ(program.reg.totalDue, 2628.0f);
+    expectRegisterScreen(1, 1);
+}
+
+TEST_F(RegisterFilesTest, RetrieveOfAnOverflowingAmountStoresNothingInfinite) {
+    dir().write("BIG.REG", "\"a\",\"b\",1E39,5\r\n");
+    fillOldRegister();
+    platform.line("BIG.REG");
+    press('R');
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(program.reg.record(1).forReference, "b");
+    EXPECT_EQ(program.reg.record(1).due, 1001.0f);
+    EXPECT_EQ(program.reg.record(1).paid, 1.0f);
+    EXPECT_EQ(program.reg.currentRecord, 1);
+    expectRegisterScreen(1, 1);
+}
+
+TEST_F(RegisterFilesTest, RetrieveReadsAFileOnlyAsFarAsARegisterFileCanReach) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        int beeps;
+    };
+    const std::string file = numberedFile(72, true);
+    const std::vector<Case> cases{
+        // Without its end mark: what follows the balance is never needed.
+        {"a register file and megabytes after it", file.substr(0, file.size() - 1) + std::string(3 << 20, 'x'), 0},
+        // Items past the first megabyte count as beyond the end of the file.
+        {"a register file after a megabyte of blanks", std::string(PosixDisk::readLimit, ' ') + file, 1},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            platform.beeps = 0;
+            fillOldRegister();
+            dir().write("BIG.REG", c.bytes);
+            platform.line("BIG.REG");
+            press('R');
+            EXPECT_EQ(platform.beeps, c.beeps);
+            EXPECT_EQ(program.reg.record(72).forReference, c.beeps == 0 ? "R72" : "ref");
+        });
+}
+
+}  // namespace
+}  // namespace draftpen

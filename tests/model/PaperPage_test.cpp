@@ -1,0 +1,244 @@
+#include "model/PaperPage.hpp"
+#include "render/PaperRender.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/Cases.hpp"
+#include "support/CheckBytes.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+std::string blanks(std::size_t n) { return std::string(n, ' '); }
+
+
+std::string joinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& l : lines) text += l + "\n";
+    return text;
+}
+
+std::string text(std::string_view bytes, const PaperOptions& options = {}) {
+    return pagesText(layOutPages(bytes, options));
+}
+
+TEST(PaperPage, TheWorkedCheckAsText) {
+    EXPECT_EQ(text(checkBytes(1)), joinLines(workedCheckPaperLines()));
+}
+
+TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
+    // Each check with stubs takes 29 lines (its 6 last feeds and the CR LF
+    // before the next stub date); the third starts on line 59 and its
+    // reference line, 10 lines on, is line 3 of page 2.
+    std::vector<PaperPage> pages = layOutPages(checkBytes(3), PaperOptions{});
+    ASSERT_EQ(pages.size(), 2u);
+    const char* balances[] = {"3765.50", "2531.00", "1296.50"};  // each check lowers it
+    for (std::size_t check = 0; check < 3; ++check) {
+        std::vector<std::string> one = workedCheckPaperLines();
+        one[22] = lineWith({{34, balances[check]}});
+        for (std::size_t i = 0; i < one.size(); ++i) {
+            std::size_t line = check * 29 + i + 1;
+            auto& page = line <= 66 ? pages[0] : pages[1];
+            std::size_t at = line <= 66 ? line : line - 66;
+            std::string got;
+            if (at <= page.lines.size() && !page.lines[at - 1].empty()) {
+                const PaperLine& l = page.lines[at - 1];
+                got = blanks(l.firstColumn - 1) + l.text;
+            }
+            EXPECT_EQ(got, one[i]) << "check " << check + 1 << ", line " << line;
+        }
+    }
+    EXPECT_EQ(pages[1].lines.size(), 3u * 29 - 6 - 66);
+    std::string all = pagesText(pages);
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 1);
+    EXPECT_EQ(all.substr(all.find('\f') + 1, 3), std::string("\n\n "));  // lines 1, 2 empty
+}
+
+TEST(PaperPage, TheRulesOfTheBytes) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+        PaperOptions options{};
+    };
+    PaperOptions lfReturns;
+    lfReturns.lfReturns = true;
+    PaperOptions sixLines;  // a 1 in high page at 6 lpi holds 6 lines
+    sixLines.heightIn = 1;
+    const std::vector<Case> cases{
+        {"printable bytes move right", "AB C", "AB C\n"},
+        {"CR goes to column 1", "ABC\rx", "xBC\n"},
+        {"LF keeps the column", "AB\nC\nD", "AB\n  C\n   D\n"},
+        {"LF returns when told", "AB\nC\nD", "AB\nC\nD\n", lfReturns},
+        {"CR LF", "AB\r\nC", "AB\nC\n"},
+        {"a blank prints nothing", "ABC\r  x", "ABx\n"},
+        {"FF starts a page at column 1", "AB\n\fC", "AB\n\fC\n"},
+        {"empty pages in between are kept", "A\f\fB", "A\n\f\fB\n"},
+        {"no sheet after the last text", "A\n\f\n\n\f  \n", "A\n"},
+        {"nothing printed", std::string("\0\n\r\f", 4), ""},
+        {"ESC takes the next byte", "\x1b" "AB\x1b\x1b" "C\x1b", "BC\n"},
+        {"other control bytes print nothing", std::string("A\0\a\b\t\v\x0e\x1f" "B", 9), "AB\n"},
+        {"line 7 of six is line 1 of the next page", "A\n\n\n\n\n\nB\n\n\n\n\n\nC", "A\n\f B\n\f  C\n",
+         sixLines},
+        {"bytes from 128 as their characters", "\xc4\xc4\xb3\x9c\x7f", "\u2500\u2500\u2502\u00a3\u2302\n"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.what; },
+        [](const Case& c) { EXPECT_EQ(text(c.bytes, c.options), c.text); });
+}
+
+TEST(PaperPage, ALineFarRightIsKeptWhole) {
+    std::string bytes = blanks(5000) + "X\nY";
+    std::vector<PaperPage> pages = layOutPages(bytes, PaperOptions{});
+    ASSERT_EQ(pages[0].lines.size(), 2u);
+    EXPECT_EQ(pages[0].lines[0].firstColumn, 5001u);
+    EXPECT_EQ(pages[0].lines[1].firstColumn, 5002u);
+    EXPECT_EQ(pages[0].lines[1].at(5002), 'Y');
+    EXPECT_EQ(pages[0].lines[1].at(5001), ' ');
+}
+
+TEST(PaperPage, EdgeWarnings) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> warnings;
+        PaperOptions options{};
+    };
+    PaperOptions twelve;
+    twelve.cpi = 12;
+    PaperOptions fifteen;
+    fifteen.cpi = 15;
+    PaperOptions shifted;
+    shifted.offsetX = 0.5;
+    shifted.offsetY = 0.5;
+    PaperOptions a4;
+    a4.widthIn = 210 / 25.4;
+    a4.heightIn = 297 / 25.4;
+    a4.offsetY = 0.25;
+    const std::vector<Case> cases{
+        {"the worked check at 10 cpi",
+         checkBytes(1),
+         {"page 1, line 3: columns 99-106 fall past the right edge, 8.5 in at 10 cpi",
+          "page 1, line 8: columns 112-118 fall past the right edge, 8.5 in at 10 cpi",
+          "page 1, line 11: columns 86-115 fall past the right edge, 8.5 in at 10 cpi"}},
+        {"the worked check at 12 cpi",
+         checkBytes(1),
+         {"page 1, line 3: columns 103-106 fall past the right edge, 8.5 in at 12 cpi",
+          "page 1, line 8: columns 112-118 fall past the right edge, 8.5 in at 12 cpi",
+          "page 1, line 11: columns 103-115 fall past the right edge, 8.5 in at 12 cpi"},
+         twelve},
+        {"the worked checks fit at 15 cpi", checkBytes(3), {}, fifteen},
+        {"column 85 is the last at 10 cpi", blanks(84) + "X", {}},
+        {"one column", blanks(85) + "X",
+         {"page 1, line 1: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
+        {"blanks past the edge are no text", std::string("X") + blanks(200), {}},
+        {"text beyond blanks past the edge", blanks(90) + "A" + blanks(9) + "B",
+         {"page 1, line 1: columns 91-101 fall past the right edge, 8.5 in at 10 cpi"}},
+        {"an offset moves the edge", blanks(80) + "X",
+         {"page 1, line 1: column 81 falls past the right edge, 8.5 in at 10 cpi from a 0.5 in offset"},
+         shifted},
+        // The paper moves 66 lines a page; an offset of half an inch puts
+        // the last three below the sheet.
+        {"an offset pushes lines below the bottom",
+         std::string(62, '\n') + "A\nB\n\r\nC" + blanks(200) + "D\fE",
+         {"page 1, line 64: column 2 falls below the bottom edge, 11 in at 6 lpi from a 0.5 in offset",
+          "page 1, line 66: columns 1-202 fall below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"},
+         shifted},
+        {"below the bottom takes the place of past the right",
+         std::string(65, '\n') + blanks(100) + "Z",
+         {"page 1, line 66: column 101 falls below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"},
+         shifted},
+        {"a4 holds 70 lines at 6 lpi, 68 below a quarter inch", std::string(67, '\n') + "A\nB\nC",
+         {"page 1, line 69: column 2 falls below the bottom edge, 11.69 in at 6 lpi from a 0.25 in offset",
+          "page 1, line 70: column 3 falls below the bottom edge, 11.69 in at 6 lpi from a 0.25 in offset"},
+         a4},
+        {"pages are named", std::string("\f\n") + blanks(85) + "X",
+         {"page 2, line 2: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.what; },
+        [](const Case& c) { EXPECT_EQ(edgeWarnings(layOutPages(c.bytes, c.options), c.options), c.warnings); });
+}
+
+TEST(PaperPage, PageAndPaperSizes) {
+    PaperOptions o;
+    EXPECT_EQ(linesPerPage(o), 66);
+    EXPECT_EQ(lastColumnOnPaper(o), 85);
+    EXPECT_EQ(lastLineOnPaper(o), 66);
+    o.lpi = 8;
+    o.cpi = 17;
+    EXPECT_EQ(linesPerPage(o), 88);
+    EXPECT_EQ(lastColumnOnPaper(o), 144);
+    o.offsetX = 0.3;
+    o.offsetY = 0.1;
+    EXPECT_EQ(lastColumnOnPaper(o), 139);  // 8.2 in at 17 cpi is 139.4 columns
+    EXPECT_EQ(lastLineOnPaper(o), 87);
+    EXPECT_EQ(linesPerPage(o), 88);        // the paper still moves a whole sheet
+}
+
+TEST(PaperPage, OptionsAreTakenAndTheRestKeptInOrder) {
+    PaperOptionsParse p = parsePaperOptions({"--pdf", "out.pdf", "--cpi", "17", "--lpi=8", "--paper", "legal",
+                                             "--offset", "0.25,0.5", "--lf-returns", "--grid", "in", "-"});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.rest, (std::vector<std::string>{"--pdf", "out.pdf", "in", "-"}));
+    EXPECT_EQ(p.options.cpi, 17);
+    EXPECT_EQ(p.options.lpi, 8);
+    EXPECT_EQ(p.options.widthIn, 8.5);
+    EXPECT_EQ(p.options.heightIn, 14);
+    EXPECT_EQ(p.options.offsetX, 0.25);
+    EXPECT_EQ(p.options.offsetY, 0.5);
+    EXPECT_TRUE(p.options.lfReturns);
+    EXPECT_TRUE(p.options.grid);
+
+    PaperOptionsParse none = parsePaperOptions({});
+    EXPECT_EQ(none.error, "");
+    EXPECT_EQ(none.options.cpi, 10);
+    EXPECT_EQ(none.options.lpi, 6);
+    EXPECT_EQ(none.options.widthIn, 8.5);
+    EXPECT_EQ(none.options.heightIn, 11);
+    EXPECT_FALSE(none.options.lfReturns || none.options.grid);
+
+    PaperOptionsParse a4 = parsePaperOptions({"--paper=a4"});
+    EXPECT_NEAR(a4.options.widthIn, 8.2677, 1e-4);
+    EXPECT_NEAR(a4.options.heightIn, 11.6929, 1e-4);
+    PaperOptionsParse custom = parsePaperOptions({"--paper", "9.5x11"});
+    EXPECT_EQ(custom.options.widthIn, 9.5);
+    EXPECT_EQ(custom.options.heightIn, 11);
+
+    PaperOptionsParse ended = parsePaperOptions({"--grid", "--", "--cpi", "x"});
+    EXPECT_EQ(ended.error, "");
+    EXPECT_EQ(ended.rest, (std::vector<std::string>{"--", "--cpi", "x"}));
+}
+
+TEST(PaperPage, ValuesThatDoNotFit) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{"--cpi"}, "--cpi needs a value"},
+        {{"--cpi", "ten"}, "--cpi needs a number from 1 to 100, not 'ten'"},
+        {{"--cpi", "0"}, "--cpi needs a number from 1 to 100, not '0'"},
+        {{"--lpi", "6x"}, "--lpi needs a number from 1 to 100, not '6x'"},
+        {{"--lpi="}, "--lpi needs a number from 1 to 100, not ''"},
+        {{"--cpi", "nan"}, "--cpi needs a number from 1 to 100, not 'nan'"},
+        {{"--paper", "tabloid"}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'tabloid'"},
+        {{"--paper", "8.5x"}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '8.5x'"},
+        {{"--paper", "0.5x11"}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '0.5x11'"},
+        {{"--offset", "1"}, "--offset needs X,Y in inches, neither below 0, not '1'"},
+        {{"--offset", "-0.1,0"}, "--offset needs X,Y in inches, neither below 0, not '-0.1,0'"},
+        {{"--offset", "9,0"}, "--offset 9,0 lies off the 8.5x11 in paper"},
+        {{"--offset", "1,3", "--paper", "4x3"}, "--offset 1,3 lies off the 4x3 in paper"},
+        {{"--grid=yes"}, "--grid takes no value"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.args.front(); },
+        [](const Case& c) { EXPECT_EQ(parsePaperOptions(c.args).error, c.error); });
+}
+
+}  // namespace
+}  // namespace draftpen

@@ -1,0 +1,265 @@
+#include "render/PaperRender.hpp"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "support/Cases.hpp"
+#include "support/CheckBytes.hpp"
+#include "support/MemoryPlatform.hpp"
+#include "support/PdfWords.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+// A word of the paper: its text, line and first column.
+struct PaperWord {
+    std::size_t line, column;
+    std::string text;
+};
+
+std::vector<PaperWord> wordsOf(const std::vector<std::string>& lines, std::size_t firstLine = 1) {
+    std::vector<PaperWord> words;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::string& s = lines[l];
+        for (std::size_t i = 0; i < s.size();) {
+            if (s[i] == ' ') {
+                ++i;
+                continue;
+            }
+            std::size_t end = s.find(' ', i);
+            if (end == std::string::npos) end = s.size();
+            words.push_back({firstLine + l, i + 1, s.substr(i, end - i)});
+            i = end;
+        }
+    }
+    return words;
+}
+
+// Where a character at this column and line has its left edge and its
+// line its top, in points from the paper's top-left corner.
+double leftOf(std::size_t column, const PaperOptions& o) { return 72 * (o.offsetX + (column - 1) / o.cpi); }
+double topOf(std::size_t line, const PaperOptions& o) { return 72 * (o.offsetY + (line - 1) / o.lpi); }
+
+PdfText pdfOf(const std::string& bytes, const PaperOptions& options, const ScratchDir& dir) {
+    dir.write("check.pdf", renderPdf(bytes, options));
+    return pdfText(dir.file("check.pdf"));
+}
+
+// Every word found once on its page, its box's left edge and top where the
+// formula puts them, within half a point; and no other word.
+void expectWordsAt(const PdfText& pdf, int page, const std::vector<PaperWord>& expected, const PaperOptions& o) {
+    std::vector<PdfWord> found;
+    for (const PdfWord& w : pdf.words)
+        if (w.page == page) found.push_back(w);
+    EXPECT_EQ(found.size(), expected.size()) << "words on page " << page;
+    for (const PaperWord& e : expected) {
+        SCOPED_TRACE("\"" + e.text + "\" at line " + std::to_string(e.line) + ", column " + std::to_string(e.column));
+        auto it = std::find_if(found.begin(), found.end(), [&](const PdfWord& w) {
+            return w.text == e.text && std::abs(w.yMin - topOf(e.line, o)) < 3;
+        });
+        ASSERT_NE(it, found.end()) << "not found on page " << page;
+        EXPECT_NEAR(it->xMin, leftOf(e.column, o), 0.5);
+        EXPECT_NEAR(it->yMin, topOf(e.line, o), 0.5);
+        found.erase(it);
+    }
+}
+
+TEST(PaperRender, TheWorkedCheckLandsWhereThePitchesPutIt) {
+    ScratchDir dir;
+    PaperOptions fits;  // at 15 cpi the whole check fits the letter sheet
+    fits.cpi = 15;
+    PaperOptions shifted;
+    shifted.cpi = 17;
+    shifted.lpi = 8;
+    shifted.widthIn = 210 / 25.4;
+    shifted.heightIn = 297 / 25.4;
+    shifted.offsetX = 0.4;
+    shifted.offsetY = 0.75;
+    const std::string bytes = checkBytes(1);
+    const std::vector<PaperWord> words = wordsOf(workedCheckPaperLines());
+    ASSERT_EQ(words.size(), 23u);
+    for (const PaperOptions& o : {fits, shifted}) {
+        SCOPED_TRACE(std::to_string(o.cpi) + " cpi");
+        PdfText pdf = pdfOf(bytes, o, dir);
+        ASSERT_EQ(pdf.pageSizes.size(), 1u);
+        EXPECT_NEAR(pdf.pageSizes[0].first, o.widthIn * 72, 0.01);
+        EXPECT_NEAR(pdf.pageSizes[0].second, o.heightIn * 72, 0.01);
+        expectWordsAt(pdf, 1, words, o);
+    }
+}
+
+TEST(PaperRender, OnePdfPagePerPaperPage) {
+    ScratchDir dir;
+    PaperOptions o;
+    o.cpi = 15;
+    PdfText pdf = pdfOf(checkBytes(3), o, dir);
+    ASSERT_EQ(pdf.pageSizes.size(), 2u);
+    // The third check starts on line 59; its lines from 67 on are page 2's.
+    std::vector<std::string> third = workedCheckPaperLines();
+    third[22] = lineWith({{34, "1296.50"}});
+    std::vector<std::string> onPage2(third.begin() + 8, third.end());
+    expectWordsAt(pdf, 2, wordsOf(onPage2, 67 - 66), o);
+}
+
+TEST(PaperRender, TextPastTheRightEdgeIsNotOnThePage) {
+    ScratchDir dir;
+    PaperOptions o;  // 85 columns
+    PdfText pdf = pdfOf(checkBytes(1), o, dir);
+    std::vector<std::string> lines = workedCheckPaperLines();
+    for (std::string& line : lines)
+        if (line.size() > 85) line.resize(85);  // column 85 is the last on the sheet
+    expectWordsAt(pdf, 1, wordsOf(lines), o);
+    EXPECT_EQ(lines[10].substr(82), "FOU");
+}
+
+TEST(PaperRender, TheFontIsDejaVuSansMono) {
+    ScratchDir dir;
+    dir.write("check.pdf", renderPdf(checkBytes(1), PaperOptions{}));
+    std::string fonts = commandOutput("pdffonts '" + dir.file("check.pdf") + "'");
+    EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
+}
+
+TEST(PaperRender, TheGridNumbersColumnsAndLinesAndLeavesTheText) {
+    ScratchDir dir;
+    PaperOptions o;
+    o.cpi = 15;
+    o.grid = true;
+    PdfText pdf = pdfOf(checkBytes(1), o, dir);
+    std::vector<PdfWord> text, labels;
+    for (const PdfWord& w : pdf.words)
+        (w.yMax - w.yMin < 9 ? labels : text).push_back(w);  // labels are in small type
+    pdf.words = text;
+    expectWordsAt(pdf, 1, wordsOf(workedCheckPaperLines()), o);
+    auto labelAt = [&](const std::string& number, std::size_t column, std::size_t line) {
+        return std::any_of(labels.begin(), labels.end(), [&](const PdfWord& w) {
+            return w.text == number && w.xMin >= leftOf(column, o) && w.xMin < leftOf(column + 1, o) &&
+                   w.yMin >= topOf(line, o) && w.yMin < topOf(line + 1, o);
+        });
+    };
+    EXPECT_TRUE(labelAt("10", 10, 11));
+    EXPECT_TRUE(labelAt("120", 120, 61));
+    EXPECT_TRUE(labelAt("5", 1, 5));
+    EXPECT_TRUE(labelAt("65", 1, 65));
+    EXPECT_FALSE(labelAt("130", 130, 1));  // 8.5 in at 15 cpi is 127 columns
+}
+
+// A decoded PNG: grey levels of its pixels.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<int> grey;  // row by row, 0 black to 255 white
+    int at(int x, int y) const { return grey[static_cast<std::size_t>(y * width + x)]; }
+};
+
+cairo_status_t readFrom(void* closure, unsigned char* data, unsigned int length) {
+    auto* source = static_cast<std::string_view*>(closure);
+    if (source->size() < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(data, source->data(), length);
+    source->remove_prefix(length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+Picture decode(const std::string& png) {
+    std::string_view source = png;
+    cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readFrom, &source);
+    Picture p;
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        p.width = cairo_image_surface_get_width(s);
+        p.height = cairo_image_surface_get_height(s);
+        const unsigned char* data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                std::uint32_t px;
+                std::memcpy(&px, data + y * stride + x * 4, 4);
+                p.grey.push_back(static_cast<int>(((px >> 16) & 0xFF) + ((px >> 8) & 0xFF) + (px & 0xFF)) / 3);
+            }
+        }
+    }
+    cairo_surface_destroy(s);
+    return p;
+}
+
+std::uint32_t bigEndian(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+TEST(PaperRender, ThePngIsThePaperAt150Dpi) {
+    struct Case {
+        const char* paper;
+        double width, height;
+        std::uint32_t pixelsWide, pixelsHigh;
+    };
+    const std::vector<Case> cases{{"letter", 8.5, 11, 1275, 1650}, {"a4", 210 / 25.4, 297 / 25.4, 1240, 1754}};
+    forEachCase(
+        cases, [](const Case& c) { return c.paper; },
+        [](const Case& c) {
+            PaperOptions o;
+            o.widthIn = c.width;
+            o.heightIn = c.height;
+            std::string png = renderPng(checkBytes(1), o);
+            ASSERT_GE(png.size(), 24u);
+            EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+            EXPECT_EQ(png.substr(12, 4), "IHDR");
+            EXPECT_EQ(bigEndian(png, 16), c.pixelsWide);
+            EXPECT_EQ(bigEndian(png, 20), c.pixelsHigh);
+        });
+}
+
+TEST(PaperRender, ThePngHasInkOnlyInTheCellsOfTheText) {
+    PaperOptions o;  // 10 cpi, 6 lpi: a cell is 15 by 25 pixels at 150 dpi
+    Picture p = decode(renderPng(checkBytes(1), o));
+    ASSERT_EQ(p.width, 1275);
+    ASSERT_EQ(p.height, 1650);
+    const double scale = 150.0 / 72;
+    std::vector<PaperWord> words = wordsOf(workedCheckPaperLines());
+    std::vector<bool> inText(p.grey.size(), false);
+    for (const PaperWord& w : words) {
+        int x0 = static_cast<int>(leftOf(w.column, o) * scale), y0 = static_cast<int>(topOf(w.line, o) * scale);
+        int x1 = static_cast<int>(leftOf(w.column + w.text.size(), o) * scale), y1 = static_cast<int>(topOf(w.line + 1, o) * scale);
+        int darkest = 255;
+        for (int y = std::max(0, y0 - 1); y <= std::min(p.height - 1, y1 + 1); ++y) {
+            for (int x = std::max(0, x0 - 1); x <= std::min(p.width - 1, x1 + 1); ++x) {
+                inText[static_cast<std::size_t>(y * p.width + x)] = true;
+                darkest = std::min(darkest, p.at(x, y));
+            }
+        }
+        if (x0 < p.width) {
+            EXPECT_LT(darkest, 64) << w.text << " at column " << w.column;
+        }
+    }
+    int stray = 0;
+    for (std::size_t i = 0; i < p.grey.size(); ++i)
+        if (!inText[i] && p.grey[i] != 255) ++stray;
+    EXPECT_EQ(stray, 0) << "pixels off white outside the text's cells";
+}
+
+TEST(PaperRender, TheGridIsLightGrey) {
+    PaperOptions o;
+    o.grid = true;
+    Picture p = decode(renderPng(checkBytes(1), o));
+    ASSERT_EQ(p.width, 1275);
+    // The edge between columns 1 and 2 (x = 15 px) across line 40, which is empty.
+    int darkest = 255;
+    for (int x = 13; x <= 17; ++x) darkest = std::min(darkest, p.at(x, 39 * 25 + 12));
+    EXPECT_LT(darkest, 250);
+    EXPECT_GT(darkest, 150);
+    // Midway in a cell of an empty line stays white.
+    EXPECT_EQ(p.at(22, 39 * 25 + 12), 255);
+    // The text stays black over the grid.
+    int text = 255;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 135; x < 255; ++x) text = std::min(text, p.at(x, y));
+    EXPECT_LT(text, 64);
+}
+
+}  // namespace
+}  // namespace draftpen

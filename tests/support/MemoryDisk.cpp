@@ -1,0 +1,43 @@
+#include "support/MemoryDisk.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace draftpen::test {
+
+void MemoryDisk::checkUsable(const std::string& name) const {
+    if (name.empty()) throw PlatformError("empty file name");
+    if (directories_.count(name)) throw PlatformError("is a directory: " + name);
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
+        if (files_.count(name.substr(0, slash))) throw PlatformError("not a directory: " + name);
+}
+
+std::optional<std::string> MemoryDisk::readFile(const std::string& name) {
+    checkUsable(name);
+    std::optional<std::string> bytes = read(name);
+    if (bytes && bytes->size() > readLimit) bytes->resize(readLimit);
+    return bytes;
+}
+
+void MemoryDisk::replaceFile(const std::string& name, std::string_view bytes) {
+    checkUsable(name);
+    write(name, bytes);
+}
+
+std::vector<std::string> MemoryDisk::listFiles() {
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : files_)
+        if (name[0] != '.' && name.find('/') == std::string::npos) names.push_back(name);
+    // In the locale's collation, as the real disk lists them.
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return std::strcoll(a.c_str(), b.c_str()) < 0; });
+    return names;
+}
+
+std::optional<std::string> MemoryDisk::read(const std::string& name) const {
+    const auto it = files_.find(name);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace draftpen::test
