@@ -18,19 +18,6 @@ std::string csi(int n, char final) {
     return s;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // Sequences are built by appending: GCC 12 at -O3 warns falsely on
 // "literal" + std::string.
 std::string joined(std::string_view a, std::string_view b, std::string_view c = {}, std::string_view d = {},
@@ -60,7 +47,7 @@ void FrameEncoder::assumeCleared() {
 
 std::string FrameEncoder::glyph(std::uint8_t ch) const {
     std::string g;
-    if (options_.utf8) appendUtf8(g, cp437::toUnicode(ch));
+    if (options_.utf8) cp437::appendUtf8(g, cp437::toUnicode(ch));
     else g.push_back(cp437::toAscii(ch));
     return g;
 }

@@ -3,28 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "support/MemoryPlatform.hpp"
+#include "support/LayoutValues.hpp"
 
 namespace draftpen {
 namespace {
 
 using test::MemoryPlatform;
 
-// The 28 default numbers in file order.
-const std::vector<float> defaultValues = {10, 2, 99, 0, 10, 4, 54, 0, 112, 2, 10, 0, 51, 6,
-                                          52, 1, 32, 2, 32, 6, 27, 30, 6,  0, 0,   0, 0, 0};
-
-std::vector<float> valuesOf(const PrinterLayout& layout) {
-    std::vector<float> v;
-    for (int n = 1; n <= PrinterLayout::valueCount; ++n) v.push_back(layout.value(n));
-    return v;
-}
-
-PrinterLayout defaults() {
-    PrinterLayout layout;
-    layout.loadFieldNames();
-    layout.setDefaults();
-    return layout;
-}
+using test::defaults;
+using test::defaultValues;
+using test::valuesOf;
 
 class LoadLayout : public ::testing::Test {
 protected:

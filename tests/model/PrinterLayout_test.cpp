@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Cases.hpp"
+#include "support/LayoutValues.hpp"
 
 namespace draftpen {
 namespace {
@@ -14,22 +15,9 @@ const std::string defaultLines =
     "10,2\r\n99,0\r\n10,4\r\n54,0\r\n112,2\r\n10,0\r\n51,6\r\n52,1\r\n32,2\r\n32,6\r\n"
     "27\r\n30\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
 
-// The 28 default numbers in file order.
-const std::vector<float> defaultValues = {10, 2, 99, 0, 10, 4, 54, 0, 112, 2, 10, 0, 51, 6,
-                                          52, 1, 32, 2, 32, 6, 27, 30, 6,  0, 0,   0, 0, 0};
-
-std::vector<float> valuesOf(const PrinterLayout& layout) {
-    std::vector<float> v;
-    for (int n = 1; n <= PrinterLayout::valueCount; ++n) v.push_back(layout.value(n));
-    return v;
-}
-
-PrinterLayout defaults() {
-    PrinterLayout layout;
-    layout.loadFieldNames();
-    layout.setDefaults();
-    return layout;
-}
+using test::defaults;
+using test::defaultValues;
+using test::valuesOf;
 
 TEST(PrinterLayout, NamesAndDefaultsByField) {
     const PrinterLayout blank;

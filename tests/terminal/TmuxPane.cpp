@@ -112,21 +112,6 @@ std::vector<ShownCell> parseCapture(const std::string& text, int width, int heig
     return cells;
 }
 
-std::string utf8(char32_t cp) {
-    std::string out;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-    return out;
-}
-
 std::optional<std::string> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -216,7 +201,7 @@ std::string ShownScreen::picture() const {
     for (int r = 1; r <= height; ++r) {
         std::snprintf(label, sizeof label, "%2d|", r);
         out += label;
-        for (int c = 1; c <= width; ++c) out += utf8(at(r, c).ch);
+        for (int c = 1; c <= width; ++c) cp437::appendUtf8(out, at(r, c).ch);
         out += "|\n";
     }
     std::snprintf(label, sizeof label, "%d,%d", cursorRow, cursorCol);
