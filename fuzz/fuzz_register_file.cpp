@@ -22,9 +22,17 @@ constexpr int records = CheckRegister::recordCount;
 constexpr int valueCount = 4 * records + 1;
 
 // Marks no reader can give back: a text holding the end-of-data byte, and
-// not-a-number.
-const std::string markText("\x1A", 1);
+// not-a-number. The text mark is set and tested byte by byte, so that
+// neither takes a call into the library.
+constexpr char markByte = '\x1A';
 constexpr float markNumber = std::numeric_limits<float>::quiet_NaN();
+
+UNCOVERED void setMark(std::string& t) {
+    t.clear();
+    t.push_back(markByte);
+}
+
+UNCOVERED bool isMark(const std::string& t) { return t.size() == 1 && t[0] == markByte; }
 
 // A register kept from run to run, so that its texts keep their room, with
 // its records looked up once.
@@ -39,8 +47,8 @@ struct Held {
 // Every value of the register holds its mark.
 UNCOVERED void markAll(Held& h) {
     for (RegisterRecord* r : h.rec) {
-        r->payTo = markText;
-        r->forReference = markText;
+        setMark(r->payTo);
+        setMark(r->forReference);
         r->due = markNumber;
         r->paid = markNumber;
     }
@@ -53,8 +61,8 @@ UNCOVERED void markAll(Held& h) {
 UNCOVERED int valuesReached(const Held& h) {
     int i = 0;
     for (const RegisterRecord* r : h.rec) {
-        if (r->payTo == markText) return i;
-        if (r->forReference == markText) return i + 1;
+        if (isMark(r->payTo)) return i;
+        if (isMark(r->forReference)) return i + 1;
         if (std::isnan(r->due)) return i + 2;
         if (std::isnan(r->paid)) return i + 3;
         i += 4;
@@ -66,11 +74,11 @@ UNCOVERED int valuesReached(const Held& h) {
 // is then cleared, to the register as a user might hold it.
 UNCOVERED void checkText(bool read, std::string& t, std::string_view input) {
     if (!read) {
-        FUZZ_CHECK(t == markText, input);
+        FUZZ_CHECK(isMark(t), input);
         t.clear();
     } else {
         FUZZ_CHECK(t.size() <= input.size(), input);
-        FUZZ_CHECK(t.find('\x1A') == std::string::npos, input);
+        FUZZ_CHECK(t.find(markByte) == std::string::npos, input);
     }
 }
 
