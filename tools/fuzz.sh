@@ -19,9 +19,12 @@ mkdir -p "$build/findings"
 for t in $targets; do
     corpus="$build/corpus/$t"
     mkdir -p "$corpus"
+    # A target's dictionary, where it has one, holds the bytes its reader tests for.
+    dict=""
+    if [ -f "fuzz/$t.dict" ]; then dict="-dict=fuzz/$t.dict"; fi
     echo "fuzzing $t for $seconds s" >&2
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 \
+        "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -print_final_stats=1 $dict \
         -artifact_prefix="$build/findings/$t-" "$corpus" fuzz/seeds/$t 2>"$build/fuzz-$t.log" ||
         { tail -40 "$build/fuzz-$t.log" >&2; exit 1; }
     grep -E '^stat::number_of_executed_units|^Done' "$build/fuzz-$t.log" >&2 || true
