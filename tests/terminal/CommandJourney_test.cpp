@@ -23,12 +23,6 @@ using namespace test;
 
 class CommandJourney : public TerminalJourney {
 protected:
-    void quit() {
-        press('q');
-        type("y");
-        send(enter);
-        expectExitedRestored(0);
-    }
     void editRecord(std::string_view payTo, std::string_view ref, std::string_view due, std::string_view paid) {
         press('e');
         line(payTo);
@@ -242,10 +236,7 @@ TEST_F(CommandJourney, ListStopsAtEscape) {
     EXPECT_LT(records.size() / 81, 72u);  // and not all of them
     EXPECT_EQ(printed.find("Beg Bank Bal"), std::string::npos);  // nor the totals
     EXPECT_EQ(after.rowText(3).substr(0, 2), " 1");
-    press('q');  // the program still takes keys
-    type("y");
-    send(enter);
-    expectExitedRestored(0);
+    quit();  // the program still takes keys
 }
 
 TEST_F(CommandJourney, ListOfFiveRecordsSendsTenLines) {

@@ -56,6 +56,13 @@ protected:
     // terminal is the shell's again: normal screen, cursor shown, cursor
     // keys in normal mode, the tty modes as before.
     void expectExitedRestored(int status);
+    // Q)uit, answered Y: the program ends and the terminal is restored.
+    void quit() {
+        press('q');
+        type("y");
+        send(test::enter);
+        expectExitedRestored(0);
+    }
 
     // A file in the program's directory before it starts, also given to
     // every replay.

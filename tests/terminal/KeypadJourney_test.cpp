@@ -36,10 +36,7 @@ TEST_F(KeypadJourney, AmountsTypedAndFieldsEndedOnTheKeypad) {
     press('b');
     keypad("99/3*2+1-7\r");  // the other keypad characters type themselves too: 99, then the rest is not a number
     EXPECT_EQ(rowShown(22).substr(0, 23), "Beg Bank Bal      99.00");
-    press('q');
-    type("y");
-    send(enter);
-    expectExitedRestored(0);
+    quit();
 }
 
 }  // namespace

@@ -19,12 +19,6 @@ protected:
         TerminalJourney::SetUp();
     }
     std::string rowShown(int row) { return pane->capture().rowText(row); }
-    void quit() {
-        press('q');
-        type("y");
-        send(enter);
-        expectExitedRestored(0);
-    }
 };
 
 TEST_F(LocaleJourney, AmountsWithDecimalsUnderADecimalCommaLocale) {

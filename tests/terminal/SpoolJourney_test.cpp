@@ -74,10 +74,7 @@ TEST_F(SpoolJourney, EachPrintedCheckIsOneJob) {
     spooler.signal(SIGTERM);
     EXPECT_EQ(spooler.wait(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
-    press('q');
-    type("y");
-    send(enter);
-    expectExitedRestored(0);
+    quit();
 }
 
 }  // namespace

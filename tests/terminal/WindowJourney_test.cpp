@@ -90,10 +90,7 @@ TEST_P(TermJourney, EveryFrameShowsTheModelScreen) {
     pane->resize(80, 25);
     expectModelScreen();
     press(down);
-    press('q');
-    type("y");
-    send(enter);
-    expectExitedRestored(0);
+    quit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terms, TermJourney, ::testing::Values("xterm-256color", "tmux-256color"),
