@@ -23,13 +23,6 @@ using namespace test;
 
 class CommandJourney : public TerminalJourney {
 protected:
-    void editRecord(std::string_view payTo, std::string_view ref, std::string_view due, std::string_view paid) {
-        press('e');
-        line(payTo);
-        line(ref);
-        line(due);
-        line(paid);
-    }
     std::string rowShown(int row) { return pane->capture().rowText(row); }
 };
 
@@ -123,13 +116,7 @@ TEST_F(CommandJourney, ChecksPrintTwoAndSkipOne) {
     editRecord("PHONE", "MAY", "", "20");
     press('b');
     line("5000");
-    press('c');
-    line("");
-    line("");
-    line("03/15/90");
-    line("1001");
-    line("Y");
-    line("Y");
+    startCheckRun();
     press('P');
     EXPECT_EQ(rowShown(1).substr(0, 40), "Position check number  1002  in printer.");
     press('S');

@@ -56,6 +56,25 @@ protected:
     // terminal is the shell's again: normal screen, cursor shown, cursor
     // keys in normal mode, the tty modes as before.
     void expectExitedRestored(int status);
+    // E)dit of the highlighted record, each field typed and ended by Enter.
+    void editRecord(std::string_view payTo, std::string_view ref, std::string_view due, std::string_view paid) {
+        press('e');
+        line(payTo);
+        line(ref);
+        line(due);
+        line(paid);
+    }
+    // C)hecks over the whole register, dated 03/15/90 from check 1001, with
+    // stubs and running balances: the first check is then on offer.
+    void startCheckRun() {
+        press('c');
+        line("");
+        line("");
+        line("03/15/90");
+        line("1001");
+        line("Y");
+        line("Y");
+    }
     // Q)uit, answered Y: the program ends and the terminal is restored.
     void quit() {
         press('q');

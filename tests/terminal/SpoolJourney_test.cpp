@@ -42,22 +42,12 @@ TEST_F(SpoolJourney, EachPrintedCheckIsOneJob) {
 
     press(' ');
     for (const char* paid : {"1234.50", "99.95"}) {
-        press('e');
-        line("CITY WATER DEPT");
-        line("ACCT 2231");
-        line("");
-        line(paid);
+        editRecord("CITY WATER DEPT", "ACCT 2231", "", paid);
         press(down);
     }
     press('b');
     line("5000");
-    press('c');
-    line("");
-    line("");
-    line("03/15/90");
-    line("1001");
-    line("Y");
-    line("Y");
+    startCheckRun();
     press('P');
     ASSERT_TRUE(eventually([&] { return spooler.err().find("job 1 (") != std::string::npos; })) << spooler.err();
     const std::string first = model().printerBytes;
