@@ -48,7 +48,18 @@ void print(Program& p, const PrinterBytes& out) {
                                const std::optional<Key> k = platform.pollKey();  // any other key is dropped
                                return k && k->code == keycode::Esc;
                            }};
-    sendToPrinter(platform.printer(), out, p.printerColumn, wait);
+    PrinterPort& port = platform.printer();
+    try {
+        sendToPrinter(port, out, p.printerColumn, wait);
+    } catch (const PlatformError&) {
+        // Failed or given up: the port is let go here, so the rest of this
+        // job and whatever is printed next never reach the printer as one job.
+        try {
+            port.flush();
+        } catch (const PlatformError&) {
+        }
+        throw;
+    }
 }
 
 void endPrinting(Program& p) { p.platform.printer().flush(); }

@@ -37,7 +37,8 @@ struct PrinterWait {
 void sendToPrinter(PrinterPort& port, const PrinterBytes& out, int& column, const PrinterWait& wait);
 
 // The run's printer: its port, the platform's clock, and ESC while the
-// printer takes nothing gives up. The head's column is the run's.
+// printer takes nothing gives up. The head's column is the run's. On a
+// failure or when the user gave up the port is let go before the throw.
 void print(Program& p, const PrinterBytes& out);
 
 // Ends a check or a listing: the printer port is let go.

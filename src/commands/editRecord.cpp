@@ -17,9 +17,12 @@ void editRecord(Program& p) {
     redrawCurrentRow(s, reg);
     rec.forReference = editField(p, p.insertMode, rec.forReference, registerScreen.forReference.onRow(row));
     redrawCurrentRow(s, reg);
-    rec.due = editAmount(p, p.insertMode, rec.due, registerScreen.due.onRow(row));
+    // An amount that would carry a total past single range is refused.
+    if (!reg.storeAmount(rec.due, editAmount(p, p.insertMode, rec.due, registerScreen.due.onRow(row))))
+        p.platform.beep();
     redrawCurrentRow(s, reg);
-    rec.paid = editAmount(p, p.insertMode, rec.paid, registerScreen.paid.onRow(row));
+    if (!reg.storeAmount(rec.paid, editAmount(p, p.insertMode, rec.paid, registerScreen.paid.onRow(row))))
+        p.platform.beep();
     redrawCurrentRow(s, reg);
     reg.recomputeTotals();
     drawTotalsAndMenu(s, reg);

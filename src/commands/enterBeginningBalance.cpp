@@ -11,7 +11,9 @@ void enterBeginningBalance(Program& p) {
     clearPromptLine(s);
     s.write("Enter Starting Bank Balance..");
     float& balance = p.reg.beginningBalance;
-    balance = editAmount(p, p.insertMode, balance, registerScreen.beginningBalance);
+    // A balance that would carry the ending balance past single range is refused.
+    if (!p.reg.storeAmount(balance, editAmount(p, p.insertMode, balance, registerScreen.beginningBalance)))
+        p.platform.beep();
     drawTotalsAndMenu(s, p.reg);
 }
 

@@ -1,6 +1,7 @@
 #include "model/CheckRegister.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "model/NumberText.hpp"
@@ -18,16 +19,36 @@ const RegisterRecord& CheckRegister::record(int n) const {
     return records_[static_cast<std::size_t>(n)];
 }
 
-void CheckRegister::recomputeTotals() {
-    float due = 0.0f;
-    float paid = 0.0f;
+RegisterTotals CheckRegister::sums() const {
+    RegisterTotals t;
     for (int n = 1; n <= recordCount; ++n) {
-        due = records_[static_cast<std::size_t>(n)].due + due;
-        paid = records_[static_cast<std::size_t>(n)].paid + paid;
+        t.due = records_[static_cast<std::size_t>(n)].due + t.due;
+        t.paid = records_[static_cast<std::size_t>(n)].paid + t.paid;
     }
-    totalDue = due;
-    totalPaid = paid;
-    totalBalance = due - paid;
+    t.balance = t.due - t.paid;
+    t.ending = beginningBalance - t.paid;
+    return t;
+}
+
+void CheckRegister::recomputeTotals() {
+    const RegisterTotals t = sums();
+    totalDue = t.due;
+    totalPaid = t.paid;
+    totalBalance = t.balance;
+}
+
+bool CheckRegister::storeAmount(float& amount, float value) {
+    const RegisterTotals before = sums();
+    const float old = amount;
+    amount = value;
+    const RegisterTotals after = sums();
+    const auto lost = [](float was, float now) { return std::isfinite(was) && !std::isfinite(now); };
+    if (lost(before.due, after.due) || lost(before.paid, after.paid) || lost(before.balance, after.balance) ||
+        lost(before.ending, after.ending)) {
+        amount = old;
+        return false;
+    }
+    return true;
 }
 
 void CheckRegister::zeroAmounts() {

@@ -15,6 +15,14 @@ struct RegisterRecord {
     float balance() const { return due - paid; }
 };
 
+// The three totals and the ending balance, as the totals line shows them.
+struct RegisterTotals {
+    float due = 0.0f;
+    float paid = 0.0f;
+    float balance = 0.0f;
+    float ending = 0.0f;
+};
+
 // The whole working data: 72 records, the beginning balance, the totals and
 // the 18-row window over the records.
 class CheckRegister {
@@ -29,6 +37,12 @@ public:
     // Sums due and paid over records 1 to 72 in order, each addition rounded
     // to single precision, then the difference of the two rounded totals.
     void recomputeTotals();
+    // What recomputeTotals would make of the records as they are now.
+    RegisterTotals sums() const;
+    // Stores `value` in `amount` (a due or paid of this register, or its
+    // beginning balance) unless that carries a total or the ending balance
+    // past single range where it was within it; false, nothing changed, then.
+    bool storeAmount(float& amount, float value);
     float endingBalance() const { return beginningBalance - totalPaid; }
     // Every amount becomes 0, the beginning balance too; texts stay. The
     // totals are left for recomputeTotals.

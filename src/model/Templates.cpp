@@ -1,10 +1,19 @@
 #include "model/Templates.hpp"
 
+#include <cmath>
+
 #include "model/NumberText.hpp"
 
 namespace draftpen {
 
 std::string formatNumberField(double value, int width, int decimals) {
+    // A total past single range has no digits to show, but must never read
+    // as zero: the overflow mark and what it is.
+    if (!std::isfinite(value)) {
+        const std::string text = std::isnan(value) ? "%NAN" : value < 0 ? "%-INF" : "%INF";
+        const auto w = static_cast<std::size_t>(width);
+        return text.size() >= w ? text : std::string(w - text.size(), ' ') + text;
+    }
     std::string digits = fixedDecimal(value, decimals);
     // A field with no "#" before the point shows no 0 there.
     const int intWidth = width - (decimals > 0 ? decimals + 1 : 0);

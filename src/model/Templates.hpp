@@ -19,7 +19,8 @@ std::string formatTemplate(std::string_view tmpl, const std::vector<TemplateValu
 
 // A number in a numeric field `width` wide with `decimals` places: rounded on
 // its exact value, halves away from zero, right-aligned; "%" and the whole
-// number when it does not fit.
+// number when it does not fit; "%INF", "%-INF" or "%NAN", right-aligned, for
+// a value beyond any range (a total of amounts too large to add).
 std::string formatNumberField(double value, int width, int decimals);
 
 }  // namespace draftpen

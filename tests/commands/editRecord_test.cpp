@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "commands/enterBeginningBalance.hpp"
 #include "commands/zeroOut.hpp"
 #include "screen/RegisterScreen.hpp"
@@ -211,6 +213,45 @@ TEST_F(RecordEditingTest, AnAmountBeyondSinglePrecisionBeepsAndKeepsTheOldValue)
     editWith("", "", "3E38", "");
     EXPECT_EQ(platform.beeps, 2);
     EXPECT_EQ(rec(2).due, 3e38f);
+}
+
+TEST_F(RecordEditingTest, AnAmountThatCarriesATotalPastSingleRangeBeepsAndKeepsTheOldValue) {
+    rec(1) = RegisterRecord{"", "", 3e38f, 0.0f};
+    rec(2) = RegisterRecord{"P", "F", 5.0f, 3.0f};
+    program.reg.recomputeTotals();
+    showPage(1, 2);
+    // The due total would be infinite; then $ Bal (due less paid) would be.
+    editWith("", "", "3E38", "-3E38");
+    EXPECT_EQ(platform.beeps, 2);
+    EXPECT_EQ(rec(2).due, 5.0f);
+    EXPECT_EQ(rec(2).paid, 3.0f);
+    EXPECT_EQ(cells(screen(), 4, 54, 79), "    5.00     3.00     2.00");
+    EXPECT_TRUE(std::isfinite(program.reg.totalDue));
+    EXPECT_TRUE(std::isfinite(program.reg.totalBalance));
+
+    // The ending balance is a total too: B)eginBal refuses to carry it past.
+    rec(3) = RegisterRecord{"", "", 0.0f, 3e38f};
+    program.reg.recomputeTotals();
+    platform.keys({del, del, del}).line("-3E38");
+    press('b');
+    EXPECT_EQ(platform.beeps, 3);
+    EXPECT_EQ(program.reg.beginningBalance, 0.0f);
+    EXPECT_EQ(row(25), menuLine);
+}
+
+TEST_F(RecordEditingTest, TotalsPastSingleRangeNeverShowAsZeroAndEditsGoOn) {
+    // As a retrieved file can leave them: two dues of 3E38.
+    rec(1) = RegisterRecord{"", "", 3e38f, 0.0f};
+    rec(2) = RegisterRecord{"", "", 3e38f, 0.0f};
+    program.reg.recomputeTotals();
+    drawRegisterScreen(program.screen(), program.reg);
+    EXPECT_EQ(row(22), pad("Beg Bank Bal       0.00   End Bank Bal       0.00        %INF     0.00     %INF", 80));
+    // A total already beyond range refuses nothing more.
+    showPage(1, 3);
+    editWith("", "", "7", "");
+    EXPECT_EQ(platform.beeps, 0);
+    EXPECT_EQ(rec(3).due, 7.0f);
+    EXPECT_EQ(row(22), pad("Beg Bank Bal       0.00   End Bank Bal       0.00        %INF     0.00     %INF", 80));
 }
 
 TEST_F(RecordEditingTest, AnAmountTooLongForItsFieldSurvivesEnter) {

@@ -160,6 +160,7 @@ TEST_F(ListingTest, EscapeStopsItWithinHalfASecondWhileThePrinterTakesNothing) {
     EXPECT_LE(port.waited, 500ms);
     EXPECT_EQ(platform.beeps, 0);  // stopped by the user, not failed
     EXPECT_GE(port.flushes, 1);    // the port was let go
+    EXPECT_FALSE(port.open);
     EXPECT_EQ(row(25).substr(0, 7), "E)dit  ");
     EXPECT_EQ(platform.waitForKey().text, "q");  // the key after ESC is the command loop's
 }
@@ -174,6 +175,7 @@ TEST_F(ListingTest, APrinterThatTakesNothingForTenSecondsBeepsAndTheProgramGoesO
     EXPECT_EQ(port.bytes.size(), 500u);
     EXPECT_GE(port.waited, 10000ms);
     EXPECT_LT(port.waited, 10100ms);
+    EXPECT_FALSE(port.open);  // the port was let go: the next job is one of its own
     EXPECT_EQ(row(1).substr(0, t.columnHeader.size()), t.columnHeader);
     EXPECT_EQ(row(25).substr(0, 7), "E)dit  ");
 }

@@ -408,6 +408,7 @@ TEST_F(ChecksTest, APrinterThatStallsIsAFailureAfterTenSecondsOrAtEscape) {
             EXPECT_EQ(printed().size(), 40u);
             EXPECT_GE(port.waited, c.atLeast);
             EXPECT_LE(port.waited, c.atMost);
+            EXPECT_FALSE(port.open);  // the port was let go: the next check is a job of its own
             expectRegisterScreen();
             EXPECT_TRUE(platform.scriptDone());  // record 2 was never offered
         });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "support/Cases.hpp"
 
 namespace draftpen {
@@ -17,6 +19,7 @@ struct Field {
 };
 
 TEST(Templates, NumericFields) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
     const std::vector<Field> cases = {
         {0.0, 8, 2, "    0.00"},
         {0.5, 8, 2, "    0.50"},
@@ -40,6 +43,11 @@ TEST(Templates, NumericFields) {
         {static_cast<double>(0.1f) + static_cast<double>(0.2f), 8, 2, "    0.30"},
         {0.125, 8, 2, "    0.13"},  // an exact half goes away from zero
         {-0.125, 8, 2, "   -0.13"},
+        // Past single range (two amounts of 3E38 added): never a zero.
+        {inf, 8, 2, "    %INF"},
+        {-inf, 8, 2, "   %-INF"},
+        {inf - inf, 8, 2, "    %NAN"},
+        {inf, 3, 0, "%INF"},
     };
     forEachCase(cases, [](const Field& c) { return std::string(c.text); },
                 [](const Field& c) { EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text); });

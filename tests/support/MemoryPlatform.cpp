@@ -34,9 +34,11 @@ std::optional<std::string> ScratchDir::read(const std::string& name) const {
 
 std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds wait) {
     std::size_t taken = 0;
+    if (!b.empty()) open = true;
     for (char c : b) {
         if (failAfter && bytes.size() >= *failAfter) {
             if (taken > 0) return taken;  // the failure shows on the next byte
+            open = false;  // as a port that fails closes its file
             throw PlatformError("printer out of paper");
         }
         if (stallAfter && bytes.size() >= *stallAfter && !(stallEnds && clock_ >= *stallEnds)) break;
@@ -51,6 +53,7 @@ std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds 
 }
 
 void CapturedPrinter::flush() {
+    open = false;
     if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");
     ++flushes;
 }

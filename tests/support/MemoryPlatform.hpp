@@ -45,6 +45,7 @@ public:
     void flush() override;
     std::string bytes;                       // everything the printer took
     int flushes = 0;
+    bool open = false;                       // a job begun and not yet let go, as a port's open file
     std::optional<std::size_t> failAfter;    // fail once this many bytes are in
     std::optional<std::size_t> stallAfter;   // take nothing once this many bytes are in
     std::optional<std::chrono::milliseconds> stallEnds;  // the clock at which it takes bytes again
