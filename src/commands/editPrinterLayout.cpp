@@ -46,15 +46,17 @@ void editPrinterLayout(Program& p) {
         clearPromptLine(s);
         const float n =
             askLine(p, "Enter item number to edit or 0 to exit: ", {.stayOnRow = true, .kind = AnswerKind::number}).number;
-        if (n < 1 || n > 18) break;
-        if (n <= 10) {
+        // Items 1..10 are the fields, 11..18 the codes.
+        constexpr int fields = PrinterLayout::fieldCount;
+        if (n < 1 || n > fields + PrinterLayout::codeCount) break;
+        if (n <= fields) {
             const int i = static_cast<int>(roundWhole(n));
             askValue(p, "Horizontal tab position (or RETURN to leave unchanged):", p.layout.tab(i), placeRange);
             askValue(p, "Vertical feeds to next field (or RETURN to leave unchanged):", p.layout.feeds(i), placeRange);
             // Drawn over the old table: the screen is not cleared.
             drawLayoutItems(s, p.layout);
         } else {
-            const int j = static_cast<int>(roundWhole(n - 10));
+            const int j = static_cast<int>(roundWhole(n - fields));
             if (j < 1) continue;  // just above 10 names no code: ask for the item again
             askValue(p, "ASCII Control Code (or RETURN to leave unchanged):", p.layout.controlCode(j), codeRange);
             drawControlCodes(s, p.layout);

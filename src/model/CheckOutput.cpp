@@ -14,31 +14,30 @@ CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const Amo
 
     std::string written = writtenAmount(words, check.paid).value_or("");
     if (written.size() < writtenAmountWidth) written.append(writtenAmountWidth - written.size(), '*');
-    struct Field {
-        bool printed;      // false: the field only moves the paper
-        std::string text;  // the bytes at the field's column
-    };
-    const bool stubs = check.printStubs;
-    const Field fields[PrinterLayout::fieldCount] = {
-        {stubs, check.checkDate},
-        {true, check.checkDate},
-        {stubs, check.payTo},
-        {true, check.payTo},
-        {true, amountText(check.paid)},
-        {stubs, check.forReference},
-        {true, written},
-        {true, check.forReference},
-        {stubs, checkAmountField(check.paid) + "\r"},
-        {stubs && check.printBalances, checkAmountField(check.runningBalance)},
+    const auto textOf = [&](CheckValue v) -> std::string {
+        switch (v) {
+        case CheckValue::date: return check.checkDate;
+        case CheckValue::payTo: return check.payTo;
+        case CheckValue::figures: return amountText(check.paid);
+        case CheckValue::forReference: return check.forReference;
+        case CheckValue::writtenAmount: return written;
+        // The stub's amount ends with a CR; the balance goes on the line below it.
+        case CheckValue::stubAmount: return checkAmountField(check.paid) + "\r";
+        case CheckValue::stubBalance: return checkAmountField(check.runningBalance);
+        }
+        return {};
     };
     CheckTrace trace{};
     for (int fieldIndex = 1; fieldIndex <= PrinterLayout::fieldCount; ++fieldIndex) {
-        const Field& f = fields[fieldIndex - 1];
-        if (f.printed) {
+        const LayoutFieldSpec& f = layoutFields[static_cast<std::size_t>(fieldIndex - 1)];
+        // A field left out still moves the paper by its feeds.
+        const bool printed =
+            (!f.onStub || check.printStubs) && (f.value != CheckValue::stubBalance || check.printBalances);
+        if (printed) {
             const int before = out.printerColumn;
             out.moveToColumn(layout.tab(fieldIndex));
             trace[static_cast<std::size_t>(fieldIndex - 1)] = {true, out.bytes().size(), out.printerColumn < before};
-            out.send(f.text);
+            out.send(textOf(f.value));
         }
         out.lineFeeds(layout.feeds(fieldIndex));
     }

@@ -6,36 +6,21 @@
 namespace draftpen {
 namespace {
 
-struct FieldDefault {
-    float tab;    // the printer column
-    float feeds;  // line feeds after the field
-};
-
-constexpr std::array<FieldDefault, PrinterLayout::fieldCount> fieldDefaults{{
-    {10, 2}, {99, 0}, {10, 4}, {54, 0}, {112, 2}, {10, 0}, {51, 6}, {52, 1}, {32, 2}, {32, 6},
-}};
-constexpr std::array<float, 3> codeDefaults{27, 30, 6};
-
 // The settings reader's blanks; a line feed is no blank here but a line end.
 bool isSpaceOrTab(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
 void PrinterLayout::loadFieldNames() {
-    std::string_view rest = fieldNameList;
-    for (std::string& name : names_) {
-        const std::size_t comma = rest.find(',');
-        name = std::string(rest.substr(0, comma));
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    }
+    for (int i = 1; i <= fieldCount; ++i) names_[slot(i)] = std::string(layoutFields[slot(i)].name);
 }
 
 void PrinterLayout::setDefaults() {
     for (int i = 1; i <= fieldCount; ++i) {
-        tab(i) = fieldDefaults[slot(i)].tab;
-        feeds(i) = fieldDefaults[slot(i)].feeds;
+        tab(i) = layoutFields[slot(i)].tab;
+        feeds(i) = layoutFields[slot(i)].feeds;
     }
-    for (int j = 1; j <= 3; ++j) controlCode(j) = codeDefaults[slot(j)];
+    for (std::size_t j = 0; j < defaultControlCodes.size(); ++j) codes_[j] = defaultControlCodes[j];
 }
 
 std::vector<float> readSettings(std::string_view bytes) {

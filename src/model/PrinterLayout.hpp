@@ -9,7 +9,8 @@
 namespace draftpen {
 
 // The ten printed fields of a check and its stub, by their numbers 1..10:
-// layout.tab(layoutField::checkDate).
+// layout.tab(layoutField::checkDate). The numbers are the fields' places in
+// layoutFields and in the settings file.
 namespace layoutField {
 enum : int {
     stubDate = 1,
@@ -25,10 +26,35 @@ enum : int {
 };
 }  // namespace layoutField
 
-// The names of the fields in field order, as the program's constant data.
-inline constexpr std::string_view fieldNameList =
-    "Stub Date,Check Date,Stub To,Check To,Check Numerical Amount,Stub For,Check Written Amount,Check For,"
-    "Stub Amount,Stub Balance";
+// Which of a check's values a field prints.
+enum class CheckValue { date, payTo, figures, forReference, writtenAmount, stubAmount, stubBalance };
+
+// One printed field: everything the program knows of it, in one place.
+struct LayoutFieldSpec {
+    std::string_view name;  // as I)nstall shows it; never stored in the file
+    float tab;              // the built-in printer column
+    float feeds;            // the built-in line feeds after it
+    CheckValue value;       // what it prints
+    bool onStub;            // printed only when stubs are asked for
+};
+
+// The fields in field order, which is the order they are printed in.
+inline constexpr std::array<LayoutFieldSpec, 10> layoutFields{{
+    {"Stub Date", 10, 2, CheckValue::date, true},
+    {"Check Date", 99, 0, CheckValue::date, false},
+    {"Stub To", 10, 4, CheckValue::payTo, true},
+    {"Check To", 54, 0, CheckValue::payTo, false},
+    {"Check Numerical Amount", 112, 2, CheckValue::figures, false},
+    {"Stub For", 10, 0, CheckValue::forReference, true},
+    {"Check Written Amount", 51, 6, CheckValue::writtenAmount, false},
+    {"Check For", 52, 1, CheckValue::forReference, false},
+    {"Stub Amount", 32, 2, CheckValue::stubAmount, true},
+    {"Stub Balance", 32, 6, CheckValue::stubBalance, true},
+}};
+static_assert(layoutFields[layoutField::stubBalance - 1].value == CheckValue::stubBalance);
+
+// The built-in set-up codes 1..3; the others are left as they are.
+inline constexpr std::array<float, 3> defaultControlCodes{27, 30, 6};
 
 // Where each field lands on the form, and the printer's set-up codes.
 // Values are held as entered or read, fractions and out-of-range values
@@ -36,7 +62,7 @@ inline constexpr std::string_view fieldNameList =
 // inside what the printer can take. Every number is 0 until loaded.
 class PrinterLayout {
 public:
-    static constexpr int fieldCount = 10;  // printed fields of a check and its stub
+    static constexpr int fieldCount = static_cast<int>(layoutFields.size());  // printed fields of a check and its stub
     static constexpr int codeCount = 8;    // printer set-up codes
     // The numbers in file order: tab 1, feeds 1, ..., tab 10, feeds 10, codes 1..8.
     static constexpr int valueCount = 2 * fieldCount + codeCount;
@@ -55,9 +81,9 @@ public:
     float& value(int n);
     float value(int n) const;
 
-    // Fills the field names from fieldNameList; they are never stored in the file.
+    // Fills the field names from layoutFields; they are never stored in the file.
     void loadFieldNames();
-    // The built-in columns and feeds, and codes 1..3; codes 4..8 are left as they are.
+    // The built-in columns and feeds of layoutFields, and defaultControlCodes.
     void setDefaults();
 
 private:
