@@ -203,7 +203,7 @@ TEST_F(ChecksTest, TheRangeRules) {
             platform.capturedPrinter().bytes.clear();
             answer(c.start, c.end, false);
             for (std::size_t i = 0; i < c.offered.size(); ++i) platform.key(Key::character('P'));
-            press('C');
+            EXPECT_NO_THROW(press('C'));  // a record offered and not answered would end the script
             EXPECT_TRUE(platform.scriptDone());
             expectRegisterScreen();
             std::vector<int> got;
