@@ -72,6 +72,44 @@ TEST(Printer, AShorterPauseIsNoFailure) {
     EXPECT_GE(watched, 9900 / 50);  // the keyboard was watched all through the wait
 }
 
+// A slow printer on the fake clock: it takes one byte, then nothing until
+// `pause` has gone by, each send that takes nothing spending its wait.
+class SlowPrinter : public PrinterPort {
+public:
+    SlowPrinter(std::chrono::milliseconds& clock, std::chrono::milliseconds pause) : clock_(clock), pause_(pause) {}
+    std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override {
+        if (bytes.empty()) return 0;
+        if (clock_ < nextByte_) {
+            clock_ += wait;
+            return 0;
+        }
+        taken.push_back(bytes.front());
+        nextByte_ = clock_ + pause_;
+        return 1;
+    }
+    void flush() override {}
+    std::string taken;
+
+private:
+    std::chrono::milliseconds& clock_;
+    std::chrono::milliseconds pause_;
+    std::chrono::milliseconds nextByte_{0};
+};
+
+TEST(Printer, TheTimeOutCountsFromTheLastByteTakenNotFromTheStartOfAPiece) {
+    MemoryPlatform platform;
+    SlowPrinter port(platform.clock, 6s);
+    const std::string payee = "CITY WATER DEPT";
+    int column = 0;
+    PrinterBytes out(column);
+    out.send(payee);
+    ASSERT_EQ(out.pieces().size(), 1u);  // one field, one piece
+    EXPECT_NO_THROW(sendToPrinter(port, out, column, {[&platform] { return platform.now(); }, [] { return false; }}));
+    EXPECT_EQ(port.taken, payee);  // never failed halfway through the field
+    EXPECT_EQ(column, 15);
+    EXPECT_GE(platform.clock, 6s * 14);  // far longer than the time-out, in pauses shorter than it
+}
+
 TEST(Printer, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
     struct Case {
         std::string name;

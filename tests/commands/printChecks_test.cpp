@@ -192,7 +192,7 @@ TEST_F(ChecksTest, TheRangeRules) {
     const std::vector<Case> cases{
         {"", "", {1, 40, 72}},   {"0", "0", {1, 40, 72}},  {"73", "", {1, 40, 72}}, {"-5", "99", {1, 40, 72}},
         {"40", "40", {40}},      {"41", "71", {}},          {"50", "10", {}},        {"2", "-3", {}},
-        {"39.5", "72", {40, 72}}, {"1", "39.4", {1}},
+        {"39.5", "72", {40, 72}}, {"1", "39.4", {1}},     {"72", "", {72}},
     };
     bill(1, 1);
     bill(40, 2);
@@ -203,7 +203,7 @@ TEST_F(ChecksTest, TheRangeRules) {
             platform.capturedPrinter().bytes.clear();
             answer(c.start, c.end, false);
             for (std::size_t i = 0; i < c.offered.size(); ++i) platform.key(Key::character('P'));
-            press('C');
+            EXPECT_NO_THROW(press('C'));  // a record offered and not answered would end the script
             EXPECT_TRUE(platform.scriptDone());
             expectRegisterScreen();
             std::vector<int> got;

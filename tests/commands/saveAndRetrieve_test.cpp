@@ -137,6 +137,36 @@ TEST(RegisterFilesFaults, FailedSaveKeepsTheOldFileWhole) {
     }
 }
 
+TEST(RegisterFilesOnDisk, TheLargestRegisterFileComesBackByteForByte) {
+    RealDiskPlatform platform;
+    Program program(platform);
+    platform.key(Key::character(' '));
+    startUp(program);
+    for (int n = 1; n <= 72; ++n) {
+        // Both texts as long as a file may hold them, each record its own.
+        program.reg.record(n).payTo = std::string(254, static_cast<char>('A' + n % 26)) + std::to_string(n % 10);
+        program.reg.record(n).forReference = std::to_string(n % 10) + std::string(254, static_cast<char>('a' + n % 26));
+        program.reg.record(n).due = 10000.25f * static_cast<float>(n);
+        program.reg.record(n).paid = 1.5f * static_cast<float>(n);
+    }
+    program.reg.beginningBalance = 98765.5f;
+    program.reg.recomputeTotals();
+    platform.line("BIG.REG");
+    dispatchKey(program, Key::character('S'));
+    const std::optional<std::string> file = platform.dir().read("BIG.REG");
+    ASSERT_TRUE(file);
+    ASSERT_EQ(*file, registerFileBytes(program.reg));
+    ASSERT_GT(file->size(), std::size_t{36} << 10);  // over any limit of 32 KiB
+
+    program.reg = CheckRegister{};
+    platform.line("BIG.REG");
+    dispatchKey(program, Key::character('R'));
+    EXPECT_EQ(platform.beeps, 0);
+    EXPECT_EQ(program.reg.record(72).forReference, "2" + std::string(254, 'u'));
+    EXPECT_EQ(program.reg.beginningBalance, 98765.5f);
+    EXPECT_EQ(registerFileBytes(program.reg), *file);  // every record and the balance came back
+}
+
 TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
     program.reg.record(1).payTo = "SMITH, JOHN" + std::string(17, ' ');
     program.reg.record(1).forReference = "RENT" + std::string(15, ' ');

@@ -1,6 +1,11 @@
 #include "platform/Cp437.hpp"
 
+#include <iconv.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
 
 #include "support/Cases.hpp"
 
@@ -52,6 +57,32 @@ TEST(Cp437, AsciiStandInsForTerminalsWithoutUtf8) {
             EXPECT_EQ(a, static_cast<char>(b)) << "byte " << b;
         }
     }
+}
+
+// The byte as the C library's own code page 437 table gives it in UTF-8.
+std::string libraryGlyph(iconv_t cd, unsigned char byte) {
+    char in = static_cast<char>(byte);
+    char out[8] = {};
+    char* inp = &in;
+    char* outp = out;
+    std::size_t inLeft = 1, outLeft = sizeof out;
+    if (::iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<std::size_t>(-1)) return "(no glyph)";
+    return std::string(out, sizeof out - outLeft);
+}
+
+// The printer gets the byte, the screen and the page the glyph: a swapped
+// pair in the table would show one letter and print another.
+TEST(Cp437, TheUpperHalfIsTheLibrarysCodePage437) {
+    const iconv_t cd = ::iconv_open("UTF-8", "CP437");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(std::intptr_t{-1})) << "the C library has no CP437 table";
+    for (int b = 128; b <= 255; ++b) {
+        const auto byte = static_cast<std::uint8_t>(b);
+        std::string ours;
+        cp437::appendUtf8(ours, cp437::toUnicode(byte));
+        EXPECT_EQ(test::visible(ours), test::visible(libraryGlyph(cd, byte))) << "byte " << b;
+        EXPECT_EQ(cp437::fromUnicode(cp437::toUnicode(byte)), byte) << "byte " << b;  // typed, it is this byte again
+    }
+    ::iconv_close(cd);
 }
 
 }  // namespace

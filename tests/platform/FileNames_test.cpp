@@ -28,6 +28,8 @@ TEST(FileNames, TypedNamesAreSpelledInTheLocalesEncoding) {
         {"n\x82" "e.REG", "n\xC3\xA9" "e.REG"},
         {"\x9C\x9D\xE1", "\xC2\xA3\xC2\xA5\xC3\x9F"},   // £ ¥ ß
         {"\xC4\xC4", "\xE2\x94\x80\xE2\x94\x80"},       // the line character
+        {"\x80" "A.REG", "\xC3\x87" "A.REG"},            // Ç, the first byte past ASCII
+        {"A\xFF" "B", "A\xC2\xA0" "B"},                  // the no-break space, the last byte
     };
     forEachCase(
         cases, [](const NameCase& c) { return c.typed; },

@@ -130,6 +130,19 @@ TEST(FilePrinterPort, AStalledPipeReturnsAfterTheWaitInsteadOfBlocking) {
     ::close(reader);
 }
 
+TEST(FilePrinterPort, ADeviceThatSaysReadyButTakesNothingStillWaitsTheSlice) {
+    ScratchDir dir;
+    FaultyFileSystem files;
+    files.failOn = "write";  // poll on the plain file says ready at once, the write says come back later
+    files.error = EAGAIN;
+    FilePrinterPort port(dir.file("LPT1"), files);
+    EXPECT_EQ(port.send("check", 50ms), 0u);
+    EXPECT_EQ(files.waitedOut, 50ms);  // not back at once, or the caller spins until its time-out
+    EXPECT_EQ(port.send("check", 50ms), 0u);
+    EXPECT_EQ(files.waitedOut, 100ms);
+    EXPECT_EQ(dir.read("LPT1"), "");
+}
+
 TEST(FilePrinterPort, ALinkToAMissingPrinterIsAFailureAndCreatesNothing) {
     ScratchDir dir;
     ASSERT_EQ(::symlink(dir.file("lp0").c_str(), dir.file("LPT1").c_str()), 0);

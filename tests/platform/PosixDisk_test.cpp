@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
 
@@ -226,7 +228,8 @@ TEST(PosixDiskReplace, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
     const std::vector<std::string> gone{".draftpen-" + ended + "-1", ".draftpen-" + ended + "-2"};
     std::vector<std::string> kept{".draftpen-" + running + "-1", ".draftpen-" + self + "-9",
                                   ".draftpen-" + ended,          ".draftpen-" + ended + "-x",
-                                  ".draftpen-x-1",               "draftpen-" + ended + "-1"};
+                                  ".draftpen-x-1",               "draftpen-" + ended + "-1",
+                                  ".draftpen-" + ended + "-1.REG", ".draftpen-" + ended + "-1x"};
     for (const std::string& name : gone) dir.write(name, "old money records");
     for (const std::string& name : kept) dir.write(name, "not ours to remove");
     PosixDisk disk(dir.path());
@@ -235,6 +238,31 @@ TEST(PosixDiskReplace, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
     kept.push_back("REG");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(allNames(dir.path()), kept);
+}
+
+TEST(PosixDiskReplace, KeepsTheTemporaryFilesOfAProcessItMayNotSignal) {
+    struct Case {
+        int probe;  // what kill(pid, 0) says of the owner
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {EPERM, true},    // running, as another user: maybe saving into this folder now
+        {ESRCH, false},   // gone
+    };
+    const std::string leftover = ".draftpen-" + std::to_string(endedProcess()) + "-1";
+    forEachCase(
+        cases, [](const Case& c) { return std::strerror(c.probe); },
+        [&](const Case& c) {
+            ScratchDir dir;
+            dir.write("REG", oldBytes);
+            dir.write(leftover, "another user's save");
+            FaultyFileSystem files;
+            files.failOn = "signalProbe";
+            files.error = c.probe;
+            PosixDisk(dir.path(), files).replaceFile("REG", newBytes);
+            EXPECT_EQ(dir.read("REG"), newBytes);
+            EXPECT_EQ(dir.read(leftover).has_value(), c.kept);
+        });
 }
 
 TEST(PosixDiskRead, ReadsTheWholeFileOrNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
     // EINTR, once, having done nothing.
     std::optional<std::string> interruptFirst;
     std::string written;                   // every byte the writes took, in order
+    // The time spent in waits that ran to their end with nothing ready.
+    std::chrono::milliseconds waitedOut{0};
 
     int open(const std::string& path, int flags, mode_t mode) override {
         return hit("open") ? -1 : PosixFileSystem::open(path, flags, mode);
@@ -50,7 +53,10 @@ public:
     }
     int setBlocking(int fd) override { return hit("setBlocking") ? -1 : PosixFileSystem::setBlocking(fd); }
     int waitWritable(int fd, int ms) override {
-        return hit("waitWritable") ? -1 : PosixFileSystem::waitWritable(fd, ms);
+        if (hit("waitWritable")) return -1;
+        const int ready = PosixFileSystem::waitWritable(fd, ms);
+        if (ready == 0) waitedOut += std::chrono::milliseconds(ms);
+        return ready;
     }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
