@@ -26,9 +26,9 @@ inline std::string_view fileData(std::string_view bytes) { return bytes.substr(0
 // up to a whole number of records.
 void endFileData(std::string& out);
 
-// The place just past the end of an item that stands at `i`: a comma, or a
-// CR and the LF right after it; with `lineFeedEnds`, a lone LF too. Any
-// other byte is no item end, and `i` comes back.
+// The place just past the end of an item that stands at `i`: a comma, a CR
+// and the LF right after it, or a lone CR; with `lineFeedEnds`, a lone LF
+// too. Any other byte is no item end, and `i` comes back.
 std::size_t passItemEnd(std::string_view data, std::size_t i, bool lineFeedEnds);
 
 }  // namespace draftpen

@@ -36,7 +36,7 @@ public:
 private:
     void skipBlanks();
     bool atEnd() const { return pos_ >= data_.size(); }
-    // Consumes a comma, or CR with an LF right after it.
+    // Consumes a comma, a CR with the LF right after it, or a lone CR.
     void endItem();
 
     std::string_view data_;  // the file's data, before its end byte
