@@ -1,0 +1,49 @@
+#pragma once
+
+// The arguments of a subcommand, read by one parser with GNU habits: long
+// options as --name=value or --name value, short ones as -x, "--" ends the
+// options, "-" is an operand (standard input), -h and --help ask for help.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace draftpen {
+
+// One option a subcommand takes.
+struct OptionSpec {
+    std::string_view name;       // the long name, without "--"
+    char letter = 0;             // its short form, 0 for none
+    std::string_view valueName;  // what its value is called in the help ("N", "FILE"); empty: no value
+    std::string_view help;       // what it does, in a line or two
+};
+
+// The options and operands as given, in order.
+struct CommandLine {
+    struct Given {
+        std::string name;   // the long name
+        std::string value;  // empty for an option without one
+    };
+    std::vector<Given> options;
+    std::vector<std::string> operands;
+
+    bool has(std::string_view name) const;
+    // The value given last for the option, as a later option overrides an earlier one.
+    std::optional<std::string> value(std::string_view name) const;
+};
+
+struct CommandLineParse {
+    CommandLine line;
+    bool help = false;  // -h or --help: nothing else is looked at
+    std::string error;  // non-empty for a usage error, worded for "draftpen NAME: " before it
+};
+
+// Reads `args` (those after the subcommand's name) against `options`.
+CommandLineParse parseCommandLine(std::span<const OptionSpec> options, const std::vector<std::string>& args);
+
+// The help text of the options: one entry each, value names and help aligned.
+std::string optionsHelp(std::span<const OptionSpec> options);
+
+}  // namespace draftpen
