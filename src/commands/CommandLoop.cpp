@@ -16,36 +16,31 @@
 namespace draftpen {
 namespace {
 
-using Command = void (*)(Program&);
-
-struct Binding {
-    char letter;  // upper case; the lower-case letter does the same
-    Command run;  // the command the letter starts
-};
-
-// The menu's letters, in the menu's order.
+// The menu's commands, in the menu's order.
 constexpr std::array commands{
-    Binding{'E', editRecord},
-    Binding{'S', saveRegister},
-    Binding{'R', retrieveRegister},
-    Binding{'L', listRegister},
-    Binding{'C', printChecks},
-    Binding{'B', enterBeginningBalance},
-    Binding{'Z', zeroOut},
-    Binding{'I', editPrinterLayout},
-    Binding{'Q', quitProgram},
+    MenuCommand{'E', "E)dit", editRecord},
+    MenuCommand{'S', "S)ave", saveRegister},
+    MenuCommand{'R', "R)etrieve", retrieveRegister},
+    MenuCommand{'L', "L)ist", listRegister},
+    MenuCommand{'C', "C)hecks", printChecks},
+    MenuCommand{'B', "B)eginBal", enterBeginningBalance},
+    MenuCommand{'Z', "Z)eroOut", zeroOut},
+    MenuCommand{'I', "I)nstall", editPrinterLayout},
+    MenuCommand{'Q', "Q)uit", quitProgram},
 };
 
-Command commandFor(const Key& key) {
+MenuCommand::Run commandFor(const Key& key) {
     if (key.text.size() != 1) return nullptr;
     char c = key.text[0];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (const Binding& b : commands)
+    for (const MenuCommand& b : commands)
         if (b.letter == c) return b.run;
     return nullptr;
 }
 
 }  // namespace
+
+std::span<const MenuCommand> menuCommands() { return commands; }
 
 void dispatchKey(Program& p, const Key& key) {
     CheckRegister& reg = p.reg;
@@ -66,7 +61,7 @@ void dispatchKey(Program& p, const Key& key) {
     default:
         break;
     }
-    Command run = commandFor(key);
+    const MenuCommand::Run run = commandFor(key);
     if (!run) return;
     try {
         run(p);

@@ -1,9 +1,24 @@
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "commands/Program.hpp"
 #include "commands/StartUp.hpp"
 
 namespace draftpen {
+
+// A command of the register screen: the letter that starts it and its label
+// on the menu line.
+struct MenuCommand {
+    using Run = void (*)(Program&);
+    char letter;             // upper case; the lower-case letter does the same
+    std::string_view label;  // as the menu line shows it
+    Run run;
+};
+
+// The register screen's commands, in the menu line's order.
+std::span<const MenuCommand> menuCommands();
 
 // Acts on one key read by the loop: moves the highlight, pages the window,
 // or runs the command bound to the letter. A platform failure inside a

@@ -96,6 +96,18 @@ TEST_F(CommandLoopTest, PagingMovesTheWindowByEighteen) {
     EXPECT_EQ(program.reg.topRecord, 1);
 }
 
+TEST(CommandLoop, TheMenuLineNamesTheTableOfCommandsInOrder) {
+    std::string labels;
+    for (const MenuCommand& c : menuCommands()) {
+        if (!labels.empty()) labels += "  ";
+        labels += c.label;
+        EXPECT_EQ(c.label.front(), c.letter);  // each label starts with its letter
+        EXPECT_EQ(c.label[1], ')');
+    }
+    EXPECT_EQ(labels, "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit");
+    EXPECT_EQ(labels, screenTexts().menuLine);
+}
+
 TEST_F(CommandLoopTest, OtherKeysDoNothing) {
     const std::string before = [&] {
         std::string all;
