@@ -52,6 +52,9 @@ public:
     int waitWritable(int fd, int ms) override {
         return hit("waitWritable") ? -1 : PosixFileSystem::waitWritable(fd, ms);
     }
+    int waitReadable(int fd, int ms) override {
+        return hit("waitReadable") ? -1 : PosixFileSystem::waitReadable(fd, ms);
+    }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) override {
@@ -77,6 +80,7 @@ public:
     int stat(const std::string& path, struct stat* st) override {
         return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
     }
+    int fstat(int fd, struct stat* st) override { return hit("fstat") ? -1 : PosixFileSystem::fstat(fd, st); }
     int accessWrite(const std::string& path) override {
         return hit("accessWrite") ? -1 : PosixFileSystem::accessWrite(path);
     }
