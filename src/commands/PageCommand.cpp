@@ -1,6 +1,7 @@
 #include "commands/PageCommand.hpp"
 
 #include <exception>
+#include <new>
 
 #include "model/PaperPage.hpp"
 #include "render/PaperRender.hpp"
@@ -70,37 +71,52 @@ int runPageCommand(const std::vector<std::string>& args, CommandIo& io) {
     }
     if (!haveInput) input = defaultInput;
 
-    std::string why;
-    std::optional<std::string> bytes = io.readInput(input, why);
-    if (!bytes) {
-        io.error(prefix + std::string("cannot read ") +
-                 (input == "-" ? std::string("standard input") : input) + ": " + why + "\n");
+    const Input in = io.readInput(input);
+    const std::string inputName = input == "-" ? std::string("standard input") : input;
+    switch (in.fault) {
+    case Input::Fault::none: break;
+    case Input::Fault::unreadable:
+        io.error(prefix + std::string("cannot read ") + inputName + ": " + in.why + "\n");
         return 1;
-    }
-
-    std::vector<PaperPage> pages = layOutPages(*bytes, options);
-    for (const std::string& warning : edgeWarnings(pages, options)) {
-        io.error(prefix + warning + "\n");
+    case Input::Fault::namedPipe:
+        // Reading it would wait for a writer that may never come, or take
+        // the spooler's jobs from it.
+        io.error(prefix + input + " is a named pipe" + (input == defaultInput ? ", which draftpen spool serves" : "") +
+                 "; page reads files, or standard input as -\n");
+        return 1;
+    case Input::Fault::tooLarge:
+        io.error(prefix + std::string("cannot read ") + inputName + ": it holds more than " +
+                 std::to_string(CommandIo::inputLimit >> 20) + " MiB, the most page reads\n");
+        return 1;
     }
 
     std::string result;
     try {
+        const std::vector<PaperPage> pages = layOutPages(in.bytes, options);
+        for (const std::string& warning : edgeWarnings(pages, options)) {
+            io.error(prefix + warning + "\n");
+        }
         switch (format) {
         case Format::text: result = pagesText(pages); break;
-        case Format::pdf: result = renderPdf(*bytes, options); break;
+        case Format::pdf: result = renderPdf(in.bytes, options); break;
         case Format::png:
             if (pages.size() > 1) {
                 io.error(prefix + std::string("the PNG shows page 1 of ") +
                          std::to_string(pages.size()) + "; --pdf shows them all\n");
             }
-            result = renderPng(*bytes, options);
+            result = renderPng(in.bytes, options);
             break;
         }
+    } catch (const std::bad_alloc&) {
+        // A bounded input can still make more pages than memory holds.
+        io.error(prefix + std::string("not enough memory to lay out ") + inputName + "\n");
+        return 1;
     } catch (const std::exception& e) {
         io.error(prefix + std::string("cannot draw the page: ") + e.what() + "\n");
         return 1;
     }
 
+    std::string why;
     if (!io.writeOutput(output, result, why)) {
         io.error(prefix + std::string("cannot write ") +
                  (output == "-" ? std::string("standard output") : output) + ": " + why + "\n");

@@ -1,13 +1,14 @@
 #include "commands/SampleCommand.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include <iostream>
 
 #include "commands/PrinterSettings.hpp"
+#include "model/NumberText.hpp"
 #include "model/PaperCursor.hpp"
 #include "model/PrinterBytes.hpp"
 #include "platform/PosixDisk.hpp"
@@ -19,24 +20,17 @@ constexpr const char* usage =
     "usage: draftpen sample [--stubs] [--balances] [--checks N] [--explain [--cpi N] [--lpi N]]\n";
 constexpr int mostChecks = 100000;
 
+// Read as in the C locale whatever the user's, with the blanks and the
+// "+" that strtod would take there.
 std::optional<double> positiveNumber(const std::string& text, double most) {
-    if (text.empty()) return std::nullopt;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v) || v <= 0 || v > most) return std::nullopt;
+    std::string_view t = text;
+    while (!t.empty() && std::string_view(" \t\n\v\f\r").find(t.front()) != std::string_view::npos) t.remove_prefix(1);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || v <= 0 || v > most)
+        return std::nullopt;
     return v;
-}
-
-std::string fixed(double v, int decimals) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
-
-std::string shortNumber(double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%g", v);
-    return buf;
 }
 
 std::string padLeft(const std::string& s, std::size_t width) {
@@ -75,7 +69,7 @@ SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, b
 
 std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi) {
     std::string t;
-    t += "Where each field starts, at " + shortNumber(cpi) + " characters and " + shortNumber(lpi) +
+    t += "Where each field starts, at " + printfShort(cpi) + " characters and " + printfShort(lpi) +
          " lines per inch,\n"
          "from line 1, column 1, where the printer stands as the first check begins;\n"
          "lines run on from check to check as on continuous forms.\n"
@@ -102,7 +96,7 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
             } else {
                 advanceTo(f.byteOffset);
                 row += columns("yes", std::to_string(paper.line), std::to_string(paper.column),
-                               fixed((paper.column - 1) / cpi, 2), fixed((paper.line - 1) / lpi, 2));
+                               printfFixed((paper.column - 1) / cpi, 2), printfFixed((paper.line - 1) / lpi, 2));
                 if (f.extraLine) row += "  new line";
             }
             t += row + "\n";

@@ -11,9 +11,16 @@ namespace draftpen {
 
 void retrieveRegister(Program& p) {
     const std::string name = askFileName(p, "Enter File Name to Retrieve: ");
+    Platform& platform = p.platform;
+    // A pipe or a device is waited for as the printer is: ESC gives up.
+    const ReadWait wait{[&platform] { return platform.now(); },
+                        [&platform] {
+                            const std::optional<Key> k = platform.pollKey();  // any other key is dropped
+                            return k && k->code == keycode::Esc;
+                        }};
     bool loaded = false;
     try {
-        if (const std::optional<std::string> bytes = p.platform.disk().readFile(name))
+        if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait))
             loaded = readRegisterFile(*bytes, p.reg);
     } catch (const PlatformError&) {
         loaded = false;
@@ -21,7 +28,7 @@ void retrieveRegister(Program& p) {
     if (loaded)
         p.reg.homeWindow();
     else
-        p.platform.beep();
+        platform.beep();
     p.reg.recomputeTotals();
     drawRegisterScreen(p.screen(), p.reg);
 }

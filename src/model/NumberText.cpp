@@ -408,6 +408,18 @@ std::string fixedDecimal(double x, int decimals) {
     return out;
 }
 
+std::string printfFixed(double x, int decimals) {
+    char buffer[400];  // the widest double has 309 digits before the point
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
+}
+
+std::string printfShort(double x) {
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 6);
+    return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
+}
+
 long long roundWhole(double x) {
     if (std::isnan(x)) return 0;
     double r = std::round(x);  // halves away from zero

@@ -51,6 +51,12 @@ NumberScan scanNumber(std::string_view text);
 // "100000.00"; 2.675 typed is held as 2.67499995 and gives "2.67".
 std::string fixedDecimal(double x, int decimals);
 
+// x as C's printf writes it in the C locale, whatever locale is in force:
+// "%.*f" with `decimals` places (exact ties to even) and "%g". For the
+// inches and pitches the command-line tools show.
+std::string printfFixed(double x, int decimals);
+std::string printfShort(double x);
+
 // A stored number used as a column, count, byte or record number: rounded to
 // the nearest whole number, halves away from zero, held inside +-2^31.
 long long roundWhole(double x);

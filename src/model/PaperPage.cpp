@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "model/NumberText.hpp"
 
 namespace draftpen {
 
@@ -32,9 +33,7 @@ bool parsePair(std::string_view text, char separator, double& first, double& sec
 // A number as the warnings and errors show it: up to two decimals, no
 // trailing zeros.
 std::string shortNumber(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
-    std::string text = buffer;
+    std::string text = printfFixed(value, 2);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;

@@ -36,6 +36,11 @@ int PosixFileSystem::waitWritable(int fd, int ms) {
     return ::poll(&p, 1, ms);
 }
 
+int PosixFileSystem::waitReadable(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms);
+}
+
 int PosixFileSystem::fsync(int fd) { return ::fsync(fd); }
 
 int PosixFileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
@@ -55,6 +60,8 @@ int PosixFileSystem::link(const std::string& from, const std::string& to) {
 int PosixFileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 int PosixFileSystem::stat(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st); }
+
+int PosixFileSystem::fstat(int fd, struct stat* st) { return ::fstat(fd, st); }
 
 int PosixFileSystem::accessWrite(const std::string& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS);

@@ -25,6 +25,9 @@ public:
     // Waits at most `ms` until a descriptor opened O_NONBLOCK takes bytes
     // again: poll() for POLLOUT. With fd -1 it only waits.
     virtual int waitWritable(int fd, int ms) = 0;
+    // Waits at most `ms` until a descriptor opened O_NONBLOCK has bytes (or
+    // its end) to read: poll() for POLLIN.
+    virtual int waitReadable(int fd, int ms) = 0;
     virtual int fsync(int fd) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
@@ -34,6 +37,7 @@ public:
     virtual int link(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
     virtual int stat(const std::string& path, struct stat* st) = 0;
+    virtual int fstat(int fd, struct stat* st) = 0;
     // Whether this process may write a file (access(), with the effective IDs).
     virtual int accessWrite(const std::string& path) = 0;
     // kill(pid, 0): 0 or EPERM while the process runs, ESRCH once it is gone.
@@ -55,6 +59,7 @@ public:
     ssize_t write(int fd, const void* buf, std::size_t count) override;
     int setBlocking(int fd) override;
     int waitWritable(int fd, int ms) override;
+    int waitReadable(int fd, int ms) override;
     int fsync(int fd) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
@@ -63,6 +68,7 @@ public:
     int link(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
     int stat(const std::string& path, struct stat* st) override;
+    int fstat(int fd, struct stat* st) override;
     int accessWrite(const std::string& path) override;
     int signalProbe(pid_t pid) override;
     int lstat(const std::string& path, struct stat* st) override;

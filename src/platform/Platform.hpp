@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -31,15 +32,31 @@ public:
     virtual void flush() = 0;  // throws PlatformError
 };
 
+// How a read waits on a pipe or a device that gives nothing, by the
+// printer's rule: a source silent for `silence` has failed, and one the
+// user gives up on fails at once.
+struct ReadWait {
+    // The time now; without it, the system's steady clock.
+    std::function<std::chrono::milliseconds()> clock;
+    // Asked every slice while nothing comes; true gives up.
+    std::function<bool()> giveUp;
+
+    static constexpr std::chrono::milliseconds silence{10000};
+    static constexpr std::chrono::milliseconds slice{50};
+};
+
 // Files of the current directory, names used as typed.
 class Disk {
 public:
     virtual ~Disk() = default;
     // The whole file; nullopt when there is no such file. Throws
-    // PlatformError when it exists but cannot be read, or the name is unusable.
-    virtual std::optional<std::string> readFile(const std::string& name) = 0;
-    // Creates or replaces the file whole; on failure the old file is kept
-    // and PlatformError is thrown.
+    // PlatformError when it exists but cannot be read, the name is unusable,
+    // or a pipe or device falls silent as `wait` has it.
+    virtual std::optional<std::string> readFile(const std::string& name, const ReadWait& wait) = 0;
+    std::optional<std::string> readFile(const std::string& name) { return readFile(name, ReadWait{}); }
+    // Creates or replaces the regular file whole; on failure the old file is
+    // kept and PlatformError is thrown. Anything else of that name (a pipe,
+    // a device, a directory) is refused and left as it is.
     virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
     // Names of the plain files (no directories, no names beginning with ".").
     virtual std::vector<std::string> listFiles() = 0;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/ExitSignals.hpp"
 #include "platform/FileNames.hpp"
@@ -14,7 +16,7 @@ namespace draftpen {
 namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& name, int error) {
-    throw PlatformError(what + " " + name + ": " + std::strerror(error));
+    throw FileError(what + " " + name, error);
 }
 
 [[noreturn]] void fail(const std::string& what, const std::string& name) { fail(what, name, errno); }
@@ -98,6 +100,9 @@ private:
 
 }  // namespace
 
+FileError::FileError(const std::string& what, int error)
+    : PlatformError(what + ": " + std::strerror(error)), error_(error) {}
+
 std::string PosixDisk::path(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
     return dir_ == "." ? name : dir_ + "/" + name;
@@ -110,25 +115,39 @@ std::string PosixDisk::onDisk(const std::string& name) const {
     return *spelled;
 }
 
-std::optional<std::string> PosixDisk::readFile(const std::string& typed) {
+std::optional<std::string> PosixDisk::readFile(const std::string& typed, const ReadWait& wait) {
+    using std::chrono::milliseconds;
     const std::string name = onDisk(typed);
-    // Not waiting at open: a pipe that nobody writes to reads as empty.
+    // Never blocking: a pipe that nobody writes to reads as empty at once,
+    // and one whose writer is silent is waited for as the printer is.
     const int fd = fs_.open(path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
     if (fd < 0) {
         if (errno == ENOENT) return std::nullopt;
         fail("cannot open", name);
     }
     OpenFile file(fs_, fd);
-    if (fs_.setBlocking(fd) != 0) fail("cannot read", name);
+    auto now = [&wait] {
+        if (wait.clock) return wait.clock();
+        return std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+    };
+    milliseconds lastByte = now();
     std::string data;
     char buf[65536];
     while (data.size() < readLimit) {
         const ssize_t n = fs_.read(fd, buf, std::min(sizeof buf, readLimit - data.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail("cannot read", name);
+            if (errno != EAGAIN && errno != EWOULDBLOCK) fail("cannot read", name);
+            if (wait.giveUp && wait.giveUp()) throw PlatformError("gave up waiting for " + name);
+            if (now() - lastByte >= ReadWait::silence)
+                throw PlatformError(name + " gave nothing for " +
+                                    std::to_string(ReadWait::silence.count() / 1000) + " seconds");
+            if (fs_.waitReadable(fd, static_cast<int>(ReadWait::slice.count())) < 0 && errno != EINTR)
+                fail("cannot read", name);
+            continue;
         }
         if (n == 0) break;
+        lastByte = now();
         data.append(buf, static_cast<std::size_t>(n));
     }
     return data;
@@ -136,7 +155,10 @@ std::optional<std::string> PosixDisk::readFile(const std::string& typed) {
 
 void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
     const std::string name = onDisk(typed);
-    const std::string target = path(name);
+    replaceAt(name, path(name), bytes);
+}
+
+void PosixDisk::replaceAt(const std::string& name, const std::string& target, std::string_view bytes) {
     struct stat entry {};
     if (fs_.lstat(target, &entry) != 0) {
         if (errno != ENOENT) fail("cannot save", name);
@@ -148,7 +170,7 @@ void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
         if (fs_.stat(target, &linked) != 0) {
             if (errno != ENOENT) fail("cannot save", name);
             // A link to nothing yet: there is no old content to keep.
-            writeInPlace(name, target, bytes);
+            createThroughLink(name, target, bytes);
             return;
         }
         if (S_ISREG(linked.st_mode)) {
@@ -161,11 +183,10 @@ void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
         entry = linked;
     }
     if (S_ISDIR(entry.st_mode)) fail("cannot save", name, EISDIR);
-    if (S_ISREG(entry.st_mode)) {
-        replaceRegular(name, target, bytes, &entry);
-    } else {
-        writeInPlace(name, target, bytes);
-    }
+    // A pipe or a device cannot be replaced, and writing into it could wait
+    // for good on a reader that never reads.
+    if (!S_ISREG(entry.st_mode)) throw PlatformError("cannot save " + name + ": not a regular file");
+    replaceRegular(name, target, bytes, &entry);
 }
 
 void PosixDisk::removeLeftovers(const std::string& dir) {
@@ -236,8 +257,8 @@ void PosixDisk::replaceRegular(const std::string& name, const std::string& targe
     if (!kept.empty()) fs_.unlink(kept.path());
 }
 
-void PosixDisk::writeInPlace(const std::string& name, const std::string& target, std::string_view bytes) {
-    // Not waiting at open: a pipe that nobody reads fails instead of hanging.
+void PosixDisk::createThroughLink(const std::string& name, const std::string& target, std::string_view bytes) {
+    // Not waiting at open, should a pipe have come in the link's place.
     const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) fail("cannot open", name);
     OpenFile file(fs_, fd);

@@ -8,6 +8,16 @@
 
 namespace draftpen {
 
+// A failure of the disk with the system's reason for it.
+class FileError : public PlatformError {
+public:
+    FileError(const std::string& what, int error);
+    int error() const { return error_; }  // the errno
+
+private:
+    int error_;
+};
+
 // Files of one directory (the current one in the program, a scratch
 // directory in tests), names used as typed relative to it. Names come and
 // go in code page 437 and are spelled on disk in the locale's encoding.
@@ -17,14 +27,19 @@ public:
     explicit PosixDisk(std::string directory = ".", FileSystem& fs = posixFileSystem())
         : dir_(std::move(directory)), fs_(fs) {}
 
-    std::optional<std::string> readFile(const std::string& name) override;
+    using Disk::readFile;
+    // A pipe or a device is read without blocking, waited for slice by slice.
+    std::optional<std::string> readFile(const std::string& name, const ReadWait& wait) override;
     // A regular file (or the regular file a symlink names) is replaced by
     // a temporary file beside it, synced and renamed over it, keeping its
-    // permission bits; one this process may not write is refused. A device
-    // or pipe is written in place. Temporary files that ended processes
-    // left in that directory are removed first.
+    // permission bits; one this process may not write is refused. Temporary
+    // files that ended processes left in that directory are removed first.
     void replaceFile(const std::string& name, std::string_view bytes) override;
     std::vector<std::string> listFiles() override;
+
+    // replaceFile for a path as the platform opens it, spelled as it is on
+    // disk; `name` is how failures call it.
+    void replaceAt(const std::string& name, const std::string& target, std::string_view bytes);
 
     // A typed name as the disk spells it; throws when it cannot be spelled.
     std::string onDisk(const std::string& name) const;
@@ -36,7 +51,8 @@ private:
                         const struct stat* old);
     // Removes the temporary files that ended processes left in a directory.
     void removeLeftovers(const std::string& dir);
-    void writeInPlace(const std::string& name, const std::string& target, std::string_view bytes);
+    // Writes the file a link to nothing names, which makes it.
+    void createThroughLink(const std::string& name, const std::string& target, std::string_view bytes);
 
     std::string dir_;  // the directory names are relative to
     FileSystem& fs_;   // the calls it makes

@@ -2,8 +2,10 @@
 // reads, shows, saves and prints must be what it is under C.UTF-8.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
+#include <sstream>
 
 #include "model/AmountWords.hpp"
 #include "model/PrinterLayout.hpp"
@@ -13,10 +15,14 @@
 #include "model/AmountField.hpp"
 #include "model/RegisterFile.hpp"
 #include "commands/CommandLoop.hpp"
+#include "commands/PageCommand.hpp"
+#include "commands/SampleCommand.hpp"
 #include "commands/Program.hpp"
 #include "model/Templates.hpp"
 #include "support/Cases.hpp"
+#include "support/CheckBytes.hpp"
 #include "support/CommaLocale.hpp"
+#include "support/MemoryCommandIo.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
@@ -48,6 +54,57 @@ TEST(DecimalCommaLocale, NumberTextsAndTemplates) {
     AmountWords words;
     words.load();
     EXPECT_EQ(writtenAmount(words, 12.345f), "TWELVE and 35/100");
+}
+
+// What the command-line tools write for fractional pitches, paper and
+// offsets: page's warnings and the table of sample --explain.
+struct ToolTexts {
+    int pageStatus = -1, sampleStatus = -1;
+    std::string pageErrors, explained;
+};
+
+ToolTexts toolTexts() {
+    ToolTexts t;
+    MemoryCommandIo io;
+    io.files["LPT1"] = checkBytes(1);
+    t.pageStatus = runPageCommand({"--cpi", "12.5", "--paper", "8.25x3.5", "--offset", "0.125,0.5"}, io);
+    t.pageErrors = io.standardError;
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    std::ostringstream out, err;
+    t.sampleStatus = sampleCommand({"--stubs", "--explain", "--cpi", "12.5", "--lpi", "7.5"}, disk, out, err);
+    t.explained = out.str() + err.str();
+    return t;
+}
+
+TEST(DecimalCommaLocale, PageWarningsAndTheSampleTableAsUnderC) {
+    DRAFTPEN_NEED_COMMA_LOCALE(dir);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    const ToolTexts plain = toolTexts();
+    ToolTexts comma;
+    {
+        InCommaLocale in(*dir);
+        ASSERT_TRUE(in.active());
+        comma = toolTexts();
+    }
+    EXPECT_EQ(plain.pageStatus, 0);
+    EXPECT_NE(plain.pageErrors.find("draftpen page: page 1, line 3: columns 102-106 fall past the right edge, "
+                                    "8.25 in at 12.5 cpi from a 0.12 in offset\n"),
+              std::string::npos)
+        << plain.pageErrors;
+    EXPECT_NE(plain.pageErrors.find("below the bottom edge, 3.5 in at 6 lpi from a 0.5 in offset\n"), std::string::npos)
+        << plain.pageErrors;
+    EXPECT_EQ(plain.sampleStatus, 0);
+    EXPECT_NE(plain.explained.find("at 12.5 characters and 7.5 lines per inch"), std::string::npos) << plain.explained;
+    // 98 / 12.5 and 2 / 7.5 inches
+    EXPECT_NE(plain.explained.find("    1   2 Check Date              yes         3      99   7.84   0.27\n"),
+              std::string::npos)
+        << plain.explained;
+
+    EXPECT_EQ(comma.pageStatus, plain.pageStatus);
+    EXPECT_EQ(comma.pageErrors, plain.pageErrors);
+    EXPECT_EQ(comma.sampleStatus, plain.sampleStatus);
+    EXPECT_EQ(comma.explained, plain.explained);
 }
 
 // What one session leaves behind: the screens after each command, the files

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "support/Cases.hpp"
 #include "support/CheckBytes.hpp"
+#include "support/ChildProgram.hpp"
+#include "support/FaultyFileSystem.hpp"
 #include "support/MemoryCommandIo.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "support/PdfWords.hpp"
@@ -113,6 +119,67 @@ TEST(PageCommand, UsageErrorsAndFailures) {
     EXPECT_EQ(empty.standardError, "draftpen page: cannot read LPT1: No such file or directory\n");
 }
 
+// A named pipe is never read, whether given by name or as the default LPT1
+// (the spooler's pipe): standard input is read though.
+TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::vector<Case> cases{
+        {{}, "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n"},
+        {{"--pdf", "out.pdf", "LPT1"},
+         "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n"},
+        {{"/tmp/fifo"}, "draftpen page: /tmp/fifo is a named pipe; page reads files, or standard input as -\n"},
+        {{"-"}, ""},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.args.empty() ? std::string("no argument") : c.args.back(); },
+        [](const Case& c) {
+            MemoryCommandIo io;
+            io.namedPipes = {"LPT1", "/tmp/fifo"};
+            io.standardInput = "FROM STDIN";
+            EXPECT_EQ(runPageCommand(c.args, io), c.error.empty() ? 0 : 1);
+            EXPECT_EQ(io.standardError, c.error);
+            EXPECT_EQ(io.standardOutput, c.error.empty() ? "FROM STDIN\n" : "");
+            EXPECT_EQ(io.files.count("out.pdf"), 0u);
+        });
+}
+
+TEST(PageCommand, AnInputBeyondTheLimitIsRefused) {
+    MemoryCommandIo io;
+    io.standardInput = std::string(CommandIo::inputLimit + 1, 'x');
+    EXPECT_EQ(runPageCommand({"-"}, io), 1);
+    EXPECT_EQ(io.standardError, "draftpen page: cannot read standard input: it holds more than 64 MiB, the most page reads\n");
+    EXPECT_EQ(io.standardOutput, "");
+}
+
+// The real files, with standard error kept.
+class CapturingIo : public PosixCommandIo {
+public:
+    using PosixCommandIo::PosixCommandIo;
+    void error(std::string_view text) override { err += text; }
+    std::string err;
+};
+
+TEST(PageCommand, APdfThatDoesNotFitOnTheDiskLeavesTheOldFileWhole) {
+    ScratchDir dir;
+    dir.write("LPT1", checkBytes(1));
+    dir.write("check.pdf", "the PDF of last week");
+    FaultyFileSystem full;
+    full.spaceLeft = 1000;
+    CapturingIo io(full);
+    EXPECT_EQ(runPageCommand({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, io), 1);
+    EXPECT_EQ(io.err, workedWarnings + "draftpen page: cannot write " + dir.file("check.pdf") +
+                          ": No space left on device\n");
+    EXPECT_EQ(dir.read("check.pdf"), "the PDF of last week");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
+
+    CapturingIo roomy;
+    EXPECT_EQ(runPageCommand({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, roomy), 0);
+    EXPECT_EQ(dir.read("check.pdf").value_or("").substr(0, 5), "%PDF-");
+}
+
 // The built program, run by the shell in a scratch directory.
 struct ProgramRun {
     int status;
@@ -174,6 +241,15 @@ TEST(PageProgram, TheBuiltProgramsStatuses) {
     ProgramRun usage = runProgram(dir, "page --lpi 0");
     EXPECT_EQ(usage.status, 2);
     EXPECT_EQ(usage.err, "draftpen page: --lpi needs a number from 1 to 100, not '0'\n" + std::string(pageUsage));
+    ProgramRun endless = runProgram(dir, "page /dev/zero");
+    EXPECT_EQ(endless.status, 1);
+    EXPECT_EQ(endless.err, "draftpen page: cannot read /dev/zero: it holds more than 64 MiB, the most page reads\n");
+    ASSERT_EQ(::unlink(dir.file("LPT1").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);  // the spooler's pipe, nobody writing
+    const auto spooled = test::runDraftpen({"page"}, dir.path());  // given up on at its deadline
+    EXPECT_EQ(spooled.status, 1);
+    EXPECT_EQ(spooled.err,
+              "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n");
     ProgramRun help = runProgram(dir, "--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("draftpen page [options] [FILE]"), std::string::npos) << help.out;

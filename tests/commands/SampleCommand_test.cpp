@@ -110,33 +110,75 @@ TEST(Sample, TheWorkedExampleIsItsDefault) {
     EXPECT_EQ(got.out.find("3765.50"), std::string::npos);  // no stub, so no balance
 }
 
-// Positions from the worked check: stubs and balances on, default layout,
-// then the second check, which begins on a new line.
+// A layout whose fields start where the head stands: at the first column
+// before anything is printed, and right after the field before. Neither is
+// a new line; only the field left of the head is.
+std::string headOnLayoutFile() {
+    PrinterLayout l;
+    const float tabs[] = {1, 9, 5, 33, 70, 10, 20, 30, 12, 50};
+    const float feeds[] = {0, 0, 1, 0, 1, 1, 1, 1, 1, 1};
+    for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {
+        l.tab(i) = tabs[i - 1];
+        l.feeds(i) = feeds[i - 1];
+    }
+    for (int j = 1; j <= PrinterLayout::codeCount; ++j) l.controlCode(j) = 0;
+    return settingsFileBytes(l);
+}
+
+// Where each field starts, and which start with an extra CR LF.
 TEST(Sample, ExplainShowsWhereEachFieldStarts) {
-    ScratchDir dir;
-    const Output got = sample({"--stubs", "--balances", "--checks", "2", "--explain"}, dir);
-    ASSERT_EQ(got.status, 0) << got.err;
-    const std::string& t = got.out;
-    const std::vector<std::string> rows{
-        "check     field                   printed  line  column   x in   y in\n",
-        "    1   1 Stub Date               yes         1      10   0.90   0.00\n",
-        "    1   2 Check Date              yes         3      99   9.80   0.33\n",
-        "    1   3 Stub To                 yes         4      10   0.90   0.50  new line\n",
-        "    1   4 Check To                yes         8      54   5.30   1.17\n",
-        "    1   5 Check Numerical Amount  yes         8     112  11.10   1.17\n",
-        "    1   6 Stub For                yes        11      10   0.90   1.67  new line\n",
-        "    1   7 Check Written Amount    yes        11      51   5.00   1.67\n",
-        "    1   8 Check For               yes        18      52   5.10   2.83  new line\n",
-        "    1   9 Stub Amount             yes        20      32   3.10   3.17  new line\n",
-        "    1  10 Stub Balance            yes        23      32   3.10   3.67\n",
-        "      the paper then stands at line 29, column 41\n",
-        "    2   1 Stub Date               yes        30      10   0.90   4.83  new line\n",
-        "    2   2 Check Date              yes        32      99   9.80   5.17\n",
+    struct Case {
+        std::string name;
+        std::string layoutFile;  // empty: the built-in layout
+        std::vector<std::string> args;
+        std::vector<std::string> rows;  // met in this order, one after the other
     };
-    std::string expected;
-    for (const std::string& r : rows) expected += r;
-    EXPECT_NE(t.find(expected), std::string::npos) << t;
-    EXPECT_NE(t.find("      the paper then stands at line 58, column 41\n"), std::string::npos) << t;
+    const std::vector<Case> cases{
+        // The worked check: stubs and balances on, then the second check,
+        // which begins on a new line.
+        {"the worked check",
+         "",
+         {"--stubs", "--balances", "--checks", "2", "--explain"},
+         {
+             "check     field                   printed  line  column   x in   y in\n",
+             "    1   1 Stub Date               yes         1      10   0.90   0.00\n",
+             "    1   2 Check Date              yes         3      99   9.80   0.33\n",
+             "    1   3 Stub To                 yes         4      10   0.90   0.50  new line\n",
+             "    1   4 Check To                yes         8      54   5.30   1.17\n",
+             "    1   5 Check Numerical Amount  yes         8     112  11.10   1.17\n",
+             "    1   6 Stub For                yes        11      10   0.90   1.67  new line\n",
+             "    1   7 Check Written Amount    yes        11      51   5.00   1.67\n",
+             "    1   8 Check For               yes        18      52   5.10   2.83  new line\n",
+             "    1   9 Stub Amount             yes        20      32   3.10   3.17  new line\n",
+             "    1  10 Stub Balance            yes        23      32   3.10   3.67\n",
+             "      the paper then stands at line 29, column 41\n",
+             "    2   1 Stub Date               yes        30      10   0.90   4.83  new line\n",
+             "    2   2 Check Date              yes        32      99   9.80   5.17\n",
+         }},
+        {"fields that start where the head stands",
+         headOnLayoutFile(),
+         {"--stubs", "--explain"},
+         {
+             "    1   1 Stub Date               yes         1       1   0.00   0.00\n",
+             "    1   2 Check Date              yes         1       9   0.80   0.00\n",
+             "    1   3 Stub To                 yes         2       5   0.40   0.17  new line\n",
+             "    1   4 Check To                yes         3      33   3.20   0.33\n",
+         }},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [](const Case& c) {
+            ScratchDir dir;
+            if (!c.layoutFile.empty()) dir.write(settingsFileName, c.layoutFile);
+            const Output got = sample(c.args, dir);
+            ASSERT_EQ(got.status, 0) << got.err;
+            std::string expected;
+            for (const std::string& r : c.rows) expected += r;
+            EXPECT_NE(got.out.find(expected), std::string::npos) << got.out;
+        });
+    ScratchDir dir;
+    const Output two = sample({"--stubs", "--balances", "--checks", "2", "--explain"}, dir);
+    EXPECT_NE(two.out.find("      the paper then stands at line 58, column 41\n"), std::string::npos) << two.out;
 }
 
 TEST(Sample, ExplainAtAnotherPitchAndWithoutStubs) {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "model/RegisterFile.hpp"
@@ -135,6 +140,98 @@ TEST(RegisterFilesFaults, FailedSaveKeepsTheOldFileWhole) {
         EXPECT_EQ(program.reg.record(1).payTo, "new");
         EXPECT_EQ(platform.screen().rowText(1).substr(0, 9), "R# Pay To");
     }
+}
+
+// A pipe or a device is no register file: S)ave beeps and leaves it, it
+// never makes a file in its place.
+TEST_F(RegisterFilesTest, SaveToAPipeBeepsAndLeavesIt) {
+    fillOldRegister();
+    goToRecord40();
+    dir().makePipe("PIPE", "", false);
+    platform.line("PIPE");
+    press('S');
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_TRUE(dir().isPipe("PIPE"));
+    EXPECT_EQ(dir().read("PIPE"), std::nullopt);
+    EXPECT_EQ(program.reg.record(1).payTo, "old 1");
+    expectRegisterScreen(37, 40);
+}
+
+// R)etrieve waits on a pipe by the printer's rule: ten seconds without a
+// byte, or ESC at once, end it as a read that fails does.
+TEST_F(RegisterFilesTest, RetrieveOfAPipeWaitsTenSecondsOrUntilEsc) {
+    using std::chrono::milliseconds;
+    struct Case {
+        std::string name;
+        bool writerCloses;
+        int pausesBeforeEsc;  // -1: no ESC
+        bool loads;
+        milliseconds leastTime, mostTime;  // the clock when it ends
+    };
+    const std::string file = numberedFile(72, true);
+    const std::vector<Case> cases{
+        {"a silent writer", false, -1, false, ReadWait::silence, ReadWait::silence + ReadWait::slice},
+        {"ESC while the writer is silent", false, 2, false, 2 * ReadWait::slice, 2 * ReadWait::slice},
+        {"a writer that closes", true, -1, true, milliseconds{0}, milliseconds{0}},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            fillOldRegister();
+            goToRecord40();
+            platform.beeps = 0;
+            platform.clock = milliseconds{0};
+            dir().makePipe("PIPE", file, c.writerCloses);
+            platform.line("PIPE");
+            if (c.pausesBeforeEsc >= 0) {
+                for (int i = 0; i < c.pausesBeforeEsc; ++i) platform.pause();
+                platform.key(esc);
+            }
+            press('R');
+            EXPECT_TRUE(platform.scriptDone());
+            EXPECT_GE(platform.clock, c.leastTime);
+            EXPECT_LE(platform.clock, c.mostTime);
+            EXPECT_EQ(platform.beeps, c.loads ? 0 : 1);
+            EXPECT_EQ(program.reg.record(1).payTo, c.loads ? "P1" : "old 1");
+            EXPECT_EQ(program.reg.beginningBalance, c.loads ? 1000.0f : 777.0f);
+            if (c.loads) {
+                expectRegisterScreen(1, 1);
+            } else {
+                expectRegisterScreen(37, 40);
+                press(pgUp);
+                press(pgUp);
+            }
+        });
+}
+
+// The same on the real disk with a real named pipe: a reader that never
+// reads, a writer that never writes.
+TEST(RegisterFilesOnDisk, SaveRefusesANamedPipeAndRetrieveGivesUpOnEsc) {
+    RealDiskPlatform platform;
+    Program program(platform);
+    platform.key(Key::character(' '));
+    startUp(program);
+    program.reg.record(1).payTo = "kept";
+    const std::string pipe = platform.dir().file("PIPE");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int both = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);  // reader and writer, silent
+    ASSERT_GE(both, 0);
+
+    platform.line("PIPE");
+    dispatchKey(program, Key::character('S'));
+    EXPECT_EQ(platform.beeps, 1);
+    char buf[16];
+    EXPECT_EQ(::read(both, buf, sizeof buf), -1);  // no byte went into it
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+    EXPECT_EQ(platform.screen().rowText(1).substr(0, 9), "R# Pay To");
+
+    platform.line("PIPE").pause().pause().key(esc);
+    dispatchKey(program, Key::character('R'));
+    EXPECT_TRUE(platform.scriptDone());
+    EXPECT_EQ(platform.beeps, 2);
+    EXPECT_EQ(program.reg.record(1).payTo, "kept");
+    EXPECT_EQ(platform.screen().rowText(1).substr(0, 9), "R# Pay To");
+    ::close(both);
 }
 
 TEST(RegisterFilesOnDisk, TheLargestRegisterFileComesBackByteForByte) {

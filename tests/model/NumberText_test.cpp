@@ -133,6 +133,24 @@ TEST(FixedDecimal, RoundsTheExactValueHalvesAwayFromZero) {
     EXPECT_EQ(fixedDecimal(0.0, 2), "0.00");
 }
 
+// The command-line tools' texts, as printf writes them in the C locale:
+// unlike fixedDecimal, an exact tie goes to the even digit, and the sign stays.
+TEST(PrintfTexts, FixedAndShortAsTheCLocalePrintsThem) {
+    EXPECT_EQ(printfFixed(0.125, 2), "0.12");
+    EXPECT_EQ(printfFixed(0.375, 2), "0.38");
+    EXPECT_EQ(printfFixed(2.675, 2), "2.67");  // the double lies just below
+    EXPECT_EQ(printfFixed(98 / 17.0, 2), "5.76");
+    EXPECT_EQ(printfFixed(-1.5, 0), "-2");
+    EXPECT_EQ(printfFixed(8.5, 2), "8.50");
+    EXPECT_EQ(printfFixed(0.0, 2), "0.00");
+    EXPECT_EQ(printfShort(17), "17");
+    EXPECT_EQ(printfShort(12.5), "12.5");
+    EXPECT_EQ(printfShort(1.0 / 3), "0.333333");
+    EXPECT_EQ(printfShort(1234567), "1.23457e+06");
+    EXPECT_EQ(printfShort(0.0001), "0.0001");
+    EXPECT_EQ(printfShort(0.00001), "1e-05");
+}
+
 TEST(RoundWhole, HalvesAwayAndHeldInRange) {
     EXPECT_EQ(roundWhole(4.5), 5);
     EXPECT_EQ(roundWhole(4.4), 4);

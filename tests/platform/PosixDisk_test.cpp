@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"
@@ -152,26 +155,50 @@ TEST(PosixDiskReplace, SymlinkToARegularFileReplacesTheFileAndKeepsTheLink) {
     EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"LINK", "real"}));
 }
 
-TEST(PosixDiskReplace, PipesAndLinksToThemAreWrittenInPlace) {
+// A Unix socket bound to a path, as a server leaves one.
+void makeSocket(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+// A register file is a regular file: a pipe (whose reader may never read),
+// a device, a socket or a directory is refused by name, and so is a link to
+// one, and each is left as it was. A link to nothing yet makes the file.
+TEST(PosixDiskReplace, OnlyARegularFileIsSavedAnythingElseIsRefusedAndKept) {
     ScratchDir dir;
     ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
     fs::create_symlink("PIPE", dir.file("PLINK"));
+    fs::create_symlink("/dev/null", dir.file("DEVLINK"));
+    fs::create_directory(dir.file("SUB"));
+    makeSocket(dir.file("SOCK"));
+    fs::create_symlink("made", dir.file("NEWLINK"));
+    // A reader that never reads: the pipe's old way of making a save hang.
     const int reader = ::open(dir.file("PIPE").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     PosixDisk disk(dir.path());
-    char buf[16] = {};
-    disk.replaceFile("PIPE", "abc");
-    EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
-    EXPECT_EQ(std::string(buf, 3), "abc");
-    disk.replaceFile("PLINK", "xyz");
-    EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
-    EXPECT_EQ(std::string(buf, 3), "xyz");
+    for (const char* name : {"PIPE", "PLINK", "/dev/null", "DEVLINK", "SOCK", "SUB"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(fails([&] { disk.replaceFile(name, newBytes); }));
+    }
+    char buf[16];
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // no byte reached the pipe
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(dir.file("PIPE")));
     EXPECT_TRUE(fs::is_symlink(dir.file("PLINK")));
-    // With nobody reading, the save fails at once instead of waiting.
-    EXPECT_TRUE(fails([&] { disk.replaceFile("PIPE", "abc"); }));
-    EXPECT_EQ(allNames(dir.path()), (std::vector<std::string>{"PIPE", "PLINK"}));
+    EXPECT_TRUE(fs::is_socket(dir.file("SOCK")));
+    EXPECT_TRUE(fs::is_empty(dir.file("SUB")));
+
+    disk.replaceFile("NEWLINK", newBytes);
+    EXPECT_TRUE(fs::is_symlink(dir.file("NEWLINK")));
+    EXPECT_EQ(dir.read("made"), newBytes);
+    EXPECT_EQ(allNames(dir.path()),
+              (std::vector<std::string>{"DEVLINK", "NEWLINK", "PIPE", "PLINK", "SOCK", "SUB", "made"}));
 }
 
 TEST(PosixDiskReplace, AFileTheUserMayNotWriteIsRefusedAndKept) {
@@ -287,6 +314,58 @@ TEST(PosixDiskRead, EndlessOrSilentSourcesDoNotHang) {
     const std::optional<std::string> zeros = disk.readFile("/dev/zero");
     ASSERT_TRUE(zeros);
     EXPECT_EQ(zeros->size(), PosixDisk::readLimit);
+}
+
+// The time for the disk's waits: a second more each time it is asked, so
+// ten seconds of silence pass in a few slices.
+struct SteppingClock {
+    std::chrono::milliseconds time{0};
+    int asked = 0;
+    std::chrono::milliseconds operator()() {
+        ++asked;
+        return time += std::chrono::seconds(1);
+    }
+};
+
+// A pipe whose writer is there but silent is waited for by the printer's
+// rule: ten seconds with no byte fail, giving up fails at once.
+TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+    const int writer = ::open(dir.file("PIPE").c_str(), O_RDWR | O_NONBLOCK);  // a writer that stays
+    ASSERT_GE(writer, 0);
+    PosixDisk disk(dir.path());
+    {
+        SCOPED_TRACE("silent");
+        ASSERT_EQ(::write(writer, "\"A\",", 4), 4);
+        SteppingClock clock;
+        int asked = 0;
+        const ReadWait wait{std::ref(clock), [&] { return ++asked, false; }};
+        EXPECT_TRUE(fails([&] { disk.readFile("PIPE", wait); }));
+        EXPECT_GE(clock.time, ReadWait::silence);
+        EXPECT_GE(asked, 9);  // the user was asked every slice
+    }
+    {
+        SCOPED_TRACE("given up");
+        SteppingClock clock;
+        int asked = 0;
+        const ReadWait wait{std::ref(clock), [&] { return ++asked == 3; }};
+        EXPECT_TRUE(fails([&] { disk.readFile("PIPE", wait); }));
+        EXPECT_EQ(asked, 3);
+        EXPECT_LT(clock.time, ReadWait::silence);
+    }
+    {
+        SCOPED_TRACE("the writer closes while the disk waits");
+        ASSERT_EQ(::write(writer, "BYTES", 5), 5);
+        SteppingClock clock;
+        int fd = writer;
+        const ReadWait wait{std::ref(clock), [&] {
+                                if (fd >= 0) ::close(std::exchange(fd, -1));
+                                return false;
+                            }};
+        EXPECT_EQ(disk.readFile("PIPE", wait), "BYTES");
+        EXPECT_EQ(fd, -1);
+    }
 }
 
 TEST(PosixDiskRead, AHugeFileIsReadOnlyUpToTheLimit) {

@@ -58,6 +58,9 @@ public:
         if (ready == 0) waitedOut += std::chrono::milliseconds(ms);
         return ready;
     }
+    int waitReadable(int fd, int ms) override {
+        return hit("waitReadable") ? -1 : PosixFileSystem::waitReadable(fd, ms);
+    }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) override {
@@ -83,6 +86,7 @@ public:
     int stat(const std::string& path, struct stat* st) override {
         return hit("stat") ? -1 : PosixFileSystem::stat(path, st);
     }
+    int fstat(int fd, struct stat* st) override { return hit("fstat") ? -1 : PosixFileSystem::fstat(fd, st); }
     int accessWrite(const std::string& path) override {
         return hit("accessWrite") ? -1 : PosixFileSystem::accessWrite(path);
     }

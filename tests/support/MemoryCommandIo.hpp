@@ -4,7 +4,7 @@
 // in memory.
 
 #include <map>
-#include <optional>
+#include <set>
 #include <string>
 
 #include "platform/CommandIo.hpp"
@@ -13,14 +13,26 @@ namespace draftpen::test {
 
 class MemoryCommandIo : public CommandIo {
 public:
-    std::optional<std::string> readInput(const std::string& name, std::string& why) override {
-        if (name == "-") return standardInput;
-        auto it = files.find(name);
-        if (it == files.end()) {
-            why = "No such file or directory";
-            return std::nullopt;
+    Input readInput(const std::string& name) override {
+        Input in;
+        if (namedPipes.count(name)) {
+            in.fault = Input::Fault::namedPipe;
+            return in;
         }
-        return it->second;
+        if (name == "-") {
+            in.bytes = standardInput;
+        } else if (auto it = files.find(name); it != files.end()) {
+            in.bytes = it->second;
+        } else {
+            in.fault = Input::Fault::unreadable;
+            in.why = "No such file or directory";
+            return in;
+        }
+        if (in.bytes.size() > inputLimit) {
+            in.bytes.clear();
+            in.fault = Input::Fault::tooLarge;
+        }
+        return in;
     }
     bool writeOutput(const std::string& name, std::string_view bytes, std::string& why) override {
         if (name == "-") {
@@ -38,6 +50,7 @@ public:
 
     std::map<std::string, std::string> files;
     std::map<std::string, bool> unwritable;
+    std::set<std::string> namedPipes;  // read by no one
     std::string standardInput, standardOutput, standardError;
 };
 

@@ -92,7 +92,7 @@ private:
     };
     std::deque<Entry> script_;
     CapturedPrinter printer_{clock};
-    MemoryDisk disk_;
+    MemoryDisk disk_{clock};
 };
 
 // The memory platform on the real disk, in a scratch directory: for runs
