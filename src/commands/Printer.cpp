@@ -8,7 +8,7 @@ namespace draftpen {
 namespace {
 
 // One piece, waited for as long as the printer is taking bytes.
-void sendPiece(PrinterPort& port, std::string_view piece, int& column, const PrinterWait& wait) {
+void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const PrinterWait& wait) {
     using std::chrono::milliseconds;
     std::string_view rest = piece;
     milliseconds lastTaken = wait.clock ? wait.clock() : milliseconds{0};
@@ -16,7 +16,7 @@ void sendPiece(PrinterPort& port, std::string_view piece, int& column, const Pri
     while (!rest.empty()) {
         const std::size_t n = std::min(port.send(rest, PrinterWait::waitSlice), rest.size());
         const milliseconds now = wait.clock ? wait.clock() : lastTaken;
-        column = columnAfter(column, rest.substr(0, n));
+        head.take(rest.substr(0, n));
         rest.remove_prefix(n);
         if (n > 0) {
             lastTaken = now;
@@ -37,11 +37,11 @@ void sendPiece(PrinterPort& port, std::string_view piece, int& column, const Pri
 
 }  // namespace
 
-void sendToPrinter(PrinterPort& port, const PrinterBytes& out, int& column, const PrinterWait& wait) {
-    for (std::string_view piece : out.pieces()) sendPiece(port, piece, column, wait);
+void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait) {
+    for (std::string_view piece : out.pieces()) sendPiece(port, piece, head, wait);
 }
 
-void print(Program& p, const PrinterBytes& out) {
+void sendToPrinter(Program& p, const PrinterBytes& out) {
     Platform& platform = p.platform;
     const PrinterWait wait{[&platform] { return platform.now(); },
                            [&platform] {
@@ -50,7 +50,7 @@ void print(Program& p, const PrinterBytes& out) {
                            }};
     PrinterPort& port = platform.printer();
     try {
-        sendToPrinter(port, out, p.printerColumn, wait);
+        sendPieces(port, out, p.head, wait);
     } catch (const PlatformError&) {
         // Failed or given up: the port is let go here, so the rest of this
         // job and whatever is printed next never reach the printer as one job.

@@ -31,15 +31,15 @@ struct PrinterWait {
     static constexpr std::chrono::milliseconds finishTime{200};
 };
 
-// Hands the built bytes to the port piece by piece; `column` follows every
+// Hands the built bytes to the port piece by piece; `head` follows every
 // byte the port takes, so after a failure it is where the printer stopped.
 // Throws PlatformError, and PrintingStopped when `wait` gave up.
-void sendToPrinter(PrinterPort& port, const PrinterBytes& out, int& column, const PrinterWait& wait);
+void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait);
 
-// The run's printer: its port, the platform's clock, and ESC while the
-// printer takes nothing gives up. The head's column is the run's. On a
-// failure or when the user gave up the port is let go before the throw.
-void print(Program& p, const PrinterBytes& out);
+// Sends to the run's printer: its port, the platform's clock, and ESC while
+// the printer takes nothing gives up; the head is the run's. On a failure
+// or when the user gave up the port is let go before the throw.
+void sendToPrinter(Program& p, const PrinterBytes& out);
 
 // Ends a check or a listing: the printer port is let go.
 void endPrinting(Program& p);

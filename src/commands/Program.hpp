@@ -2,6 +2,7 @@
 
 #include "model/AmountWords.hpp"
 #include "model/CheckRegister.hpp"
+#include "model/PrintHead.hpp"
 #include "model/PrinterLayout.hpp"
 #include "platform/Platform.hpp"
 #include "screen/Console.hpp"
@@ -18,7 +19,7 @@ struct Program : Console {
     AmountWords words;        // the tables that spell amounts, loaded at start-up
     bool insertMode = false;  // the field editor's typing mode, never reset
     bool quit = false;        // set by Q)uit once confirmed
-    int printerColumn = 0;    // where the print head stands, kept for the whole run
+    PrintHead head;           // where the print head stands, followed for the whole run
 };
 
 }  // namespace draftpen

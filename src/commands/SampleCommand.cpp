@@ -9,7 +9,7 @@
 
 #include "commands/PrinterSettings.hpp"
 #include "model/NumberText.hpp"
-#include "model/PaperCursor.hpp"
+#include "model/PrintHead.hpp"
 #include "model/PrinterBytes.hpp"
 #include "platform/PosixDisk.hpp"
 
@@ -81,7 +81,7 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     };
     t += padLeft("check", 5) + std::string(5, ' ') + padRight("field", 22) +
          columns("printed", "line", "column", "x in", "y in") + "\n";
-    PaperCursor paper;
+    PrintHead paper;  // continuous forms
     std::size_t read = 0;
     auto advanceTo = [&](std::size_t offset) {
         for (; read < offset && read < sample.bytes.size(); ++read) paper.take(static_cast<unsigned char>(sample.bytes[read]));
@@ -95,15 +95,16 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
                 row += columns("no", "-", "-", "-", "-");
             } else {
                 advanceTo(f.byteOffset);
-                row += columns("yes", std::to_string(paper.line), std::to_string(paper.column),
-                               printfFixed((paper.column - 1) / cpi, 2), printfFixed((paper.line - 1) / lpi, 2));
+                row += columns("yes", std::to_string(paper.line()), std::to_string(paper.column()),
+                               printfFixed(static_cast<double>(paper.column() - 1) / cpi, 2),
+                               printfFixed(static_cast<double>(paper.line() - 1) / lpi, 2));
                 if (f.extraLine) row += "  new line";
             }
             t += row + "\n";
         }
         advanceTo(sample.checks[c].end);
-        t += "      the paper then stands at line " + std::to_string(paper.line) + ", column " +
-             std::to_string(paper.column) + "\n";
+        t += "      the paper then stands at line " + std::to_string(paper.line()) + ", column " +
+             std::to_string(paper.column()) + "\n";
     }
     return t;
 }

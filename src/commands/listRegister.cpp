@@ -15,9 +15,9 @@ bool escapeWaiting(Program& p) {
 
 // One line of the listing, sent at once, so that ESC can stop between lines.
 void printLine(Program& p, const std::string& text) {
-    PrinterBytes out(p.printerColumn);
-    out.sendLine(text);
-    print(p, out);
+    PrinterBytes out(p.head);
+    out.appendLine(text);
+    sendToPrinter(p, out);
 }
 
 }  // namespace

@@ -69,10 +69,10 @@ Offer offerCheck(Program& p, CheckRun& run) {
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
-    PrinterBytes out(p.printerColumn);
+    PrinterBytes out(p.head);
     appendCheck(out, p.layout, p.words,
                 {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
-    print(p, out);
+    sendToPrinter(p, out);
     endPrinting(p);
     ++run.checksPrinted;
 }

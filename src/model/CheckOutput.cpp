@@ -10,7 +10,7 @@ CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const Amo
                        const CheckFields& check) {
     std::string codes;
     for (int j = 1; j <= PrinterLayout::codeCount; ++j) codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
-    out.send(codes);
+    out.append(codes);
 
     std::string written = writtenAmount(words, check.paid).value_or("");
     if (written.size() < writtenAmountWidth) written.append(writtenAmountWidth - written.size(), '*');
@@ -34,10 +34,10 @@ CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const Amo
         const bool printed =
             (!f.onStub || check.printStubs) && (f.value != CheckValue::stubBalance || check.printBalances);
         if (printed) {
-            const int before = out.printerColumn;
+            const bool newLine = out.head.needsNewLine(layout.tab(fieldIndex));
             out.moveToColumn(layout.tab(fieldIndex));
-            trace[static_cast<std::size_t>(fieldIndex - 1)] = {true, out.bytes().size(), out.printerColumn < before};
-            out.send(textOf(f.value));
+            trace[static_cast<std::size_t>(fieldIndex - 1)] = {true, out.bytes().size(), newLine};
+            out.append(textOf(f.value));
         }
         out.lineFeeds(layout.feeds(fieldIndex));
     }

@@ -1,5 +1,7 @@
 #include "model/PaperPage.hpp"
 
+#include "model/PrintHead.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -177,37 +179,17 @@ long lastLineOnPaper(const PaperOptions& options) {
 }
 
 std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options) {
-    const std::size_t pageLines = static_cast<std::size_t>(linesPerPage(options));
     std::vector<PaperPage> pages(1);
-    std::size_t page = 0, line = 1, column = 1;
-    bool afterEscape = false;
+    PrintHead head({linesPerPage(options), options.lfReturns});
     for (char byte : printerBytes) {
-        auto value = static_cast<unsigned char>(byte);
-        if (afterEscape) {
-            afterEscape = false;
-        } else if (value >= 32) {
-            if (value != ' ') {
-                if (pages.size() <= page) pages.resize(page + 1);
-                auto& lines = pages[page].lines;
-                if (lines.size() < line) lines.resize(line);
-                putByte(lines[line - 1], column, byte);
-            }
-            ++column;
-        } else if (value == 13) {
-            column = 1;
-        } else if (value == 10) {
-            if (options.lfReturns) column = 1;
-            if (++line > pageLines) {
-                ++page;
-                line = 1;
-            }
-        } else if (value == 12) {
-            // A form feed also returns the carriage, as printers do.
-            ++page;
-            line = 1;
-            column = 1;
-        } else if (value == 27) {
-            afterEscape = true;
+        const auto page = static_cast<std::size_t>(head.sheet());
+        const auto line = static_cast<std::size_t>(head.line());
+        const auto column = static_cast<std::size_t>(head.column());
+        if (head.take(static_cast<unsigned char>(byte)) && byte != ' ') {
+            if (pages.size() <= page) pages.resize(page + 1);
+            auto& lines = pages[page].lines;
+            if (lines.size() < line) lines.resize(line);
+            putByte(lines[line - 1], column, byte);
         }
     }
     return pages;

@@ -6,45 +6,32 @@
 
 namespace draftpen {
 
-int columnAfter(int column, std::string_view bytes) {
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == 13) column = 0;
-        else if (b >= 32) ++column;
-    }
-    return column;
-}
-
-void PrinterBytes::send(std::string_view bytes) {
+void PrinterBytes::append(std::string_view bytes) {
     if (bytes.empty()) return;
+    const std::size_t from = bytes_.size();
     for (char c : bytes) {
         bytes_.push_back(c);
         if (c == '\r') bytes_.push_back('\n');
     }
-    printerColumn = columnAfter(printerColumn, bytes);
+    head.take(std::string_view(bytes_).substr(from));
     ends_.push_back(bytes_.size());
 }
 
-void PrinterBytes::sendLine(std::string_view text) {
+void PrinterBytes::appendLine(std::string_view text) {
     std::string line(text);
     line.push_back('\r');
-    send(line);
+    append(line);
 }
 
 void PrinterBytes::moveToColumn(double column) {
-    const long long n = roundWhole(column);
-    long long target = 0;
-    if (n > 255)
-        target = (n - 1) % 255;
-    else if (n > 1)
-        target = n - 1;
-    if (target < printerColumn) send("\r");
-    if (target > printerColumn) send(std::string(static_cast<std::size_t>(target - printerColumn), ' '));
+    if (head.needsNewLine(column)) append("\r");
+    const long long blanks = PrintHead::targetOf(column) - head.printerColumn();
+    if (blanks > 0) append(std::string(static_cast<std::size_t>(blanks), ' '));
 }
 
 void PrinterBytes::lineFeeds(double count) {
     const long long n = std::clamp<long long>(roundWhole(count), 0, 32767);
-    if (n > 0) send(std::string(static_cast<std::size_t>(n), '\n'));
+    if (n > 0) append(std::string(static_cast<std::size_t>(n), '\n'));
 }
 
 std::vector<std::string_view> PrinterBytes::pieces() const {

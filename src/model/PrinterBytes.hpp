@@ -5,25 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include "model/PrintHead.hpp"
+
 namespace draftpen {
 
-// Where the print head stands after it printed these bytes from `column`:
-// bytes of 32 and up move it one right, CR sets it to 0, other bytes leave it.
-int columnAfter(int column, std::string_view bytes);
-
 // Bytes for the printer as the program builds them: every carriage return
-// goes out with its line feed, and the print head's column is tracked from
-// where the head stood when the bytes began. Nothing is sent here; the
-// command that built the bytes sends them, piece by piece as they were
-// built, and keeps the column of what the printer took.
+// goes with its line feed, and the print head is followed from where it
+// stood when the bytes began. Nothing reaches a printer here; the command
+// that built the bytes sends them, piece by piece as they were built, and
+// follows the head through what the printer took.
 class PrinterBytes {
 public:
-    explicit PrinterBytes(int headColumn = 0) : printerColumn(headColumn) {}
+    explicit PrinterBytes(const PrintHead& start = PrintHead()) : head(start) {}
 
     // Bytes as they are, each CR followed by LF.
-    void send(std::string_view bytes);
+    void append(std::string_view bytes);
     // A text and a line end.
-    void sendLine(std::string_view text);
+    void appendLine(std::string_view text);
     // Moves the head to a 1-based column; a column left of the head starts
     // a new line first, which is why some fields get an extra line.
     void moveToColumn(double column);
@@ -36,7 +34,7 @@ public:
     std::vector<std::string_view> pieces() const;
 
     // Where the head stands once every byte is printed.
-    int printerColumn = 0;
+    PrintHead head;
 
 private:
     std::string bytes_;               // everything built so far, in order

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "support/Cases.hpp"
+#include "support/HeadAt.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
@@ -15,46 +16,46 @@ using namespace test;
 using namespace std::chrono_literals;
 
 // Sends `text` as one piece to the memory platform's printer, timed by the
-// platform's clock, the head's column kept in `column`.
-void send(MemoryPlatform& platform, std::string_view text, int& column, std::function<bool()> giveUp = nullptr) {
-    PrinterBytes out(column);
-    out.send(text);
-    sendToPrinter(platform.capturedPrinter(), out, column, {[&platform] { return platform.now(); }, std::move(giveUp)});
+// platform's clock, the head followed in `head`.
+void send(MemoryPlatform& platform, std::string_view text, PrintHead& head, std::function<bool()> giveUp = nullptr) {
+    PrinterBytes out(head);
+    out.append(text);
+    sendPieces(platform.capturedPrinter(), out, head, {[&platform] { return platform.now(); }, std::move(giveUp)});
 }
 
 TEST(Printer, AFailingPortLeavesTheColumnWhereItWas) {
     MemoryPlatform platform;
     CapturedPrinter& port = platform.capturedPrinter();
-    int column = 0;
-    send(platform, "abc", column);
+    PrintHead head;
+    send(platform, "abc", head);
     port.failAfter = 3;
-    EXPECT_THROW(send(platform, "defg", column), PlatformError);
-    EXPECT_EQ(column, 3);
+    EXPECT_THROW(send(platform, "defg", head), PlatformError);
+    EXPECT_EQ(head.printerColumn(), 3);
 }
 
 TEST(Printer, TheRunsColumnFollowsWhatThePrinterTook) {
     MemoryPlatform platform;
     Program program{platform};
-    PrinterBytes abc(program.printerColumn);
-    abc.send("abc");
-    print(program, abc);
-    EXPECT_EQ(program.printerColumn, 3);
+    PrinterBytes abc(program.head);
+    abc.append("abc");
+    sendToPrinter(program, abc);
+    EXPECT_EQ(program.head.printerColumn(), 3);
     platform.capturedPrinter().failAfter = 4;
-    PrinterBytes more(program.printerColumn);
-    more.send("defg");
-    EXPECT_THROW(print(program, more), PlatformError);
-    EXPECT_EQ(program.printerColumn, 4);
+    PrinterBytes more(program.head);
+    more.append("defg");
+    EXPECT_THROW(sendToPrinter(program, more), PlatformError);
+    EXPECT_EQ(program.head.printerColumn(), 4);
     EXPECT_EQ(platform.capturedPrinter().bytes, "abcd");
 }
 
 TEST(Printer, APrinterThatTakesNothingForTenSecondsHasFailed) {
     MemoryPlatform platform;
     CapturedPrinter& port = platform.capturedPrinter();
-    int column = 0;
+    PrintHead head;
     port.stallAfter = 3;
-    EXPECT_THROW(send(platform, "abcdef", column), PlatformError);
+    EXPECT_THROW(send(platform, "abcdef", head), PlatformError);
     EXPECT_EQ(port.bytes, "abc");
-    EXPECT_EQ(column, 3);  // the head is where the printer stopped
+    EXPECT_EQ(head.printerColumn(), 3);  // the head is where the printer stopped
     EXPECT_GE(port.waited, PrinterWait::printerTimeout);
     EXPECT_LT(port.waited, PrinterWait::printerTimeout + PrinterWait::waitSlice * 2);
 }
@@ -62,13 +63,13 @@ TEST(Printer, APrinterThatTakesNothingForTenSecondsHasFailed) {
 TEST(Printer, AShorterPauseIsNoFailure) {
     MemoryPlatform platform;
     CapturedPrinter& port = platform.capturedPrinter();
-    int column = 0;
+    PrintHead head;
     int watched = 0;
     port.stallAfter = 2;
     port.stallEnds = 9900ms;
-    send(platform, "ab\rcd", column, [&] { return ++watched < 0; });
+    send(platform, "ab\rcd", head, [&] { return ++watched < 0; });
     EXPECT_EQ(port.bytes, "ab\r\ncd");
-    EXPECT_EQ(column, 2);
+    EXPECT_EQ(head.printerColumn(), 2);
     EXPECT_GE(watched, 9900 / 50);  // the keyboard was watched all through the wait
 }
 
@@ -100,13 +101,13 @@ TEST(Printer, TheTimeOutCountsFromTheLastByteTakenNotFromTheStartOfAPiece) {
     MemoryPlatform platform;
     SlowPrinter port(platform.clock, 6s);
     const std::string payee = "CITY WATER DEPT";
-    int column = 0;
-    PrinterBytes out(column);
-    out.send(payee);
+    PrintHead head;
+    PrinterBytes out(head);
+    out.append(payee);
     ASSERT_EQ(out.pieces().size(), 1u);  // one field, one piece
-    EXPECT_NO_THROW(sendToPrinter(port, out, column, {[&platform] { return platform.now(); }, [] { return false; }}));
+    EXPECT_NO_THROW(sendPieces(port, out, head, {[&platform] { return platform.now(); }, [] { return false; }}));
     EXPECT_EQ(port.taken, payee);  // never failed halfway through the field
-    EXPECT_EQ(column, 15);
+    EXPECT_EQ(head.printerColumn(), 15);
     EXPECT_GE(platform.clock, 6s * 14);  // far longer than the time-out, in pauses shorter than it
 }
 
@@ -125,11 +126,11 @@ TEST(Printer, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
         [](const Case& c) {
             MemoryPlatform platform;
             CapturedPrinter& port = platform.capturedPrinter();
-            int column = 0;
+            PrintHead head;
             port.stallAfter = 3;
             port.stallEnds = c.stallEnds;
             int watched = 0;
-            EXPECT_THROW(send(platform, "abcdef", column, [&] { return ++watched == 2; }), PrintingStopped);
+            EXPECT_THROW(send(platform, "abcdef", head, [&] { return ++watched == 2; }), PrintingStopped);
             EXPECT_EQ(port.bytes, c.taken);
             EXPECT_EQ(watched, 2);  // not asked again once it said stop
             EXPECT_LE(port.waited, 500ms);
@@ -137,11 +138,11 @@ TEST(Printer, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
 }
 
 TEST(Printer, EachPieceIsHandedOverAsItWasBuilt) {
-    PrinterBytes out(5);
+    PrinterBytes out(headAt(5));
     out.moveToColumn(3);
-    out.send("ab");
+    out.append("ab");
     out.lineFeeds(2);
-    out.sendLine("x");
+    out.appendLine("x");
     const std::vector<std::string_view> pieces = out.pieces();
     ASSERT_EQ(pieces.size(), 5u);
     EXPECT_EQ(pieces[0], "\r\n");

@@ -73,7 +73,7 @@ TEST_F(SampleTest, SendsWhatChecksSendsForTheSampleRecord) {
             else
                 platform.memoryDisk().remove(settingsFileName);
             loadPrinterLayout(program.layout, platform.disk());
-            program.printerColumn = 0;
+            program.head = PrintHead();
             platform.capturedPrinter().bytes.clear();
             program.reg.beginningBalance = 5000;
             const CheckFields s = sampleRecord();

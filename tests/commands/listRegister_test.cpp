@@ -61,7 +61,7 @@ TEST_F(ListingTest, FiveRecordsPrintTenExactLines) {
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(visible(lines[i]), visible(expected[i])) << "line " << i + 1;
     EXPECT_GE(platform.capturedPrinter().flushes, 1);
-    EXPECT_EQ(program.printerColumn, 0);
+    EXPECT_EQ(program.head.printerColumn(), 0);
 }
 
 TEST_F(ListingTest, TheAnswerChoosesTheLastRecord) {

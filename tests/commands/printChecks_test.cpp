@@ -33,10 +33,10 @@ protected:
         program.reg.beginningBalance = 5000;
     }
     // Bytes sent before the run, which leave the head where they end.
-    void sendToPrinter(std::string_view bytes) {
-        PrinterBytes out(program.printerColumn);
-        out.send(bytes);
-        print(program, out);
+    void printBefore(std::string_view bytes) {
+        PrinterBytes out(program.head);
+        out.append(bytes);
+        sendToPrinter(program, out);
     }
     void bill(int n, float paid, std::string payTo = payee, std::string ref = reference) {
         RegisterRecord& r = program.reg.record(n);
@@ -69,7 +69,7 @@ TEST_F(ChecksTest, TheWorkedCheckWithStubsAndBalances) {
     platform.key(Key::character('P'));
     press('C');
     expectPrinted(workedCheck);
-    EXPECT_EQ(program.printerColumn, 40);
+    EXPECT_EQ(program.head.printerColumn(), 40);
     expectRegisterScreen();
     EXPECT_EQ(program.reg.record(5).paid, 1234.5f);  // the register is only read
 }
@@ -276,7 +276,7 @@ TEST_F(ChecksTest, ControlCodeThirteenIsALineEnd) {
     bill(1, 1);
     answer("", "", false);
     platform.key(Key::character('P'));
-    sendToPrinter("abc");
+    printBefore("abc");
     platform.capturedPrinter().bytes.clear();
     press('C');
     EXPECT_EQ(visible(printed().substr(0, 9)), visible(std::string("\x1b\r\n\x06\0\0\0\0\0", 9)));
@@ -295,7 +295,7 @@ TEST_F(ChecksTest, TabsAtTheFirstColumnAndAtTheHead) {
         [&](const Case& c) {
             program.layout.tab(2) = static_cast<float>(c.tab);
             program.layout.feeds(1) = 0;
-            sendToPrinter("\r" + blanks(static_cast<std::size_t>(c.column)));
+            printBefore("\r" + blanks(static_cast<std::size_t>(c.column)));
             platform.capturedPrinter().bytes.clear();
             answer("", "", false);
             platform.key(Key::character('P'));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HeadAt.hpp"
+
 #include "support/Cases.hpp"
 
 namespace draftpen {
@@ -11,19 +13,19 @@ using namespace test;
 
 TEST(PrinterBytes, CarriageReturnAlwaysTakesItsLineFeed) {
     PrinterBytes out;
-    out.send("AB\rC\n\x1b\r");
+    out.append("AB\rC\n\x1b\r");
     EXPECT_EQ(visible(out.bytes()), visible("AB\r\nC\n\x1b\r\n"));
-    EXPECT_EQ(out.printerColumn, 0);
+    EXPECT_EQ(out.head.printerColumn(), 0);
 }
 
 TEST(PrinterBytes, ColumnCountsPrintableBytesOnly) {
     PrinterBytes out;
-    out.send(std::string("ab\n\n\x1b\x1e\x06", 7));
-    out.send(std::string(1, '\0'));
-    out.send("\xC4\xC4 ");
-    EXPECT_EQ(out.printerColumn, 5);  // line feeds never move it back
-    out.sendLine("xyz");
-    EXPECT_EQ(out.printerColumn, 0);
+    out.append(std::string("ab\n\n\x1b\x1e\x06", 7));
+    out.append(std::string(1, '\0'));
+    out.append("\xC4\xC4 ");
+    EXPECT_EQ(out.head.printerColumn(), 5);  // line feeds never move it back
+    out.appendLine("xyz");
+    EXPECT_EQ(out.head.printerColumn(), 0);
     EXPECT_EQ(out.bytes().substr(out.bytes().size() - 5), "xyz\r\n");
 }
 
@@ -52,10 +54,10 @@ TEST(PrinterBytes, MoveToColumn) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.column) + " to " + std::to_string(c.target); },
         [](const Case& c) {
-            PrinterBytes out(c.column);
+            PrinterBytes out(headAt(c.column));
             out.moveToColumn(c.target);
             EXPECT_EQ(visible(out.bytes()), visible(c.sent));
-            EXPECT_EQ(out.printerColumn, c.after);
+            EXPECT_EQ(out.head.printerColumn(), c.after);
         });
 }
 
@@ -70,10 +72,10 @@ TEST(PrinterBytes, LineFeedsAreSentAsTheyStandUpTo32767) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.feeds); },
         [](const Case& c) {
-            PrinterBytes out(3);  // the head after "abc"
+            PrinterBytes out(headAt(3));  // the head after "abc"
             out.lineFeeds(c.feeds);
             EXPECT_EQ(out.bytes(), std::string(c.sent, '\n'));
-            EXPECT_EQ(out.printerColumn, 3);
+            EXPECT_EQ(out.head.printerColumn(), 3);
         });
 }
 

@@ -1,0 +1,46 @@
+#include "model/PrintHead.hpp"
+
+#include "model/NumberText.hpp"
+
+namespace draftpen {
+
+bool PrintHead::take(unsigned char b) {
+    // The channel counts every byte of 32 and up, the one after an ESC too.
+    if (b == 13) printerColumn_ = 0;
+    else if (b >= 32) ++printerColumn_;
+
+    if (escape_) {
+        escape_ = false;
+        return false;
+    }
+    if (b >= 32) {
+        ++column_;
+        return true;
+    }
+    if (b == 13) {
+        column_ = 1;
+    } else if (b == 10) {
+        if (paper_.lfReturns) column_ = 1;
+        if (++line_ > paper_.linesPerSheet && paper_.linesPerSheet > 0) {
+            ++sheet_;
+            line_ = 1;
+        }
+    } else if (b == 12) {
+        // A form feed also returns the carriage, as printers do.
+        ++sheet_;
+        line_ = 1;
+        column_ = 1;
+    } else if (b == 27) {
+        escape_ = true;
+    }
+    return false;
+}
+
+long long PrintHead::targetOf(double column) {
+    const long long n = roundWhole(column);
+    if (n > 255) return (n - 1) % 255;
+    if (n > 1) return n - 1;
+    return 0;
+}
+
+}  // namespace draftpen

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string_view>
+
+namespace draftpen {
+
+// The print head, followed through the bytes a printer takes. One byte moves
+// two counts, kept together here:
+// - the printer channel's column, by which the program places each field:
+//   the printing bytes (32 and up) since the last CR, 0 after it;
+// - where the next character lands on paper, by the printer's own rules: a
+//   printing byte prints and moves one column right, CR goes to column 1,
+//   LF one line down (and to column 1 as well on a printer set to return
+//   with each feed), FF starts a new sheet at its first line and column,
+//   ESC and the byte after it print nothing. Sheets hold linesPerSheet
+//   lines; with none given, lines run on as on continuous forms.
+class PrintHead {
+public:
+    struct Paper {
+        int linesPerSheet = 0;   // 0: continuous forms, lines never break into sheets
+        bool lfReturns = false;  // a line feed also returns the carriage
+    };
+
+    PrintHead() = default;
+    explicit PrintHead(Paper paper) : paper_(paper) {}
+
+    // The channel's column: 0 at the left margin.
+    int printerColumn() const { return printerColumn_; }
+    // Where the next printed character lands: the sheet from 0, its line and
+    // column from 1.
+    int sheet() const { return sheet_; }
+    long line() const { return line_; }
+    long column() const { return column_; }
+
+    // Takes one byte; true when it printed a character where the head stood.
+    bool take(unsigned char byte);
+    void take(std::string_view bytes) {
+        for (char c : bytes) take(static_cast<unsigned char>(c));
+    }
+
+    // The column rule. A layout column (from 1, rounded; past 255 it wraps,
+    // as the printer channel counts) is the channel column this target.
+    static long long targetOf(double column);
+    // A field left of where the head stands starts with a CR, and so with
+    // one line more than the feeds before it asked for.
+    bool needsNewLine(double column) const { return targetOf(column) < printerColumn_; }
+
+private:
+    Paper paper_;
+    int printerColumn_ = 0;
+    int sheet_ = 0;
+    long line_ = 1;
+    long column_ = 1;
+    bool escape_ = false;  // the next byte belongs to an ESC
+};
+
+}  // namespace draftpen

@@ -1,0 +1,62 @@
+#include "model/PrintHead.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support/Cases.hpp"
+
+namespace draftpen {
+namespace {
+
+using test::forEachCase;
+
+struct Case {
+    std::string name;
+    std::string bytes;
+    PrintHead::Paper paper;
+    int printerColumn;  // the channel's count
+    int sheet;
+    long line, column;  // where the next character lands
+};
+
+// The channel counts as the program places fields; the paper follows the
+// printer. They part where a printer does what the count does not see.
+TEST(PrintHead, TheChannelsCountAndThePaperEachByTheirOwnRules) {
+    const std::vector<Case> cases = {
+        {"printing bytes", "abc", {}, 3, 0, 1, 4},
+        {"CR", "abc\r", {}, 0, 0, 1, 1},
+        {"LF keeps the column", "ab\n\n", {}, 2, 0, 3, 3},
+        {"LF returns on such a printer", "ab\n", {0, true}, 2, 0, 2, 1},
+        {"ESC takes the next byte, which the channel still counts", "\x1bMab", {}, 3, 0, 1, 3},
+        {"a CR after ESC is the ESC's, but the channel resets", "ab\x1b\rc", {}, 1, 0, 1, 4},
+        {"FF starts a new sheet; the channel does not see it", "ab\fc", {}, 3, 1, 1, 2},
+        {"lines run on over continuous forms", std::string(70, '\n'), {}, 0, 0, 71, 1},
+        {"sheets of 66 lines", std::string(70, '\n'), {66, false}, 0, 1, 5, 1},
+        {"other control bytes print nothing", std::string("\0\x06\x1e", 3), {}, 0, 0, 1, 1},
+    };
+    forEachCase(cases, [](const Case& c) { return c.name; },
+                [](const Case& c) {
+                    PrintHead head(c.paper);
+                    head.take(c.bytes);
+                    EXPECT_EQ(head.printerColumn(), c.printerColumn);
+                    EXPECT_EQ(head.sheet(), c.sheet);
+                    EXPECT_EQ(head.line(), c.line);
+                    EXPECT_EQ(head.column(), c.column);
+                });
+}
+
+TEST(PrintHead, TheColumnRule) {
+    PrintHead head;
+    head.take("0123456789");  // the channel at 10
+    EXPECT_FALSE(head.needsNewLine(11));  // exactly where the head stands
+    EXPECT_FALSE(head.needsNewLine(12));
+    EXPECT_TRUE(head.needsNewLine(10));
+    EXPECT_EQ(PrintHead::targetOf(1), 0);
+    EXPECT_EQ(PrintHead::targetOf(-5), 0);
+    EXPECT_EQ(PrintHead::targetOf(255), 254);
+    EXPECT_EQ(PrintHead::targetOf(256), 0);  // past 255 the count wraps
+    EXPECT_EQ(PrintHead::targetOf(300), 44);
+    EXPECT_EQ(PrintHead::targetOf(10.5), 10);  // rounded, halves away from zero
+}
+
+}  // namespace
+}  // namespace draftpen
