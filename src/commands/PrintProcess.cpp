@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ void PrintProcess::abandon() {
 std::optional<std::string> PrintProcess::start(const std::string& command, std::string_view input,
                                                SpoolClock::time_point deadline, std::string why) {
     reset();
+    // The group's orphans come to this process, so that they are reaped
+    // and a group that has ended is seen to be gone.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
     int in[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return std::string("could not be started: ") + std::strerror(errno);
     // No handler of ours may run in the child before it has its own.
@@ -84,18 +88,20 @@ void PrintProcess::writeInput() {
 }
 
 bool PrintProcess::update(SpoolClock::time_point now) {
-    if (pid_ <= 0) return false;
-    if (!status_) {
+    for (;;) {
         int st = 0;
-        const pid_t r = ::waitpid(pid_, &st, WNOHANG);
-        if (r == pid_) {
-            status_ = st;
-        } else if (r < 0 && errno != EINTR) {
+        const pid_t r = ::waitpid(-1, &st, WNOHANG);
+        if (r > 0 && r == pid_) status_ = st;
+        if (r > 0) continue;  // the command, or an orphan of its group
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0 && pid_ > 0 && !status_) {
             waitError_ = std::strerror(errno);
             status_ = 0;
         }
-        if (status_) closeInput();
+        break;
     }
+    if (pid_ <= 0) return false;
+    if (status_) closeInput();
     if (status_ && !ended_) return true;
     if (!ended_ && now >= deadline_) {
         ended_ = true;

@@ -35,8 +35,9 @@ public:
     int inputFd() const { return input_; }
     void writeInput();
 
-    // Notes an exit and acts on the deadlines; true once the run is over
-    // (the command exited, and a group that was ended is gone).
+    // Reaps the command and the orphans of its group, and acts on the
+    // deadlines; true once the run is over (the command exited, and a group
+    // that was ended is gone).
     bool update(SpoolClock::time_point now);
     // When update must be called again at the latest, if not on an exit.
     std::optional<SpoolClock::time_point> nextDeadline(SpoolClock::time_point now) const;
