@@ -145,6 +145,9 @@ TEST_F(Spool, UsageErrors) {
     const std::vector<std::vector<std::string>> cases{
         {}, {"--raw"}, {"--command"}, {"--command", ""}, {"--command", "lp", "--bogus"}, {"--command", "lp", "--cpi", "0"},
         {"--command", "lp", "extra"},
+        {"--command", "lp", "--time-limit"}, {"--command", "lp", "--time-limit", "0"}, {"--command", "lp", "--time-limit=1.5"},
+        {"--command", "lp", "--time-limit", "86401"}, {"--command", "lp", "--size-limit", "0"},
+        {"--command", "lp", "--size-limit=16M"}, {"--command", "lp", "--size-limit", "-1"},
     };
     forEachCase(
         cases, [](const std::vector<std::string>& a) { return std::to_string(a.size()) + " arguments"; },
@@ -164,6 +167,44 @@ TEST_F(Spool, HelpIsTheUsage) {
     EXPECT_EQ(run.out.rfind("usage: draftpen spool --command CMD", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
+}
+
+TEST_F(Spool, HelpDescribesTheLimits) {
+    const ProgramRun run = runDraftpen({"spool", "--help"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("[--time-limit SECONDS] [--size-limit BYTES]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  --time-limit SECONDS   end a command that runs longer, keeping its job (default 300)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n  --size-limit BYTES     keep a larger job as a file, not printed (default 16777216)\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(SpoolRequest, TheLimitsAreTakenInEitherFormOrDefault) {
+    struct Case {
+        std::vector<std::string> args;
+        int timeLimit;
+        std::uint64_t sizeLimit;
+    };
+    const std::vector<Case> cases{
+        {{"--command", "lp"}, 300, 16777216},
+        {{"--time-limit", "30", "--size-limit=4096", "--command", "lp"}, 30, 4096},
+        {{"--command", "lp", "--time-limit=86400", "--size-limit", "4294967296"}, 86400, 4294967296u},
+        {{"--command", "--time-limit", "--size-limit", "1"}, 300, 1},  // the command is "--time-limit"
+    };
+    forEachCase(
+        cases, [](const Case& c) { return std::to_string(c.args.size()) + " arguments"; },
+        [](const Case& c) {
+            const SpoolRequestParse p = parseSpoolRequest(c.args);
+            ASSERT_EQ(p.error, "");
+            EXPECT_EQ(p.request.timeLimit, c.timeLimit);
+            EXPECT_EQ(p.request.sizeLimit, c.sizeLimit);
+        });
+    EXPECT_EQ(parseSpoolRequest({"--command", "lp", "--time-limit", "0"}).error,
+              "--time-limit needs whole seconds from 1 to 86400, not '0'");
+    EXPECT_EQ(parseSpoolRequest({"--command", "lp", "--size-limit", "1e6"}).error,
+              "--size-limit needs whole bytes from 1 to 4294967296, not '1e6'");
 }
 
 TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
