@@ -35,8 +35,8 @@ protected:
     ScratchDir jobs;
 };
 
-// The issue a slow print command used to cause: checks printed while it ran
-// reached it merged into one job.
+// A slow print command must not merge the checks printed while it runs:
+// each reaches it as a job of its own.
 TEST_F(SpoolJourney, ChecksPrintedWhileTheCommandRunsAreOneJobEach) {
     ScratchDir ctl;
     const std::string gated = "n=$(ls '" + jobs.path() + "' | wc -l); touch '" + ctl.file("running") + "'$((n + 1)); " +
