@@ -111,7 +111,7 @@ TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
 }
 
 TEST_F(Spooling, ACommandStillRunningAtTheStopIsEndedAfterItsGraceAndItsJobKept) {
-    start({"--raw", "--command", "sleep 1000 & echo $$ > '" + ctl.file("pgid") + "'; wait"});
+    start({"--raw", "--command", "sleep 60 & echo $$ > '" + ctl.file("pgid") + "'; wait"});
     print(checkBytes);
     const int group = groupOf();
     spooler->signal(SIGTERM);
@@ -127,7 +127,7 @@ TEST_F(Spooling, ACommandStillRunningAtTheStopIsEndedAfterItsGraceAndItsJobKept)
 TEST_F(Spooling, ACommandPastItsTimeLimitIsEndedWithItsGroupAndTheSpoolerGoesOn) {
     // The background one ignores TERM: only KILL after the grace ends it.
     start({"--raw", "--time-limit", "1", "--command",
-           "(trap '' TERM; exec sleep 1000) & echo $$ > '" + ctl.file("pgid") + "'; sleep 1000"});
+           "(trap '' TERM; exec sleep 60) & echo $$ > '" + ctl.file("pgid") + "'; sleep 60"});
     print(checkBytes);
     const int group = groupOf();
     waitForSaid("job 1 (" + sizeOf(checkBytes) +
