@@ -21,7 +21,7 @@ namespace {
 const char* usage = "usage: draftpen [--help | --version]\n"
                     "       draftpen page [options] [FILE]\n"
                     "       draftpen sample [--stubs] [--balances] [--checks N] [--explain]\n"
-                    "       draftpen spool --command CMD [--raw] [page options]\n"
+                    "       draftpen spool --command CMD [--raw] [--time-limit SECONDS] [--size-limit BYTES] [page options]\n"
                     "Keeps a register of up to 72 bills and prints checks.\n"
                     "Run it without arguments in a terminal of at least 80x25.\n"
                     "page: lays a printer byte stream (LPT1) on paper, as text, PDF or PNG.\n"

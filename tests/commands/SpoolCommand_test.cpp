@@ -1,123 +1,15 @@
-// The spooler through the built program: jobs written into its pipe as the
-// program's printer port writes them, a stand-in print command that records
-// or refuses them.
+// The spooler's arguments, and its jobs through the built program.
 #include "commands/SpoolCommand.hpp"
-
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-#include <memory>
-#include <thread>
-
-#include "platform/FilePrinterPort.hpp"
 #include "support/Cases.hpp"
-#include "support/ChildProgram.hpp"
+#include "support/SpoolFixture.hpp"
 
 namespace draftpen {
 namespace {
 
-// Hands a port all the bytes, as the program's printer channel does: the
-// port takes what the pipe has room for at a time.
-void sendWhole(PrinterPort& port, std::string_view bytes) {
-    for (int idle = 0; !bytes.empty();) {
-        const std::size_t n = port.send(bytes, std::chrono::milliseconds(100));
-        bytes.remove_prefix(n);
-        if (n > 0) idle = 0;
-        else if (++idle > 100) throw PlatformError("the spooler took nothing for 10 seconds");
-    }
-}
-
 using namespace test;
-using namespace std::chrono_literals;
-
-const std::string checkBytes = std::string("\x1b\x1e\x06\0\0\0\0\0", 8) + "\n\n" + std::string(98, ' ') + "03/15/90" +
-                               "\n\n\n\n\r\n" + std::string(53, ' ') + "CITY WATER DEPT" + "\n\n\n\n\n\n";
-
-bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds deadline = 10s) {
-    const auto until = std::chrono::steady_clock::now() + deadline;
-    while (!holds()) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
-
-bool isPipe(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-}
-
-std::vector<std::string> namesIn(const std::string& dir, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) {
-        const std::string n = e.path().filename().string();
-        if (n.rfind(prefix, 0) == 0) names.push_back(n);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// LPT1-failed-YYYYMMDD-HHMMSS.prn, with "-2" before ".prn" where allowed.
-bool isFailedName(const std::string& name, bool countAllowed) {
-    const std::string head = "LPT1-failed-";
-    std::string rest = name.rfind(head, 0) == 0 ? name.substr(head.size()) : "";
-    if (countAllowed && rest.size() == 21 && rest.substr(15) == "-2.prn") rest = rest.substr(0, 15) + ".prn";
-    if (rest.size() != 19 || rest[8] != '-' || rest.substr(15) != ".prn") return false;
-    for (std::size_t i = 0; i < 15; ++i)
-        if (i != 8 && !std::isdigit(static_cast<unsigned char>(rest[i]))) return false;
-    return true;
-}
-
-class Spool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (builtBinary().empty()) GTEST_SKIP() << "DRAFTPEN_BINARY is not set";
-    }
-    // Records each job it is given as job1, job2, ... in the jobs directory.
-    std::string recorder() const {
-        return "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() + "/job'$((n + 1))";
-    }
-    void start(std::vector<std::string> args) {
-        args.insert(args.begin(), {builtBinary(), "spool"});
-        spooler = std::make_unique<ChildProgram>(args, dir.path());
-    }
-    // Writes one job as the printer port does: open for appending, write,
-    // close. The first waits until the spooler reads the pipe.
-    void print(const std::string& bytes) {
-        FilePrinterPort port(dir.file("LPT1"));
-        ASSERT_TRUE(eventually([&] {
-            if (!isPipe(dir.file("LPT1"))) return false;
-            try {
-                sendWhole(port, bytes);
-                return true;
-            } catch (const PlatformError&) {
-                return false;  // not ready yet: nobody reads the pipe
-            }
-        })) << spooler->err();
-        port.flush();
-    }
-    std::optional<std::string> job(int n) const { return jobs.read("job" + std::to_string(n)); }
-    void waitForJobs(std::size_t n) {
-        ASSERT_TRUE(eventually([&] { return namesIn(jobs.path(), "job").size() >= n; })) << spooler->err();
-        // the command has finished writing it once the spooler says so
-        ASSERT_TRUE(eventually([&] { return spooler->err().find("job " + std::to_string(n) + " (") != std::string::npos; }))
-            << spooler->err();
-    }
-    void stop(int sig = SIGTERM) {
-        spooler->signal(sig);
-        EXPECT_EQ(spooler->wait(), 0) << spooler->err();
-    }
-
-    ScratchDir dir, jobs;
-    std::unique_ptr<ChildProgram> spooler;
-};
 
 TEST_F(Spool, EachJobReachesTheCommandAsItWasSent) {
     start({"--raw", "--command", recorder()});
@@ -253,6 +145,9 @@ TEST_F(Spool, UsageErrors) {
     const std::vector<std::vector<std::string>> cases{
         {}, {"--raw"}, {"--command"}, {"--command", ""}, {"--command", "lp", "--bogus"}, {"--command", "lp", "--cpi", "0"},
         {"--command", "lp", "extra"},
+        {"--command", "lp", "--time-limit"}, {"--command", "lp", "--time-limit", "0"}, {"--command", "lp", "--time-limit=1.5"},
+        {"--command", "lp", "--time-limit", "86401"}, {"--command", "lp", "--size-limit", "0"},
+        {"--command", "lp", "--size-limit=16M"}, {"--command", "lp", "--size-limit", "-1"},
     };
     forEachCase(
         cases, [](const std::vector<std::string>& a) { return std::to_string(a.size()) + " arguments"; },
@@ -272,6 +167,44 @@ TEST_F(Spool, HelpIsTheUsage) {
     EXPECT_EQ(run.out.rfind("usage: draftpen spool --command CMD", 0), 0u) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
+}
+
+TEST_F(Spool, HelpDescribesTheLimits) {
+    const ProgramRun run = runDraftpen({"spool", "--help"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("[--time-limit SECONDS] [--size-limit BYTES]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\n  --time-limit SECONDS   end a command that runs longer, keeping its job (default 300)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\n  --size-limit BYTES     keep a larger job as a file, not printed (default 16777216)\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(SpoolRequest, TheLimitsAreTakenInEitherFormOrDefault) {
+    struct Case {
+        std::vector<std::string> args;
+        int timeLimit;
+        std::uint64_t sizeLimit;
+    };
+    const std::vector<Case> cases{
+        {{"--command", "lp"}, 300, 16777216},
+        {{"--time-limit", "30", "--size-limit=4096", "--command", "lp"}, 30, 4096},
+        {{"--command", "lp", "--time-limit=86400", "--size-limit", "4294967296"}, 86400, 4294967296u},
+        {{"--command", "--time-limit", "--size-limit", "1"}, 300, 1},  // the command is "--time-limit"
+    };
+    forEachCase(
+        cases, [](const Case& c) { return std::to_string(c.args.size()) + " arguments"; },
+        [](const Case& c) {
+            const SpoolRequestParse p = parseSpoolRequest(c.args);
+            ASSERT_EQ(p.error, "");
+            EXPECT_EQ(p.request.timeLimit, c.timeLimit);
+            EXPECT_EQ(p.request.sizeLimit, c.sizeLimit);
+        });
+    EXPECT_EQ(parseSpoolRequest({"--command", "lp", "--time-limit", "0"}).error,
+              "--time-limit needs whole seconds from 1 to 86400, not '0'");
+    EXPECT_EQ(parseSpoolRequest({"--command", "lp", "--size-limit", "1e6"}).error,
+              "--size-limit needs whole bytes from 1 to 4294967296, not '1e6'");
 }
 
 TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {

@@ -1,7 +1,9 @@
 #include "support/ChildProgram.hpp"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +18,8 @@ std::string builtBinary() {
     return b ? b : "";
 }
 
-ChildProgram::ChildProgram(const std::vector<std::string>& argv, const std::string& directory, std::string_view input) {
+ChildProgram::ChildProgram(const std::vector<std::string>& argv, const std::string& directory, std::string_view input,
+                           bool fileModesBind) {
     files_.write("in", input);
     files_.write("out", "");
     files_.write("err", "");
@@ -32,6 +35,11 @@ ChildProgram::ChildProgram(const std::vector<std::string>& argv, const std::stri
         const int o = ::open(out.c_str(), O_WRONLY | O_TRUNC);
         const int e = ::open(err.c_str(), O_WRONLY | O_TRUNC);
         if (i < 0 || o < 0 || e < 0 || ::chdir(directory.c_str()) != 0) ::_exit(126);
+        if (fileModesBind && ::geteuid() == 0) {
+            // Out of the bounding set, they are not granted again at exec.
+            for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+                if (::prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) ::_exit(125);
+        }
         ::dup2(i, 0);
         ::dup2(o, 1);
         ::dup2(e, 2);

@@ -15,10 +15,13 @@ namespace draftpen::test {
 std::string builtBinary();
 
 // A program started in a directory with its standard input from a file of
-// the given bytes and its standard output and error kept in files.
+// the given bytes and its standard output and error kept in files. With
+// `fileModesBind`, a child of root runs without the capabilities that let it
+// write where the file modes say no (it exits 125 when they cannot be dropped).
 class ChildProgram {
 public:
-    ChildProgram(const std::vector<std::string>& argv, const std::string& directory, std::string_view input = {});
+    ChildProgram(const std::vector<std::string>& argv, const std::string& directory, std::string_view input = {},
+                 bool fileModesBind = false);
     ~ChildProgram();
     ChildProgram(const ChildProgram&) = delete;
     ChildProgram& operator=(const ChildProgram&) = delete;
@@ -28,6 +31,7 @@ public:
     std::optional<int> wait(std::chrono::milliseconds deadline = std::chrono::seconds(20));
     void signal(int sig);
     bool running();
+    pid_t pid() const { return pid_; }
     std::string out() const { return *files_.read("out"); }
     std::string err() const { return *files_.read("err"); }
 

@@ -35,6 +35,47 @@ protected:
     ScratchDir jobs;
 };
 
+// A slow print command must not merge the checks printed while it runs:
+// each reaches it as a job of its own.
+TEST_F(SpoolJourney, ChecksPrintedWhileTheCommandRunsAreOneJobEach) {
+    ScratchDir ctl;
+    const std::string gated = "n=$(ls '" + jobs.path() + "' | wc -l); touch '" + ctl.file("running") + "'$((n + 1)); " +
+                              "while [ ! -e '" + ctl.file("go") + "' ]; do sleep 0.01; done; cat > '" + jobs.path() +
+                              "/job'$((n + 1))";
+    ChildProgram spooler({builtBinary(), "spool", "--raw", "--command", gated}, dir.path());
+    ASSERT_TRUE(eventually([&] { return spooler.err().find("goes to") != std::string::npos; })) << spooler.err();
+
+    press(' ');
+    for (const char* paid : {"1234.50", "99.95", "10.00"}) {
+        editRecord("CITY WATER DEPT", "ACCT 2231", "", paid);
+        press(down);
+    }
+    press('b');
+    line("5000");
+    startCheckRun();
+    std::vector<std::string> sent;
+    for (int n = 1; n <= 3; ++n) {
+        const std::size_t before = model().printerBytes.size();
+        press('p');
+        sent.push_back(model().printerBytes.substr(before));
+        // Each check is seen whole before the next is printed, as a user's keys are.
+        ASSERT_TRUE(eventually([&] {
+            return n == 1 ? std::filesystem::exists(ctl.file("running1"))
+                          : spooler.err().find("job " + std::to_string(n) + " (" + std::to_string(sent.back().size()) +
+                                               " bytes) waits for the command") != std::string::npos;
+        })) << spooler.err();
+    }
+    ctl.write("go", "");
+    const std::string last = "job 3 (" + std::to_string(sent[2].size()) + " bytes) taken by the command";
+    ASSERT_TRUE(eventually([&] { return spooler.err().find(last) != std::string::npos; })) << spooler.err();
+    EXPECT_EQ(jobCount(), 3u);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(jobs.read("job" + std::to_string(n)), sent[n - 1]) << "check " << n;
+
+    spooler.signal(SIGTERM);
+    EXPECT_EQ(spooler.wait(), 0);
+    quit();
+}
+
 TEST_F(SpoolJourney, EachPrintedCheckIsOneJob) {
     const std::string recorder = "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() + "/job'$((n + 1))";
     ChildProgram spooler({builtBinary(), "spool", "--raw", "--command", recorder}, dir.path());

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/PrintProcess.hpp"
+#include "commands/SpoolCommand.hpp"
+#include "commands/SpoolJob.hpp"
+
+namespace draftpen {
+
+// A line on standard error, after "draftpen spool: ".
+void spoolSay(std::string_view text);
+
+// Serves LPT1 in the current directory: one loop waits on the pipe, on the
+// signals and on the command at once, so jobs are read as they close while
+// the command prints an earlier one. Jobs queue in order; the command runs
+// once at a time. Every job read is either taken by the command or kept.
+class Spooler {
+public:
+    static constexpr std::chrono::seconds stopGrace{5};   // for a command still running at the stop
+    static constexpr std::chrono::seconds drainTime{2};   // for a writer in the middle of a job at the stop
+
+    explicit Spooler(SpoolRequest request) : request_(std::move(request)) {}
+    ~Spooler();
+    Spooler(const Spooler&) = delete;
+    Spooler& operator=(const Spooler&) = delete;
+
+    // Until INT or TERM, or an error of its own; the exit status.
+    int run();
+
+private:
+    bool setUpSignals();
+    bool openPort();
+    int openAgain() const;
+    void closePort();
+    void readPort();
+    void take(std::string_view bytes);
+    void stream(SpoolJob& job, std::string why);
+    void endOfJob();
+    void complete(SpoolJob job);
+    void cutShort();
+    void startNext();
+    void finishCommand();
+    void beginStop();
+    void closeToNewWriters();
+    void keep(const SpoolJob& job, const std::string& what);
+    void lose(const SpoolJob& job, const std::string& what, const std::string& why);
+    int pollTimeout(SpoolClock::time_point now) const;
+    std::string closingLine() const;
+
+    SpoolRequest request_;
+    int wake_[2] = {-1, -1};  // the signals' self-pipe
+
+    bool madePipe_ = false;
+    struct stat made_ {};     // the pipe as this spooler made it
+    struct stat served_ {};   // the pipe it serves
+    int lock_ = -1;           // a reader of the pipe that holds its lock the whole run
+    int fifo_ = -1;           // the reader jobs come through, opened afresh after each job
+    bool readPending_ = false;  // read on without waiting
+    bool removed_ = false, replaced_ = false;
+    std::string removeError_;
+
+    int jobs_ = 0;
+    std::optional<SpoolJob> current_;  // being read
+    std::deque<SpoolJob> queue_;       // read whole, waiting for the command
+    std::optional<SpoolJob> printing_;  // the command's
+    std::string payload_;              // what the command is given, when not the bytes themselves
+    PrintProcess process_;
+
+    bool stopping_ = false;
+    SpoolClock::time_point drainUntil_{};
+    int lost_ = 0;
+    bool failed_ = false;  // an error of the spooler's own
+};
+
+}  // namespace draftpen

@@ -1,0 +1,267 @@
+// The spooler's loop through the built program: jobs that come while the
+// command prints, the stop, commands that hang, a second spooler, jobs that
+// cannot be kept or are too large to hold. The print commands wait on files
+// the tests create, so each step waits for a state, never for a time.
+#include "commands/Spooler.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "support/Cases.hpp"
+#include "support/SpoolFixture.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+// The processes of a group that are still alive (not yet reaped ones are dead).
+std::vector<int> liveInGroup(int group) {
+    std::vector<int> live;
+    for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = e.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        int parent = 0, pgrp = 0;
+        if (std::sscanf(text.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group &&
+            state != 'Z' && state != 'X')
+            live.push_back(std::stoi(pid));
+    }
+    return live;
+}
+
+class Spooling : public Spool {
+protected:
+    // A print command that says it runs (ctl/runningN), waits for ctl/go,
+    // then records its job as jobN.
+    std::string gated() const {
+        return "n=$(ls '" + jobs.path() + "' | wc -l); touch '" + ctl.file("running") + "'$((n + 1)); " +
+               "while [ ! -e '" + ctl.file("go") + "' ]; do sleep 0.01; done; cat > '" + jobs.path() + "/job'$((n + 1))";
+    }
+    void waitForFile(const std::string& path) {
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(path); })) << spooler->err();
+    }
+    // The process group a command wrote to ctl/pgid.
+    int groupOf() {
+        int group = 0;
+        EXPECT_TRUE(eventually([&] {
+            const std::string text = ctl.read("pgid").value_or("");
+            return !text.empty() && text.back() == '\n' && (group = std::stoi(text)) > 0;
+        })) << spooler->err();
+        return group;
+    }
+    std::string sizeOf(const std::string& bytes) const { return std::to_string(bytes.size()) + " bytes) "; }
+
+    ScratchDir ctl;
+};
+
+TEST_F(Spooling, JobsWrittenWhileTheCommandRunsReachItOneByOneInOrder) {
+    start({"--raw", "--command", gated()});
+    const std::vector<std::string> sent{checkBytes, "second check\r\n", "third check\r\n"};
+    print(sent[0]);
+    waitForFile(ctl.file("running1"));
+    print(sent[1]);
+    waitForSaid("job 2 (" + sizeOf(sent[1]) + "waits for the command");
+    print(sent[2]);
+    waitForSaid("job 3 (" + sizeOf(sent[2]) + "waits for the command");
+    EXPECT_FALSE(std::filesystem::exists(ctl.file("running2")));  // one command at a time
+    ctl.write("go", "");
+    waitForJobs(3);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(visible(job(n).value_or("")), visible(sent[n - 1])) << "job " << n;
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 3u);
+    stop();
+}
+
+TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
+    start({"--raw", "--command", gated()});
+    print(checkBytes);
+    waitForFile(ctl.file("running1"));
+    print("queued\r\n");
+    waitForSaid("job 2 (8 bytes) waits for the command");
+    std::unique_ptr<FilePrinterPort> writer = printPart("half of ");
+    spooler->signal(SIGTERM);
+    waitForSaid("stopping; the command has 5 seconds to finish job 1 (");
+    sendWhole(*writer, "the third");
+    writer->flush();
+    ctl.write("go", "");
+    EXPECT_EQ(spooler->wait(), 0) << spooler->err();
+
+    EXPECT_EQ(visible(job(1).value_or("")), visible(checkBytes));  // the running command finished its job
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);              // and no other was started
+    EXPECT_TRUE(said("job 1 (", " taken by the command\n")) << spooler->err();
+    EXPECT_TRUE(said("job 2 (8 bytes) was not printed as the spooler stopped; its printer bytes are kept in "));
+    EXPECT_TRUE(said("job 3 (17 bytes) was not printed as the spooler stopped; its printer bytes are kept in "));
+    EXPECT_EQ(dir.read(keptName(2)), "queued\r\n") << spooler->err();
+    EXPECT_EQ(dir.read(keptName(3)), "half of the third") << spooler->err();
+    EXPECT_EQ(namesIn(dir.path(), "LPT1-failed-").size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
+    EXPECT_TRUE(said("stopped; the pipe LPT1 is removed")) << spooler->err();
+}
+
+TEST_F(Spooling, ACommandStillRunningAtTheStopIsEndedAfterItsGraceAndItsJobKept) {
+    start({"--raw", "--command", "sleep 60 & echo $$ > '" + ctl.file("pgid") + "'; wait"});
+    print(checkBytes);
+    const int group = groupOf();
+    spooler->signal(SIGTERM);
+    EXPECT_EQ(spooler->wait(), 0) << spooler->err();
+    EXPECT_TRUE(said("job 1 (" + sizeOf(checkBytes) +
+                     "was not printed: the command had not finished 5 seconds after the spooler was told to stop and "
+                     "was ended; its printer bytes are kept in "))
+        << spooler->err();
+    EXPECT_EQ(visible(dir.read(keptName(1)).value_or("")), visible(checkBytes));
+    EXPECT_TRUE(eventually([&] { return liveInGroup(group).empty(); })) << "left running: " << liveInGroup(group).size();
+}
+
+TEST_F(Spooling, ACommandPastItsTimeLimitIsEndedWithItsGroupAndTheSpoolerGoesOn) {
+    // The background one ignores TERM: only KILL after the grace ends it.
+    start({"--raw", "--time-limit", "1", "--command",
+           "(trap '' TERM; exec sleep 60) & echo $$ > '" + ctl.file("pgid") + "'; sleep 60"});
+    print(checkBytes);
+    const int group = groupOf();
+    waitForSaid("job 1 (" + sizeOf(checkBytes) +
+                "was not printed: the command ran longer than the time limit of 1 second and was ended; its printer "
+                "bytes are kept in ");
+    EXPECT_TRUE(eventually([&] { return liveInGroup(group).empty(); })) << "left running: " << liveInGroup(group).size();
+    EXPECT_EQ(visible(dir.read(keptName(1)).value_or("")), visible(checkBytes));
+    EXPECT_TRUE(spooler->running());
+    spooler->signal(SIGTERM);
+    EXPECT_EQ(spooler->wait(4s), 0) << "not stopped promptly:\n" << spooler->err();
+    EXPECT_FALSE(said("stopping;"));  // no command was left to wait for
+}
+
+TEST_F(Spooling, ASecondSpoolerRefusesAndLeavesThePipeToTheFirst) {
+    forEachCase(
+        std::vector<bool>{false, true}, [](bool before) { return before ? "a pipe that was there" : "the pipe it made"; },
+        [&](bool before) {
+            for (const std::string& f : namesIn(jobs.path(), "job")) std::filesystem::remove(jobs.file(f));
+            if (before) {
+                ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+            }
+            start({"--raw", "--command", recorder()});
+            waitForSaid("each job written to LPT1 goes to: ");
+            struct stat served {};
+            ASSERT_EQ(::lstat(dir.file("LPT1").c_str(), &served), 0);
+
+            const ProgramRun second = runDraftpen({"spool", "--raw", "--command", recorder()}, dir.path());
+            EXPECT_EQ(second.status, 1);
+            EXPECT_EQ(second.err, "draftpen spool: LPT1 is served by another spooler; stop that one first\n");
+
+            struct stat after {};
+            ASSERT_EQ(::lstat(dir.file("LPT1").c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, served.st_ino);
+            print("still the first's");
+            waitForJobs(1);
+            EXPECT_EQ(job(1), "still the first's");
+            stop();
+            EXPECT_EQ(isPipe(dir.file("LPT1")), before);
+            if (before) std::filesystem::remove(dir.file("LPT1"));
+        });
+}
+
+TEST_F(Spooling, AJobThatCannotBeKeptIsSaidLostAndTheExitStatusSaysSo) {
+    {
+        // Root writes anywhere: the spooler must run as one the file modes bind.
+        ASSERT_EQ(::chmod(ctl.path().c_str(), 0555), 0);
+        ChildProgram probe({"/bin/sh", "-c", "touch '" + ctl.file("x") + "'"}, dir.path(), {}, true);
+        const std::optional<int> status = probe.wait();
+        ASSERT_EQ(::chmod(ctl.path().c_str(), 0700), 0);
+        if (status == 0) GTEST_SKIP() << "a directory's modes do not bind this user";
+        if (status == 125) GTEST_SKIP() << "root's capabilities cannot be dropped here";
+    }
+    start({"--raw", "--command", "cat > /dev/null; exit 3"}, true);
+    waitForSaid("each job written to LPT1 goes to: ");
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    print(checkBytes);
+    waitForSaid("job 1 (" + sizeOf(checkBytes) +
+                "was not printed: the command exited with status 3; its printer bytes could not be kept (Permission "
+                "denied): the job is lost");
+    EXPECT_TRUE(spooler->running());
+    spooler->signal(SIGTERM);
+    EXPECT_EQ(spooler->wait(), 1) << spooler->err();
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+    const std::string err = spooler->err();
+    EXPECT_NE(err.find("draftpen spool: 1 job is lost\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("draftpen spool: stopped; the pipe LPT1 could not be removed: Permission denied\n"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(err.find("is removed"), std::string::npos) << err;
+    EXPECT_TRUE(isPipe(dir.file("LPT1")));  // as the closing line says
+    EXPECT_TRUE(namesIn(dir.path(), "LPT1-failed-").empty());
+}
+
+TEST_F(Spooling, AJobPastTheSizeLimitIsKeptAsItCameAndNotDrawn) {
+    start({"--size-limit", "4096", "--command", recorder()});
+    std::string large;
+    for (int n = 0; large.size() < 300000; ++n) large += "line " + std::to_string(n) + "\r\n";
+    print(large);
+    waitForSaid("job 1 is not printed: it is larger than the size limit of 4096 bytes; its printer bytes go to ");
+    waitForSaid("job 1 (" + sizeOf(large) + "was not printed: it is larger than the size limit of 4096 bytes; its "
+                "printer bytes are kept in ");
+    EXPECT_TRUE(dir.read(keptName(1)) == large) << keptName(1);
+    EXPECT_TRUE(namesIn(jobs.path(), "job").empty());  // never given to the command
+
+    print(checkBytes);  // the next one is drawn and printed as ever
+    waitForSaid("job 2 (" + sizeOf(checkBytes), "taken by the command\n");
+    ASSERT_EQ(namesIn(jobs.path(), "job").size(), 1u);
+    EXPECT_EQ(job(1).value_or("").substr(0, 5), "%PDF-");
+
+    // A writer that never ends: its bytes go to the file until the stop.
+    const std::string endless(100000, 'x');
+    std::unique_ptr<FilePrinterPort> writer = printPart(endless);
+    waitForSaid("job 3 is not printed: it is larger than the size limit of 4096 bytes; its printer bytes go to ");
+    stop();
+    waitForSaid("job 3 (" + sizeOf(endless) + "was cut short as the spooler stopped; its printer bytes are kept in ");
+    EXPECT_TRUE(dir.read(keptName(3)) == endless) << keptName(3);
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);
+}
+
+TEST_F(Spooling, OnlyItsOwnPipeIsRemoved) {
+    start({"--raw", "--command", recorder()});
+    print("first");
+    waitForJobs(1);
+    std::filesystem::rename(dir.file("LPT1"), dir.file("LPT1.moved"));
+    dir.write("LPT1", "earlier checks");
+    print("second", "LPT1.moved");  // the pipe it serves, under its new name
+    waitForJobs(2);
+    stop();
+    EXPECT_EQ(job(2), "second");
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 2u);  // the file in its place is no job
+    EXPECT_EQ(dir.read("LPT1"), "earlier checks");
+    EXPECT_TRUE(said("stopped; LPT1 is no longer the pipe this spooler made and is left as it is")) << spooler->err();
+}
+
+TEST_F(Spooling, AnOpenAndCloseWithNoBytesIsNoJob) {
+    start({"--raw", "--command", recorder()});
+    auto openAndClose = [&] {
+        const int fd = ::open(dir.file("LPT1").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    };
+    print("first");
+    waitForJobs(1);
+    openAndClose();
+    print("second");
+    waitForJobs(2);
+    openAndClose();
+    stop();  // what the pipe holds is read at the stop: the last close too
+    EXPECT_EQ(job(1), "first");
+    EXPECT_EQ(job(2), "second");
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 2u);
+    EXPECT_TRUE(namesIn(dir.path(), "LPT1-failed-").empty());
+    EXPECT_EQ(spooler->err().find("job 3"), std::string::npos) << spooler->err();
+}
+
+}  // namespace
+}  // namespace draftpen
