@@ -65,8 +65,20 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
     optind = 0;  // a fresh scan, as each parse is a command of its own
     opterr = 0;  // the errors are worded here
     for (;;) {
-        const int c = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
+        // With "-" first nothing is permuted: the next word is the one read.
+        const std::size_t at = static_cast<std::size_t>(std::max(optind, 1));
+        int index = -1;
+        const int c = getopt_long(argc, argv.data(), letters.c_str(), table.data(), &index);
         if (c == -1) break;
+        if (index >= 0 && at < words.size()) {
+            // Long names are taken whole only, so a new option never makes
+            // an old abbreviation mean something else.
+            const std::string& word = words[at];
+            if (word.substr(2, word.find('=') - 2) != all[static_cast<std::size_t>(index)].name) {
+                result.error = "unknown option '" + word.substr(0, word.find('=')) + "'";
+                return result;
+            }
+        }
         const std::string given = optind >= 1 && optind <= argc ? words[static_cast<std::size_t>(optind - 1)] : "";
         if (c == 1) {
             result.line.operands.emplace_back(optarg);
@@ -82,11 +94,7 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
             } else if (optopt && !o) {
                 result.error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
             } else {
-                const std::string name = given.substr(0, given.find('='));
-                const auto matches = std::count_if(all.begin(), all.end(), [&](const OptionSpec& s) {
-                    return name.size() > 2 && dashed(s.name).rfind(name, 0) == 0;
-                });
-                result.error = (matches > 1 ? "ambiguous option '" : "unknown option '") + name + "'";
+                result.error = "unknown option '" + given.substr(0, given.find('=')) + "'";
             }
             return result;
         } else if (const OptionSpec* o = specOf(c)) {

@@ -8,67 +8,30 @@
 
 namespace draftpen {
 
-const char* const pageUsage =
-    "usage: draftpen page [--cpi N] [--lpi N] [--paper letter|legal|a4|WxH] [--offset X,Y]\n"
-    "                     [--lf-returns] [--grid] [--pdf FILE | --png FILE] [FILE]\n";
-
 namespace {
 
 constexpr const char* prefix = "draftpen page: ";
 constexpr const char* defaultInput = "LPT1";
 
-int usageError(CommandIo& io, const std::string& message) {
-    io.error(prefix + message + "\n");
-    io.error(pageUsage);
-    return 2;
-}
-
 }  // namespace
 
-int runPageCommand(const std::vector<std::string>& args, CommandIo& io) {
-    if (args.size() == 1 && args[0] == "--help") {
-        std::string why;
-        return io.writeOutput("-", pageUsage, why) ? 0 : 1;
-    }
-    PaperOptionsParse parsed = parsePaperOptions(args);
-    if (!parsed.error.empty()) return usageError(io, parsed.error);
-    const PaperOptions& options = parsed.options;
+int pageCommand(const CommandLine& line, CommandContext& context) {
+    CommandIo& io = context.io;
+    const PaperOptions options = paperOptionsFrom(line);
 
     enum class Format { text, pdf, png } format = Format::text;
     std::string output = "-";
-    std::string input;
-    bool haveInput = false;
-    bool optionsEnded = false;
-    const auto& rest = parsed.rest;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        const std::string& arg = rest[i];
-        if (!optionsEnded && arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (!optionsEnded && (arg == "--pdf" || arg == "--png" || arg.rfind("--pdf=", 0) == 0 ||
-                              arg.rfind("--png=", 0) == 0)) {
-            std::string name = arg.substr(0, 5);
-            if (format != Format::text) return usageError(io, "one of --pdf and --png, once");
-            format = name == "--pdf" ? Format::pdf : Format::png;
-            if (arg.size() > 5) {
-                output = arg.substr(6);
-            } else if (i + 1 < rest.size()) {
-                output = rest[++i];
-            } else {
-                return usageError(io, name + " needs a file name, or - for standard output");
-            }
-            if (output.empty()) return usageError(io, name + " needs a file name");
-            continue;
-        }
-        if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            return usageError(io, "unknown option '" + arg + "'");
-        }
-        if (haveInput) return usageError(io, "one input file at most");
-        if (arg.empty()) return usageError(io, "an empty file name");
-        input = arg;
-        haveInput = true;
+    for (const CommandLine::Given& g : line.options) {
+        if (g.name != "pdf" && g.name != "png") continue;
+        if (format != Format::text) throw UsageError("one of --pdf and --png, once");
+        format = g.name == "pdf" ? Format::pdf : Format::png;
+        if (g.value.empty()) throw UsageError("--" + g.name + " needs a file name");
+        output = g.value;
     }
+    if (line.operands.size() > 1) throw UsageError("one input file at most");
+    const bool haveInput = !line.operands.empty();
+    std::string input = haveInput ? line.operands.front() : "";
+    if (haveInput && input.empty()) throw UsageError("an empty file name");
     if (!haveInput) input = defaultInput;
 
     const Input in = io.readInput(input);

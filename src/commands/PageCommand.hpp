@@ -3,16 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/CommandIo.hpp"
+#include "commands/Subcommands.hpp"
 
 namespace draftpen {
 
-// draftpen page [options] [FILE]: the paper a printer byte stream makes, as
-// text, PDF or PNG. `args` are the arguments after "page". Returns the exit
-// status: 0 done, 1 input unreadable or output unwritable, 2 a usage error.
-int runPageCommand(const std::vector<std::string>& args, CommandIo& io);
-
-// The usage line of the page command, with its line end.
-extern const char* const pageUsage;
+// draftpen page [OPTION]... [FILE]: the paper a printer byte stream makes,
+// as text, PDF or PNG. Returns the exit status: 0 done, 1 input unreadable
+// or output unwritable; throws UsageError.
+int pageCommand(const CommandLine& line, CommandContext& context);
 
 }  // namespace draftpen

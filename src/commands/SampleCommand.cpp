@@ -5,19 +5,14 @@
 #include <optional>
 #include <string_view>
 
-#include <iostream>
-
 #include "commands/PrinterSettings.hpp"
 #include "model/NumberText.hpp"
 #include "model/PrintHead.hpp"
 #include "model/PrinterBytes.hpp"
-#include "platform/PosixDisk.hpp"
 
 namespace draftpen {
 namespace {
 
-constexpr const char* usage =
-    "usage: draftpen sample [--stubs] [--balances] [--checks N] [--explain [--cpi N] [--lpi N]]\n";
 constexpr int mostChecks = 100000;
 
 // Read as in the C locale whatever the user's, with the blanks and the
@@ -109,64 +104,37 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     return t;
 }
 
-int sampleCommand(const std::vector<std::string>& args, Disk& disk, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && args[0] == "--help") {
-        out << usage;
-        return out.flush() ? 0 : 1;
-    }
-    bool stubs = false, balances = false, explain = false;
-    int checks = 1;
+int sampleCommand(const CommandLine& line, CommandContext& context) {
     std::optional<double> cpi, lpi;
-    auto fail = [&](const std::string& why) {
-        err << "draftpen sample: " << why << "\n" << usage;
-        return 2;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--stubs") {
-            stubs = true;
-        } else if (a == "--balances") {
-            balances = true;
-        } else if (a == "--explain") {
-            explain = true;
-        } else if (a == "--checks") {
-            if (!hasValue) return fail("--checks needs a number");
-            const auto n = positiveNumber(args[++i], mostChecks);
-            if (!n || *n != std::floor(*n)) return fail("--checks takes a whole number from 1 to 100000");
+    int checks = 1;
+    for (const CommandLine::Given& g : line.options) {
+        if (g.name == "checks") {
+            const auto n = positiveNumber(g.value, mostChecks);
+            if (!n || *n != std::floor(*n)) throw UsageError("--checks takes a whole number from 1 to 100000");
             checks = static_cast<int>(*n);
-        } else if (a == "--cpi" || a == "--lpi") {
-            if (!hasValue) return fail(a + " needs a number");
-            const auto v = positiveNumber(args[++i], 1000);
-            if (!v) return fail(a + " takes a number above 0");
-            (a == "--cpi" ? cpi : lpi) = v;
-        } else {
-            return fail("unknown argument " + a);
+        } else if (g.name == "cpi" || g.name == "lpi") {
+            const auto v = positiveNumber(g.value, 1000);
+            if (!v) throw UsageError("--" + g.name + " takes a number above 0");
+            (g.name == "cpi" ? cpi : lpi) = v;
         }
     }
-    if ((cpi || lpi) && !explain) return fail("--cpi and --lpi go with --explain");
+    if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
+    const bool explain = line.has("explain");
+    if ((cpi || lpi) && !explain) throw UsageError("--cpi and --lpi go with --explain");
 
     AmountWords words;
     words.load();
     PrinterLayout layout;
     layout.loadFieldNames();
-    loadPrinterLayout(layout, disk);
-    const SamplePrint sample = printSample(layout, words, stubs, balances, checks);
-    if (explain)
-        out << explainSample(sample, layout, cpi.value_or(10), lpi.value_or(6));
-    else
-        out.write(sample.bytes.data(), static_cast<std::streamsize>(sample.bytes.size()));
-    out.flush();
-    if (!out) {
-        err << "draftpen sample: cannot write the output\n";
+    loadPrinterLayout(layout, context.disk);
+    const SamplePrint sample = printSample(layout, words, line.has("stubs"), line.has("balances"), checks);
+    const std::string out = explain ? explainSample(sample, layout, cpi.value_or(10), lpi.value_or(6)) : sample.bytes;
+    std::string why;
+    if (!context.io.writeOutput("-", out, why)) {
+        context.io.error("draftpen sample: cannot write the output: " + why + "\n");
         return 1;
     }
     return 0;
-}
-
-int sampleMain(int argc, char** argv) {
-    PosixDisk disk(".");
-    return sampleCommand(std::vector<std::string>(argv + 2, argv + argc), disk, std::cout, std::cerr);
 }
 
 }  // namespace draftpen

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "platform/Platform.hpp"
+#include "commands/Subcommands.hpp"
 #include "model/AmountWords.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/PrinterLayout.hpp"
@@ -32,10 +31,9 @@ SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, b
 // line 1, column 1 at the given pitch and line spacing.
 std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi);
 
-// `draftpen sample ARGS`: the layout comes from DRAFTPEN.INS on `disk`, the
-// bytes or the table go to `out`, complaints to `err`. Returns the exit status.
-int sampleCommand(const std::vector<std::string>& args, Disk& disk, std::ostream& out, std::ostream& err);
-// The same from main: argv[1] is "sample", the directory is the current one.
-int sampleMain(int argc, char** argv);
+// draftpen sample [OPTION]...: the layout comes from DRAFTPEN.INS on the
+// context's disk, the bytes or the table go to standard output. Returns the
+// exit status; throws UsageError.
+int sampleCommand(const CommandLine& line, CommandContext& context);
 
 }  // namespace draftpen

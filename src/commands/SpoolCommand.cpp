@@ -11,17 +11,6 @@ namespace draftpen {
 
 namespace {
 
-constexpr const char* usage =
-    "usage: draftpen spool --command CMD [--raw] [--time-limit SECONDS] [--size-limit BYTES]\n"
-    "                      [--cpi N] [--lpi N] [--paper letter|legal|a4|WxH] [--offset X,Y]\n"
-    "                      [--lf-returns] [--grid]\n";
-constexpr const char* help =
-    "Makes LPT1 a named pipe and gives each job written to it to CMD (run by /bin/sh -c)\n"
-    "on its standard input, as a PDF laid out with the page options.\n"
-    "  --raw                  hand on the printer bytes as they are\n"
-    "  --time-limit SECONDS   end a command that runs longer, keeping its job (default 300)\n"
-    "  --size-limit BYTES     keep a larger job as a file, not printed (default 16777216)\n";
-
 constexpr std::uint64_t mostSeconds = 86400;
 constexpr std::uint64_t mostBytes = std::uint64_t{1} << 32;
 
@@ -39,60 +28,24 @@ std::optional<std::uint64_t> wholeNumber(const std::string& text, std::uint64_t 
 
 }  // namespace
 
-SpoolRequestParse parseSpoolRequest(const std::vector<std::string>& args) {
-    SpoolRequestParse result;
-    std::vector<std::string> others;
-    bool haveCommand = false;
-    auto fail = [&](std::string message) {
-        if (result.error.empty()) result.error = std::move(message);
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.rfind("--", 0) == 0 && eq != std::string::npos ? arg.substr(0, eq) : arg;
-        // Options with a value are taken first, so a command such as "--grid" stays one.
-        if (name != "--command" && name != "--time-limit" && name != "--size-limit") {
-            others.push_back(arg);
-            continue;
-        }
-        std::string value;
-        if (name != arg) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            fail(name == "--command" ? "--command needs the print command" : name + " needs a value");
-            break;
-        }
-        if (name == "--command") {
-            result.request.command = value;
-            haveCommand = true;
-        } else if (name == "--time-limit") {
-            if (const auto n = wholeNumber(value, mostSeconds)) result.request.timeLimit = static_cast<int>(*n);
-            else fail("--time-limit needs whole seconds from 1 to " + std::to_string(mostSeconds) + ", not '" + value + "'");
-        } else if (const auto n = wholeNumber(value, mostBytes)) {
-            result.request.sizeLimit = *n;
-        } else {
-            fail("--size-limit needs whole bytes from 1 to " + std::to_string(mostBytes) + ", not '" + value + "'");
-        }
+SpoolRequest spoolRequestFrom(const CommandLine& line) {
+    SpoolRequest request;
+    request.options = paperOptionsFrom(line);
+    request.raw = line.has("raw");
+    request.command = line.value("command").value_or("");
+    if (request.command.empty()) throw UsageError("--command CMD is needed, e.g. --command 'lp -d Office'");
+    if (const auto value = line.value("time-limit")) {
+        const auto n = wholeNumber(*value, mostSeconds);
+        if (!n) throw UsageError("--time-limit needs whole seconds from 1 to " + std::to_string(mostSeconds) + ", not '" + *value + "'");
+        request.timeLimit = static_cast<int>(*n);
     }
-    if (!result.error.empty()) return result;
-    const PaperOptionsParse paper = parsePaperOptions(others);
-    if (!paper.error.empty()) {
-        result.error = paper.error;
-        return result;
+    if (const auto value = line.value("size-limit")) {
+        const auto n = wholeNumber(*value, mostBytes);
+        if (!n) throw UsageError("--size-limit needs whole bytes from 1 to " + std::to_string(mostBytes) + ", not '" + *value + "'");
+        request.sizeLimit = *n;
     }
-    result.request.options = paper.options;
-    for (const std::string& a : paper.rest) {
-        if (a == "--raw") {
-            result.request.raw = true;
-        } else {
-            result.error = "unknown argument '" + a + "'";
-            return result;
-        }
-    }
-    if (!haveCommand || result.request.command.empty()) result.error = "--command CMD is needed, e.g. --command 'lp -d Office'";
-    return result;
+    if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
+    return request;
 }
 
 std::string failedJobName(const std::string& portName, const std::tm& when, int count) {
@@ -103,17 +56,10 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
     return name.append(".prn");
 }
 
-int spoolMain(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[2], "--help") == 0)
-        return std::fputs(usage, stdout) < 0 || std::fputs(help, stdout) < 0 || std::fflush(stdout) != 0 ? 1 : 0;
-    SpoolRequestParse parsed = parseSpoolRequest(std::vector<std::string>(argv + 2, argv + argc));
-    if (!parsed.error.empty()) {
-        spoolSay(parsed.error);
-        std::fputs(usage, stderr);
-        return 2;
-    }
+int spoolCommand(const CommandLine& line, CommandContext&) {
+    SpoolRequest request = spoolRequestFrom(line);
     try {
-        Spooler spooler(std::move(parsed.request));
+        Spooler spooler(std::move(request));
         return spooler.run();
     } catch (const std::exception& e) {
         spoolSay(std::string("stopped by an error: ") + e.what());

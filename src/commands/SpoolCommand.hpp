@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/Subcommands.hpp"
 #include "model/PaperPage.hpp"
 
 namespace draftpen {
@@ -17,19 +18,16 @@ struct SpoolRequest {
     std::uint64_t sizeLimit = 16777216;  // bytes of a job past which it is kept, not printed
     PaperOptions options;  // how a job is laid on paper
 };
-struct SpoolRequestParse {
-    SpoolRequest request;
-    std::string error;  // non-empty for a usage error
-};
-SpoolRequestParse parseSpoolRequest(const std::vector<std::string>& args);
+// The request the arguments make; throws UsageError.
+SpoolRequest spoolRequestFrom(const CommandLine& line);
 
 // The name a refused job is kept under, beside the port: the port's name,
 // "-failed-", the local date and time, and from the second job of the same
 // second on a count: LPT1-failed-20261223-142501.prn, then ...-142501-2.prn.
 std::string failedJobName(const std::string& port, const std::tm& when, int count);
 
-// `draftpen spool`: argv[1] is "spool". Serves LPT1 in the current
-// directory until INT or TERM. Returns the exit status.
-int spoolMain(int argc, char** argv);
+// draftpen spool [OPTION]...: serves LPT1 in the current directory until
+// INT or TERM. Returns the exit status; throws UsageError.
+int spoolCommand(const CommandLine& line, CommandContext& context);
 
 }  // namespace draftpen

@@ -82,86 +82,49 @@ char PaperLine::at(std::size_t column) const {
     return text[column - firstColumn];
 }
 
-PaperOptionsParse parsePaperOptions(const std::vector<std::string>& args) {
-    PaperOptionsParse result;
-    PaperOptions& o = result.options;
-    auto fail = [&](std::string message) {
-        if (result.error.empty()) result.error = std::move(message);
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--") {
-            result.rest.insert(result.rest.end(), args.begin() + static_cast<long>(i), args.end());
-            break;
+bool isPaperOption(std::string_view name) {
+    return name == "cpi" || name == "lpi" || name == "paper" || name == "offset" || name == "lf-returns" ||
+           name == "grid";
+}
+
+std::string setPaperOption(PaperOptions& o, std::string_view name, std::string_view text) {
+    const std::string value(text);
+    if (name == "grid") {
+        o.grid = true;
+    } else if (name == "lf-returns") {
+        o.lfReturns = true;
+    } else if (name == "cpi" || name == "lpi") {
+        double pitch = 0;
+        if (!parseNumber(value, pitch) || pitch < minPitch || pitch > maxPitch)
+            return "--" + std::string(name) + " needs a number from 1 to 100, not '" + value + "'";
+        (name == "cpi" ? o.cpi : o.lpi) = pitch;
+    } else if (name == "paper") {
+        double w = 0, h = 0;
+        if (value == "letter") {
+            w = 8.5, h = 11;
+        } else if (value == "legal") {
+            w = 8.5, h = 14;
+        } else if (value == "a4") {
+            w = 210 / 25.4, h = 297 / 25.4;
+        } else if (!parsePair(value, 'x', w, h) || w < minPaper || h < minPaper || w > maxPaper || h > maxPaper) {
+            return "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '" + value + "'";
         }
-        std::string name = arg;
-        std::string value;
-        bool hasValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-            hasValue = true;
-        }
-        if (name == "--lf-returns" || name == "--grid") {
-            if (hasValue) {
-                fail(name + " takes no value");
-            } else if (name == "--grid") {
-                o.grid = true;
-            } else {
-                o.lfReturns = true;
-            }
-            continue;
-        }
-        if (name != "--cpi" && name != "--lpi" && name != "--paper" && name != "--offset") {
-            result.rest.push_back(arg);
-            continue;
-        }
-        if (!hasValue) {
-            if (i + 1 == args.size()) {
-                fail(name + " needs a value");
-                break;
-            }
-            value = args[++i];
-        }
-        if (name == "--cpi" || name == "--lpi") {
-            double pitch = 0;
-            if (!parseNumber(value, pitch) || pitch < minPitch || pitch > maxPitch) {
-                fail(name + " needs a number from 1 to 100, not '" + value + "'");
-            } else {
-                (name == "--cpi" ? o.cpi : o.lpi) = pitch;
-            }
-        } else if (name == "--paper") {
-            double w = 0, h = 0;
-            if (value == "letter") {
-                w = 8.5, h = 11;
-            } else if (value == "legal") {
-                w = 8.5, h = 14;
-            } else if (value == "a4") {
-                w = 210 / 25.4, h = 297 / 25.4;
-            } else if (!parsePair(value, 'x', w, h) || w < minPaper || h < minPaper ||
-                       w > maxPaper || h > maxPaper) {
-                fail("--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '" +
-                     value + "'");
-                continue;
-            }
-            o.widthIn = w;
-            o.heightIn = h;
-        } else {
-            double x = 0, y = 0;
-            if (!parsePair(value, ',', x, y) || x < 0 || y < 0) {
-                fail("--offset needs X,Y in inches, neither below 0, not '" + value + "'");
-            } else {
-                o.offsetX = x;
-                o.offsetY = y;
-            }
-        }
+        o.widthIn = w;
+        o.heightIn = h;
+    } else if (name == "offset") {
+        double x = 0, y = 0;
+        if (!parsePair(value, ',', x, y) || x < 0 || y < 0)
+            return "--offset needs X,Y in inches, neither below 0, not '" + value + "'";
+        o.offsetX = x;
+        o.offsetY = y;
     }
-    if (result.error.empty() && (o.offsetX >= o.widthIn || o.offsetY >= o.heightIn)) {
-        fail("--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) +
-             " lies off the " + shortNumber(o.widthIn) + "x" + shortNumber(o.heightIn) +
-             " in paper");
-    }
-    return result;
+    return {};
+}
+
+std::string paperOptionsError(const PaperOptions& o) {
+    if (o.offsetX < o.widthIn && o.offsetY < o.heightIn) return {};
+    return "--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) + " lies off the " +
+           shortNumber(o.widthIn) + "x" + shortNumber(o.heightIn) + " in paper";
 }
 
 int linesPerPage(const PaperOptions& options) {

@@ -19,15 +19,14 @@ struct PaperOptions {
     bool grid = false;                   // draw a ruler grid (drawn outputs only)
 };
 
-struct PaperOptionsParse {
-    PaperOptions options;
-    std::vector<std::string> rest;  // every argument not taken, in order
-    std::string error;              // non-empty when a value does not fit
-};
-
-// Takes --cpi N, --lpi N, --paper letter|legal|a4|WxH, --offset X,Y,
-// --lf-returns and --grid (also as --name=value). Nothing after "--" is taken.
-PaperOptionsParse parsePaperOptions(const std::vector<std::string>& args);
+// The paper options by their names: "cpi" N, "lpi" N, "paper"
+// letter|legal|a4|WxH, "offset" X,Y, and "lf-returns" and "grid", which
+// take no value. Sets the named one from its value; empty, or what does
+// not fit ("--cpi needs a number from 1 to 100, not '0'").
+bool isPaperOption(std::string_view name);
+std::string setPaperOption(PaperOptions& options, std::string_view name, std::string_view value);
+// Empty, or why the options together do not fit: an offset off the paper.
+std::string paperOptionsError(const PaperOptions& options);
 
 // One paper line: the bytes printed on it from column `firstColumn` on, a
 // blank where nothing was printed. Blanks print nothing, so they are not kept.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/Subcommands.hpp"
 #include "support/Cases.hpp"
 
 namespace draftpen {
@@ -45,13 +46,15 @@ TEST(CommandLine, ReadsAsGnuProgramsDo) {
         {{"-"}, "| -"},                                    // standard input
         {{"--", "--stubs", "-x"}, "| --stubs -x"},
         {{"--cpi", "10", "--cpi", "17"}, "cpi=10 cpi=17 |"},
-        {{"--stu"}, "stubs= |"},  // an unambiguous abbreviation
+        {{"--stu"}, "error: unknown option '--stu'"},  // never abbreviated
+        {{"--cp=17"}, "error: unknown option '--cp'"},
+        {{"--command", "--stu"}, "command=--stu |"},
         {{"-h"}, "help"},
         {{"--stubs", "--help", "--bogus"}, "help"},
         {{"--bogus"}, "error: unknown option '--bogus'"},
         {{"--bogus=1"}, "error: unknown option '--bogus'"},
         {{"-x"}, "error: unknown option '-x'"},
-        {{"--st"}, "error: ambiguous option '--st'"},
+        {{"--st"}, "error: unknown option '--st'"},
         {{"--cpi"}, "error: option '--cpi' needs a value (N)"},
         {{"-c"}, "error: option '--command' needs a value (CMD)"},
         {{"--stubs=yes"}, "error: option '--stubs' takes no value"},
@@ -86,6 +89,21 @@ TEST(CommandLine, TheHelpDescribesEveryOptionAligned) {
               "      --raw   hand on the bytes\n"
               "              as they are\n"
               "  -h, --help  show this help and exit\n");
+}
+
+// Every help fits a terminal of 80 columns and names every option it takes.
+TEST(CommandLine, EverySubcommandsHelpFitsATerminalAndDescribesEachOption) {
+    for (const Subcommand& c : subcommands()) {
+        SCOPED_TRACE(std::string(c.name));
+        const std::string help = subcommandHelp(c);
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = help.find('\n', from)) != std::string::npos; from = nl + 1)
+            EXPECT_LE(nl - from, 79u) << help.substr(from, nl - from);
+        for (const OptionSpec& o : c.options) {
+            EXPECT_FALSE(o.help.empty()) << o.name;
+            EXPECT_NE(help.find("--" + std::string(o.name)), std::string::npos) << o.name;
+        }
+    }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/CheckBytes.hpp"
 #include "support/CommaLocale.hpp"
 #include "support/MemoryCommandIo.hpp"
+#include "support/RunSubcommand.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
@@ -67,13 +68,13 @@ ToolTexts toolTexts() {
     ToolTexts t;
     MemoryCommandIo io;
     io.files["LPT1"] = checkBytes(1);
-    t.pageStatus = runPageCommand({"--cpi", "12.5", "--paper", "8.25x3.5", "--offset", "0.125,0.5"}, io);
+    t.pageStatus = page({"--cpi", "12.5", "--paper", "8.25x3.5", "--offset", "0.125,0.5"}, io);
     t.pageErrors = io.standardError;
     std::chrono::milliseconds clock{0};
     MemoryDisk disk(clock);
-    std::ostringstream out, err;
-    t.sampleStatus = sampleCommand({"--stubs", "--explain", "--cpi", "12.5", "--lpi", "7.5"}, disk, out, err);
-    t.explained = out.str() + err.str();
+    MemoryCommandIo sampleIo;
+    t.sampleStatus = runSubcommand("sample", {"--stubs", "--explain", "--cpi", "12.5", "--lpi", "7.5"}, sampleIo, disk);
+    t.explained = sampleIo.standardOutput + sampleIo.standardError;
     return t;
 }
 

@@ -15,6 +15,7 @@
 #include "support/MemoryCommandIo.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "support/PdfWords.hpp"
+#include "support/RunSubcommand.hpp"
 
 namespace draftpen {
 namespace {
@@ -35,7 +36,7 @@ const std::string workedWarnings =
 TEST(PageCommand, ReadsLpt1AndWritesTheTextWithItsWarnings) {
     MemoryCommandIo io;
     io.files["LPT1"] = checkBytes(1);
-    EXPECT_EQ(runPageCommand({}, io), 0);
+    EXPECT_EQ(page({}, io), 0);
     EXPECT_EQ(io.standardOutput, workedText());
     EXPECT_EQ(io.standardError, workedWarnings);
 }
@@ -45,38 +46,40 @@ TEST(PageCommand, ReadsAFileOrStandardInput) {
     io.files["CHECKS.PRN"] = checkBytes(1);
     io.files["-x"] = "DASHED";
     io.standardInput = "FROM STDIN";
-    EXPECT_EQ(runPageCommand({"--cpi", "15", "CHECKS.PRN"}, io), 0);
+    EXPECT_EQ(page({"--cpi", "15", "CHECKS.PRN"}, io), 0);
     EXPECT_EQ(io.standardOutput, workedText());
     EXPECT_EQ(io.standardError, "");
     io.standardOutput.clear();
-    EXPECT_EQ(runPageCommand({"-"}, io), 0);
+    EXPECT_EQ(page({"-"}, io), 0);
     EXPECT_EQ(io.standardOutput, "FROM STDIN\n");
     io.standardOutput.clear();
-    EXPECT_EQ(runPageCommand({"--", "-x"}, io), 0);
+    EXPECT_EQ(page({"--", "-x"}, io), 0);
     EXPECT_EQ(io.standardOutput, "DASHED\n");
 }
 
 TEST(PageCommand, WritesPdfAndPngToAFileOrStandardOutput) {
     MemoryCommandIo io;
     io.files["LPT1"] = checkBytes(1);
-    EXPECT_EQ(runPageCommand({"--pdf", "check.pdf"}, io), 0);
+    EXPECT_EQ(page({"--pdf", "check.pdf"}, io), 0);
     EXPECT_EQ(io.files["check.pdf"].substr(0, 5), "%PDF-");
     EXPECT_EQ(io.standardOutput, "");
     EXPECT_EQ(io.standardError, workedWarnings);  // the warnings go with every form
-    EXPECT_EQ(runPageCommand({"--png=-", "--grid"}, io), 0);
+    EXPECT_EQ(page({"--png=-", "--grid"}, io), 0);
     EXPECT_EQ(io.standardOutput.substr(0, 8), "\x89PNG\r\n\x1a\n");
     io.standardOutput.clear();
-    EXPECT_EQ(runPageCommand({"--pdf=-"}, io), 0);
+    EXPECT_EQ(page({"--pdf=-"}, io), 0);
     EXPECT_EQ(io.standardOutput.substr(0, 5), "%PDF-");
 }
 
 TEST(PageCommand, APngOfSeveralPagesSaysItShowsTheFirst) {
     MemoryCommandIo io;
     io.files["LPT1"] = "ONE\fTWO\fTHREE";
-    EXPECT_EQ(runPageCommand({"--png", "page.png"}, io), 0);
+    EXPECT_EQ(page({"--png", "page.png"}, io), 0);
     EXPECT_EQ(io.standardError, "draftpen page: the PNG shows page 1 of 3; --pdf shows them all\n");
     EXPECT_EQ(io.files["page.png"].substr(1, 3), "PNG");
 }
+
+const std::string tryHelp = "Try 'draftpen page --help' for more information.\n";
 
 TEST(PageCommand, UsageErrorsAndFailures) {
     struct Case {
@@ -88,10 +91,9 @@ TEST(PageCommand, UsageErrorsAndFailures) {
         {{"--cpi", "0"}, 2, "draftpen page: --cpi needs a number from 1 to 100, not '0'"},
         {{"--offset", "1;1"}, 2, "draftpen page: --offset needs X,Y in inches, neither below 0, not '1;1'"},
         {{"--bogus"}, 2, "draftpen page: unknown option '--bogus'"},
-        {{"--help", "LPT1"}, 2, "draftpen page: unknown option '--help'"},
         {{"-q", "LPT1"}, 2, "draftpen page: unknown option '-q'"},
         {{"LPT1", "OTHER"}, 2, "draftpen page: one input file at most"},
-        {{"--pdf"}, 2, "draftpen page: --pdf needs a file name, or - for standard output"},
+        {{"--pdf"}, 2, "draftpen page: option '--pdf' needs a value (FILE)"},
         {{"--png="}, 2, "draftpen page: --png needs a file name"},
         {{"--pdf", "a.pdf", "--png", "b.png"}, 2, "draftpen page: one of --pdf and --png, once"},
         {{""}, 2, "draftpen page: an empty file name"},
@@ -104,18 +106,22 @@ TEST(PageCommand, UsageErrorsAndFailures) {
             MemoryCommandIo io;
             io.files["LPT1"] = "HELLO";
             io.unwritable["LOCKED.PDF"] = true;
-            EXPECT_EQ(runPageCommand(c.args, io), c.status);
+            EXPECT_EQ(page(c.args, io), c.status);
             EXPECT_EQ(io.standardError.substr(0, io.standardError.find('\n')), c.error);
-            const std::string usage = c.status == 2 ? std::string(pageUsage) : "";
-            EXPECT_EQ(io.standardError.substr(io.standardError.find('\n') + 1), usage);
+            EXPECT_EQ(io.standardError.substr(io.standardError.find('\n') + 1), c.status == 2 ? tryHelp : "");
             EXPECT_EQ(io.standardOutput, "");
         });
-    MemoryCommandIo help;
-    EXPECT_EQ(runPageCommand({"--help"}, help), 0);
-    EXPECT_EQ(help.standardOutput, pageUsage);
-    EXPECT_EQ(help.standardError, "");
+    for (const std::vector<std::string>& asked : {std::vector<std::string>{"--help"}, {"-h"}, {"--help", "LPT1"}}) {
+        MemoryCommandIo help;
+        EXPECT_EQ(page(asked, help), 0);
+        EXPECT_EQ(help.standardOutput.rfind("usage: draftpen page [OPTION]... [FILE]\n", 0), 0u) << help.standardOutput;
+        for (const char* option : {"--cpi N", "--lpi N", "--paper SIZE", "--offset X,Y", "--lf-returns", "--grid",
+                                   "--pdf FILE", "--png FILE", "-h, --help"})
+            EXPECT_NE(help.standardOutput.find(option), std::string::npos) << option;
+        EXPECT_EQ(help.standardError, "");
+    }
     MemoryCommandIo empty;  // no LPT1 here
-    EXPECT_EQ(runPageCommand({}, empty), 1);
+    EXPECT_EQ(page({}, empty), 1);
     EXPECT_EQ(empty.standardError, "draftpen page: cannot read LPT1: No such file or directory\n");
 }
 
@@ -139,7 +145,7 @@ TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
             MemoryCommandIo io;
             io.namedPipes = {"LPT1", "/tmp/fifo"};
             io.standardInput = "FROM STDIN";
-            EXPECT_EQ(runPageCommand(c.args, io), c.error.empty() ? 0 : 1);
+            EXPECT_EQ(page(c.args, io), c.error.empty() ? 0 : 1);
             EXPECT_EQ(io.standardError, c.error);
             EXPECT_EQ(io.standardOutput, c.error.empty() ? "FROM STDIN\n" : "");
             EXPECT_EQ(io.files.count("out.pdf"), 0u);
@@ -149,7 +155,7 @@ TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
 TEST(PageCommand, AnInputBeyondTheLimitIsRefused) {
     MemoryCommandIo io;
     io.standardInput = std::string(CommandIo::inputLimit + 1, 'x');
-    EXPECT_EQ(runPageCommand({"-"}, io), 1);
+    EXPECT_EQ(page({"-"}, io), 1);
     EXPECT_EQ(io.standardError, "draftpen page: cannot read standard input: it holds more than 64 MiB, the most page reads\n");
     EXPECT_EQ(io.standardOutput, "");
 }
@@ -169,14 +175,14 @@ TEST(PageCommand, APdfThatDoesNotFitOnTheDiskLeavesTheOldFileWhole) {
     FaultyFileSystem full;
     full.spaceLeft = 1000;
     CapturingIo io(full);
-    EXPECT_EQ(runPageCommand({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, io), 1);
+    EXPECT_EQ(page({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, io), 1);
     EXPECT_EQ(io.err, workedWarnings + "draftpen page: cannot write " + dir.file("check.pdf") +
                           ": No space left on device\n");
     EXPECT_EQ(dir.read("check.pdf"), "the PDF of last week");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
 
     CapturingIo roomy;
-    EXPECT_EQ(runPageCommand({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, roomy), 0);
+    EXPECT_EQ(page({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, roomy), 0);
     EXPECT_EQ(dir.read("check.pdf").value_or("").substr(0, 5), "%PDF-");
 }
 
@@ -240,7 +246,7 @@ TEST(PageProgram, TheBuiltProgramsStatuses) {
     EXPECT_EQ(unwritable.err, "draftpen page: cannot write no-such-dir/check.pdf: No such file or directory\n");
     ProgramRun usage = runProgram(dir, "page --lpi 0");
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err, "draftpen page: --lpi needs a number from 1 to 100, not '0'\n" + std::string(pageUsage));
+    EXPECT_EQ(usage.err, "draftpen page: --lpi needs a number from 1 to 100, not '0'\n" + tryHelp);
     ProgramRun endless = runProgram(dir, "page /dev/zero");
     EXPECT_EQ(endless.status, 1);
     EXPECT_EQ(endless.err, "draftpen page: cannot read /dev/zero: it holds more than 64 MiB, the most page reads\n");
@@ -252,7 +258,14 @@ TEST(PageProgram, TheBuiltProgramsStatuses) {
               "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n");
     ProgramRun help = runProgram(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("draftpen page [options] [FILE]"), std::string::npos) << help.out;
+    for (const char* command : {"\n  page      ", "\n  sample    ", "\n  spool     "})
+        EXPECT_NE(help.out.find(command), std::string::npos) << help.out;
+    ProgramRun bogus = runProgram(dir, "--bogus");
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_EQ(bogus.err, "draftpen: unknown option '--bogus'\nTry 'draftpen --help' for more information.\n");
+    ProgramRun unknown = runProgram(dir, "pgae");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.err, "draftpen: unknown command 'pgae'\nTry 'draftpen --help' for more information.\n");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/PosixDisk.hpp"
 #include "support/Cases.hpp"
 #include "support/ChildProgram.hpp"
+#include "support/MemoryCommandIo.hpp"
+#include "support/RunSubcommand.hpp"
 #include "support/Session.hpp"
 
 namespace draftpen {
@@ -21,9 +23,9 @@ struct Output {
 };
 
 Output sample(const std::vector<std::string>& args, Disk& disk) {
-    std::ostringstream out, err;
-    const int status = sampleCommand(args, disk, out, err);
-    return {status, out.str(), err.str()};
+    MemoryCommandIo io;
+    const int status = runSubcommand("sample", args, io, disk);
+    return {status, io.standardOutput, io.standardError};
 }
 
 Output sample(const std::vector<std::string>& args, const ScratchDir& dir) {
@@ -206,7 +208,9 @@ TEST(Sample, RefusesWhatItDoesNotKnow) {
             const Output got = sample(args, dir);
             EXPECT_EQ(got.status, 2);
             EXPECT_EQ(got.out, "");
-            EXPECT_NE(got.err.find("usage: draftpen sample "), std::string::npos) << got.err;
+            EXPECT_EQ(got.err.rfind("draftpen sample: ", 0), 0u) << got.err;
+            EXPECT_NE(got.err.find("\nTry 'draftpen sample --help' for more information.\n"), std::string::npos)
+                << got.err;
         });
 }
 
@@ -214,9 +218,11 @@ TEST(Sample, HelpIsTheUsage) {
     ScratchDir dir;
     const Output got = sample({"--help"}, dir);
     EXPECT_EQ(got.status, 0);
-    EXPECT_EQ(got.out.rfind("usage: draftpen sample [--stubs] [--balances] [--checks N]", 0), 0u) << got.out;
+    EXPECT_EQ(got.out.rfind("usage: draftpen sample [OPTION]...\n", 0), 0u) << got.out;
+    for (const char* option : {"--stubs", "--balances", "--checks N", "--explain", "--cpi N", "--lpi N", "-h, --help"})
+        EXPECT_NE(got.out.find(option), std::string::npos) << option;
     EXPECT_EQ(got.err, "");
-    EXPECT_EQ(sample({"--help", "--stubs"}, dir).status, 2);
+    EXPECT_EQ(sample({"--stubs", "-h"}, dir).out, got.out);
 }
 
 // The built program writes the same bytes, zero bytes included, and reads

@@ -156,7 +156,9 @@ TEST_F(Spool, UsageErrors) {
             all.insert(all.end(), args.begin(), args.end());
             const ProgramRun run = runDraftpen(all, dir.path());
             EXPECT_EQ(run.status, 2);
-            EXPECT_NE(run.err.find("usage: draftpen spool --command CMD"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.rfind("draftpen spool: ", 0), 0u) << run.err;
+            EXPECT_NE(run.err.find("\nTry 'draftpen spool --help' for more information.\n"), std::string::npos)
+                << run.err;
             EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
         });
 }
@@ -164,7 +166,8 @@ TEST_F(Spool, UsageErrors) {
 TEST_F(Spool, HelpIsTheUsage) {
     const ProgramRun run = runDraftpen({"spool", "--help"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("usage: draftpen spool --command CMD", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("usage: draftpen spool [OPTION]...\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\n      --command CMD "), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1")));
 }
@@ -172,13 +175,32 @@ TEST_F(Spool, HelpIsTheUsage) {
 TEST_F(Spool, HelpDescribesTheLimits) {
     const ProgramRun run = runDraftpen({"spool", "--help"}, dir.path());
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("[--time-limit SECONDS] [--size-limit BYTES]"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("\n  --time-limit SECONDS   end a command that runs longer, keeping its job (default 300)\n"),
+    EXPECT_NE(run.out.find("\n      --time-limit SECONDS  end a command past this, its job kept (default 300)\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\n  --size-limit BYTES     keep a larger job as a file, not printed (default 16777216)\n"),
+    EXPECT_NE(run.out.find("\n      --size-limit BYTES    keep a larger job as a file (default 16777216)\n"),
               std::string::npos)
         << run.out;
+}
+
+// The request the arguments make, read as the spool command reads them.
+SpoolRequest request(const std::vector<std::string>& args) {
+    for (const Subcommand& c : subcommands()) {
+        if (c.name != "spool") continue;
+        const CommandLineParse p = parseCommandLine(c.options, args);
+        if (!p.error.empty()) throw UsageError(p.error);
+        return spoolRequestFrom(p.line);
+    }
+    throw std::logic_error("no spool command");
+}
+
+std::string refusal(const std::vector<std::string>& args) {
+    try {
+        request(args);
+    } catch (const UsageError& e) {
+        return e.what();
+    }
+    return "";
 }
 
 TEST(SpoolRequest, TheLimitsAreTakenInEitherFormOrDefault) {
@@ -196,26 +218,24 @@ TEST(SpoolRequest, TheLimitsAreTakenInEitherFormOrDefault) {
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.args.size()) + " arguments"; },
         [](const Case& c) {
-            const SpoolRequestParse p = parseSpoolRequest(c.args);
-            ASSERT_EQ(p.error, "");
-            EXPECT_EQ(p.request.timeLimit, c.timeLimit);
-            EXPECT_EQ(p.request.sizeLimit, c.sizeLimit);
+            const SpoolRequest r = request(c.args);
+            EXPECT_EQ(r.timeLimit, c.timeLimit);
+            EXPECT_EQ(r.sizeLimit, c.sizeLimit);
         });
-    EXPECT_EQ(parseSpoolRequest({"--command", "lp", "--time-limit", "0"}).error,
+    EXPECT_EQ(refusal({"--command", "lp", "--time-limit", "0"}),
               "--time-limit needs whole seconds from 1 to 86400, not '0'");
-    EXPECT_EQ(parseSpoolRequest({"--command", "lp", "--size-limit", "1e6"}).error,
+    EXPECT_EQ(refusal({"--command", "lp", "--size-limit", "1e6"}),
               "--size-limit needs whole bytes from 1 to 4294967296, not '1e6'");
 }
 
 TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
-    const SpoolRequestParse p = parseSpoolRequest({"--cpi", "17", "--command", "--grid", "--raw", "--offset", "0.5,0.25"});
-    ASSERT_EQ(p.error, "");
-    EXPECT_EQ(p.request.command, "--grid");
-    EXPECT_TRUE(p.request.raw);
-    EXPECT_FALSE(p.request.options.grid);
-    EXPECT_EQ(p.request.options.cpi, 17);
-    EXPECT_EQ(p.request.options.offsetX, 0.5);
-    EXPECT_EQ(p.request.options.offsetY, 0.25);
+    const SpoolRequest r = request({"--cpi", "17", "--command", "--grid", "--raw", "--offset", "0.5,0.25"});
+    EXPECT_EQ(r.command, "--grid");
+    EXPECT_TRUE(r.raw);
+    EXPECT_FALSE(r.options.grid);
+    EXPECT_EQ(r.options.cpi, 17);
+    EXPECT_EQ(r.options.offsetX, 0.5);
+    EXPECT_EQ(r.options.offsetY, 0.25);
 }
 
 TEST(SpoolRequest, AFailedJobIsNamedByWhenItFailed) {

@@ -180,64 +180,74 @@ TEST(PaperPage, PageAndPaperSizes) {
     EXPECT_EQ(linesPerPage(o), 88);        // the paper still moves a whole sheet
 }
 
-TEST(PaperPage, OptionsAreTakenAndTheRestKeptInOrder) {
-    PaperOptionsParse p = parsePaperOptions({"--pdf", "out.pdf", "--cpi", "17", "--lpi=8", "--paper", "legal",
-                                             "--offset", "0.25,0.5", "--lf-returns", "--grid", "in", "-"});
-    EXPECT_EQ(p.error, "");
-    EXPECT_EQ(p.rest, (std::vector<std::string>{"--pdf", "out.pdf", "in", "-"}));
-    EXPECT_EQ(p.options.cpi, 17);
-    EXPECT_EQ(p.options.lpi, 8);
-    EXPECT_EQ(p.options.widthIn, 8.5);
-    EXPECT_EQ(p.options.heightIn, 14);
-    EXPECT_EQ(p.options.offsetX, 0.25);
-    EXPECT_EQ(p.options.offsetY, 0.5);
-    EXPECT_TRUE(p.options.lfReturns);
-    EXPECT_TRUE(p.options.grid);
+// The options set one by one, as the command line gives them, and checked
+// together once all are set.
+std::string setAll(PaperOptions& o, const std::vector<std::pair<std::string, std::string>>& given) {
+    for (const auto& [name, value] : given)
+        if (std::string why = setPaperOption(o, name, value); !why.empty()) return why;
+    return paperOptionsError(o);
+}
 
-    PaperOptionsParse none = parsePaperOptions({});
-    EXPECT_EQ(none.error, "");
-    EXPECT_EQ(none.options.cpi, 10);
-    EXPECT_EQ(none.options.lpi, 6);
-    EXPECT_EQ(none.options.widthIn, 8.5);
-    EXPECT_EQ(none.options.heightIn, 11);
-    EXPECT_FALSE(none.options.lfReturns || none.options.grid);
+TEST(PaperPage, OptionsAreTakenByName) {
+    PaperOptions o;
+    EXPECT_EQ(setAll(o, {{"cpi", "17"}, {"lpi", "8"}, {"paper", "legal"}, {"offset", "0.25,0.5"},
+                         {"lf-returns", ""}, {"grid", ""}}),
+              "");
+    EXPECT_EQ(o.cpi, 17);
+    EXPECT_EQ(o.lpi, 8);
+    EXPECT_EQ(o.widthIn, 8.5);
+    EXPECT_EQ(o.heightIn, 14);
+    EXPECT_EQ(o.offsetX, 0.25);
+    EXPECT_EQ(o.offsetY, 0.5);
+    EXPECT_TRUE(o.lfReturns);
+    EXPECT_TRUE(o.grid);
 
-    PaperOptionsParse a4 = parsePaperOptions({"--paper=a4"});
-    EXPECT_NEAR(a4.options.widthIn, 8.2677, 1e-4);
-    EXPECT_NEAR(a4.options.heightIn, 11.6929, 1e-4);
-    PaperOptionsParse custom = parsePaperOptions({"--paper", "9.5x11"});
-    EXPECT_EQ(custom.options.widthIn, 9.5);
-    EXPECT_EQ(custom.options.heightIn, 11);
+    const PaperOptions none;
+    EXPECT_EQ(paperOptionsError(none), "");
+    EXPECT_EQ(none.cpi, 10);
+    EXPECT_EQ(none.lpi, 6);
+    EXPECT_EQ(none.widthIn, 8.5);
+    EXPECT_EQ(none.heightIn, 11);
+    EXPECT_FALSE(none.lfReturns || none.grid);
 
-    PaperOptionsParse ended = parsePaperOptions({"--grid", "--", "--cpi", "x"});
-    EXPECT_EQ(ended.error, "");
-    EXPECT_EQ(ended.rest, (std::vector<std::string>{"--", "--cpi", "x"}));
+    PaperOptions a4;
+    EXPECT_EQ(setPaperOption(a4, "paper", "a4"), "");
+    EXPECT_NEAR(a4.widthIn, 8.2677, 1e-4);
+    EXPECT_NEAR(a4.heightIn, 11.6929, 1e-4);
+    PaperOptions custom;
+    EXPECT_EQ(setPaperOption(custom, "paper", "9.5x11"), "");
+    EXPECT_EQ(custom.widthIn, 9.5);
+    EXPECT_EQ(custom.heightIn, 11);
+
+    EXPECT_TRUE(isPaperOption("offset"));
+    EXPECT_FALSE(isPaperOption("pdf"));
 }
 
 TEST(PaperPage, ValuesThatDoNotFit) {
     struct Case {
-        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> given;
         std::string error;
     };
     const std::vector<Case> cases{
-        {{"--cpi"}, "--cpi needs a value"},
-        {{"--cpi", "ten"}, "--cpi needs a number from 1 to 100, not 'ten'"},
-        {{"--cpi", "0"}, "--cpi needs a number from 1 to 100, not '0'"},
-        {{"--lpi", "6x"}, "--lpi needs a number from 1 to 100, not '6x'"},
-        {{"--lpi="}, "--lpi needs a number from 1 to 100, not ''"},
-        {{"--cpi", "nan"}, "--cpi needs a number from 1 to 100, not 'nan'"},
-        {{"--paper", "tabloid"}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'tabloid'"},
-        {{"--paper", "8.5x"}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '8.5x'"},
-        {{"--paper", "0.5x11"}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '0.5x11'"},
-        {{"--offset", "1"}, "--offset needs X,Y in inches, neither below 0, not '1'"},
-        {{"--offset", "-0.1,0"}, "--offset needs X,Y in inches, neither below 0, not '-0.1,0'"},
-        {{"--offset", "9,0"}, "--offset 9,0 lies off the 8.5x11 in paper"},
-        {{"--offset", "1,3", "--paper", "4x3"}, "--offset 1,3 lies off the 4x3 in paper"},
-        {{"--grid=yes"}, "--grid takes no value"},
+        {{{"cpi", "ten"}}, "--cpi needs a number from 1 to 100, not 'ten'"},
+        {{{"cpi", "0"}}, "--cpi needs a number from 1 to 100, not '0'"},
+        {{{"lpi", "6x"}}, "--lpi needs a number from 1 to 100, not '6x'"},
+        {{{"lpi", ""}}, "--lpi needs a number from 1 to 100, not ''"},
+        {{{"cpi", "nan"}}, "--cpi needs a number from 1 to 100, not 'nan'"},
+        {{{"paper", "tabloid"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'tabloid'"},
+        {{{"paper", "8.5x"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '8.5x'"},
+        {{{"paper", "0.5x11"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '0.5x11'"},
+        {{{"offset", "1"}}, "--offset needs X,Y in inches, neither below 0, not '1'"},
+        {{{"offset", "-0.1,0"}}, "--offset needs X,Y in inches, neither below 0, not '-0.1,0'"},
+        {{{"offset", "9,0"}}, "--offset 9,0 lies off the 8.5x11 in paper"},
+        {{{"offset", "1,3"}, {"paper", "4x3"}}, "--offset 1,3 lies off the 4x3 in paper"},
     };
     forEachCase(
-        cases, [](const Case& c) { return c.args.front(); },
-        [](const Case& c) { EXPECT_EQ(parsePaperOptions(c.args).error, c.error); });
+        cases, [](const Case& c) { return c.given.front().first + " " + c.given.front().second; },
+        [](const Case& c) {
+            PaperOptions o;
+            EXPECT_EQ(setAll(o, c.given), c.error);
+        });
 }
 
 }  // namespace

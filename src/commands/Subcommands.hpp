@@ -1,0 +1,57 @@
+#pragma once
+
+// The program's subcommands (draftpen page, sample, spool): one table, one
+// way in, one reader of their arguments, one wording of a usage error.
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/CommandLine.hpp"
+#include "model/PaperPage.hpp"
+#include "platform/CommandIo.hpp"
+#include "platform/Platform.hpp"
+
+namespace draftpen {
+
+// What a subcommand works with: its files and standard streams, and the
+// disk of the current directory.
+struct CommandContext {
+    CommandIo& io;
+    Disk& disk;
+};
+
+// A subcommand's arguments that do not fit: said on standard error with the
+// subcommand's name, exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Subcommand {
+    std::string_view name;
+    std::string_view operands;  // what follows the options in the usage line: "[FILE]"
+    std::string_view brief;     // what it does, in a few words, for draftpen --help
+    std::string_view summary;   // what it does, for its own --help
+    std::vector<OptionSpec> options;
+    // Runs it; returns the exit status, throws UsageError.
+    int (*run)(const CommandLine& line, CommandContext& context);
+};
+
+// Every subcommand, in the order the help lists them.
+std::span<const Subcommand> subcommands();
+
+// draftpen ARGS, the arguments after the program's name (at least one): a
+// subcommand, or --help or --version. Returns the exit status.
+int runCommandLine(const std::vector<std::string>& args, CommandContext& context);
+
+// The help of one subcommand: usage, summary, every option.
+std::string subcommandHelp(const Subcommand& command);
+
+// The paper options page and spool share; their values set `options`, the
+// options given together checked. Throws UsageError.
+PaperOptions paperOptionsFrom(const CommandLine& line);
+
+}  // namespace draftpen
