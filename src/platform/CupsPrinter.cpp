@@ -1,7 +1,6 @@
 #include "platform/CupsPrinter.hpp"
 
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -12,8 +11,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+
+#include "platform/Cp437.hpp"
 
 namespace draftpen {
 namespace {
@@ -50,8 +52,17 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// A text of the register's code page in UTF-8: the server takes no other
+// name, and calls a job whose name is not UTF-8 "Untitled".
+std::string utf8(std::string_view cp437Text) {
+    std::string out;
+    for (const char c : cp437Text) cp437::appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
 Target targetOf(const std::string& destination) {
     Target t;
+    if (destination.empty()) throw PlatformError("no printer is chosen");
     if (destination.find("://") == std::string::npos) {
         // The server as libcups finds it, looked up afresh for each job:
         // libcups otherwise keeps its first answer for the whole process.
@@ -126,6 +137,8 @@ std::string whyUnreachable(const Target& t, int ms) {
     return where(t) + ": " + (err != 0 ? std::strerror(err) : cupsLastErrorString());
 }
 
+// One job on its way: the connection, the destination and what the server
+// said of it, all let go when the job is in or has failed.
 class Submission {
 public:
     Submission(const std::string& destination, std::chrono::milliseconds timeout)
@@ -148,7 +161,9 @@ public:
         info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
         if (!info_) fail();
 
+        const std::string title = utf8(job.title);
         const std::string media = cupsMediaName(job.widthIn, job.heightIn);
+        if (media.empty()) throw PlatformError("a page of no size cannot be printed");
         cups_option_t* options = nullptr;
         int count = cupsAddOption("media", media.c_str(), 0, &options);
         // Printed at 100 %: a check form's fields must land where the layout puts them.
@@ -156,11 +171,11 @@ public:
         count = cupsAddOption("fit-to-page", "false", count, &options);
         int id = 0;
         const ipp_status_t created =
-            cupsCreateDestJob(http_.get(), dest_.get(), info_.get(), &id, job.title.c_str(), count, options);
+            cupsCreateDestJob(http_.get(), dest_.get(), info_.get(), &id, title.c_str(), count, options);
         cupsFreeOptions(count, options);
         if (created > IPP_STATUS_OK_CONFLICTING || id <= 0) fail();
 
-        if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id, job.title.c_str(), CUPS_FORMAT_PDF, 0,
+        if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id, title.c_str(), CUPS_FORMAT_PDF, 0,
                                   nullptr, 1) != HTTP_STATUS_CONTINUE)
             failJob(id);
         constexpr std::size_t piece = 64 * 1024;
@@ -186,7 +201,7 @@ private:
         if (status == IPP_STATUS_ERROR_NOT_FOUND) return oneLine(printer + " does not exist");
         if (status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return oneLine(printer + " is not accepting jobs");
         // A connection that broke or timed out mid-request.
-        if (const int err = httpError(http_.get()); err != 0)
+        if (const int err = http_ ? httpError(http_.get()) : 0; err != 0)
             return unreachable(where(target_) + ": " + std::strerror(err));
         const std::string why = text && *text ? text : ippErrorString(status);
         if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return unreachable(where(target_) + ": " + why);
@@ -216,9 +231,10 @@ std::string cupsMediaName(double widthIn, double heightIn) {
     // PWG sizes are in hundredths of a millimetre.
     const int w = static_cast<int>(std::lround(widthIn * 2540));
     const int h = static_cast<int>(std::lround(heightIn * 2540));
+    if (w <= 0 || h <= 0) return "";
     if (const pwg_media_t* m = pwgMediaForSize(w, h); m && m->pwg) return m->pwg;
-    char name[128];
-    pwgFormatSizeName(name, sizeof name, "custom", nullptr, w, h, nullptr);
+    char name[128] = "";
+    if (!pwgFormatSizeName(name, sizeof name, "custom", nullptr, w, h, nullptr)) return "";
     return name;
 }
 

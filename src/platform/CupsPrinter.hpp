@@ -11,14 +11,15 @@ namespace draftpen {
 // One finished document for a printer that takes pages.
 struct CupsJob {
     std::string_view pdf;       // the whole PDF; every page the size below
-    std::string title;          // the job's name on the server, e.g. "Check 1001 CITY WATER DEPT"
+    std::string title;          // the job's name, in code page 437 as the register's texts are
+                                // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
     double widthIn = 8.5;       // the page, in inches: the job's media
     double heightIn = 11;
 };
 
 // The PWG media name of a page size: the standard one where the size is
 // one ("na_letter_8.5x11in", "iso_a4_210x297mm"), else a custom size
-// ("custom_8.5x5in_8.5x5in").
+// ("custom_8.5x5in_8.5x5in"). Empty for a size that is not one.
 std::string cupsMediaName(double widthIn, double heightIn);
 
 // A CUPS destination: a queue of the print server libcups finds

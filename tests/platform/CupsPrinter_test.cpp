@@ -62,6 +62,8 @@ TEST(CupsMediaName, NamesStandardSizesByTheirPwgNameAndOthersAsCustom) {
         {8.5, 5, "custom_8.5x5in_8.5x5in"},
         {8.5, 3.5, "custom_8.5x3.5in_8.5x3.5in"},
         {100 / 25.4, 60 / 25.4, "custom_100x60mm_100x60mm"},
+        {0, 11, ""},
+        {8.5, -1, ""},
     };
     forEachCase(
         cases, [](const Case& c) { return c.name; },
@@ -84,6 +86,15 @@ TEST_F(CupsPrinterTest, ACheckArrivesAsOnePdfWithItsTitleSizeAndNoScaling) {
     EXPECT_EQ(job->option("media"), "custom_8.5x5in_8.5x5in") << job->options;
     EXPECT_EQ(job->option("print-scaling"), "none") << job->options;
     EXPECT_EQ(job->option("fit-to-page"), "false") << job->options;
+}
+
+TEST_F(CupsPrinterTest, ATitleInTheRegistersCodePageReachesTheServerInUtf8) {
+    cups->addQueue("Test");
+    const std::string pdf = pdfWithWord(612, 360, "X", 72, 72);
+    const int id = CupsPrinter("Test").print({pdf, "Check 1002 CAF\x90 M\x9ALLER", 8.5, 5});
+    const std::optional<CapturedJob> job = cups->waitForJob(id);
+    ASSERT_TRUE(job) << cups->log();
+    EXPECT_EQ(job->title, "Check 1002 CAF\u00C9 M\u00DCLLER");
 }
 
 TEST_F(CupsPrinterTest, EachPrintIsAJobOfItsOwn) {
@@ -133,20 +144,35 @@ TEST_F(CupsPrinterTest, AnA4QueuePrintsALetterPageAtLetterSizeUnscaled) {
     EXPECT_DOUBLE_EQ(printed.words[0].yMin, sent.words[0].yMin);
 }
 
-// A local socket that takes connections and never answers: a stalled server.
-class SilentSocket {
+TEST_F(CupsPrinterTest, ADocumentTheServerRefusesLeavesNoJobBehind) {
+    cups->addQueue("Test");
+    try {
+        CupsPrinter("Test").print({"", "Register listing", 8.5, 11});
+        ADD_FAILURE() << "printed";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(std::string(e.what()), "the printer Test refused the job: No file in print request.");
+    }
+    const ProgramRun queued = cups->run({"lpstat", "-o", "Test"});
+    EXPECT_EQ(queued.out, "");  // the job it began is cancelled, not left waiting for its document
+}
+
+// A local socket of the test's own. One that listens and never accepts is a
+// stalled server: connections go through and nothing answers. One closed
+// at once leaves its file with nobody behind it.
+class LocalSocket {
 public:
-    explicit SilentSocket(const std::string& path) {
+    LocalSocket(const std::string& path, bool listens) {
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
-            throw std::runtime_error("cannot listen on " + path);
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            (listens && ::listen(fd_, 8) != 0))
+            throw std::runtime_error("cannot make a socket at " + path);
     }
-    ~SilentSocket() { ::close(fd_); }
-    SilentSocket(const SilentSocket&) = delete;
-    SilentSocket& operator=(const SilentSocket&) = delete;
+    ~LocalSocket() { ::close(fd_); }
+    LocalSocket(const LocalSocket&) = delete;
+    LocalSocket& operator=(const LocalSocket&) = delete;
 
 private:
     int fd_ = -1;
@@ -182,12 +208,7 @@ TEST_F(CupsPrinterTest, AQueueThatCannotPrintFailsPromptlyWithItsReason) {
         {"a socket with nobody behind it",
          [](CupsScheduler& c) {
              c.stop();
-             const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-             sockaddr_un addr{};
-             addr.sun_family = AF_UNIX;
-             std::strncpy(addr.sun_path, c.socket().c_str(), sizeof addr.sun_path - 1);
-             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-             ::close(fd);  // the socket's file stays, nobody listens
+             LocalSocket(c.socket(), false);
          },
          "Office",
          [](const CupsScheduler& c) {
@@ -197,8 +218,11 @@ TEST_F(CupsPrinterTest, AQueueThatCannotPrintFailsPromptlyWithItsReason) {
          [](const CupsScheduler&) {
              return "the printer ipp://127.0.0.1:1/printers/Office cannot be reached: 127.0.0.1:1: Connection refused";
          }},
+        {"no printer at all", [](CupsScheduler&) {}, "", [](const CupsScheduler&) { return "no printer is chosen"; }},
         {"an address that is not a printer's", [](CupsScheduler&) {}, "lpd://printer/Office",
-         [](const CupsScheduler&) { return "the printer lpd://printer/Office is not a queue name nor an ipp:// address"; }},
+         [](const CupsScheduler&) {
+             return "the printer lpd://printer/Office is not a queue name nor an ipp:// address";
+         }},
     };
     forEachCase(
         cases, [](const Case& c) { return c.what; },
@@ -220,18 +244,20 @@ TEST_F(CupsPrinterTest, AQueueThatCannotPrintFailsPromptlyWithItsReason) {
 
 TEST_F(CupsPrinterTest, AServerThatNeverAnswersFailsAtTheTimeLimit) {
     cups->stop();
-    const SilentSocket silent(cups->socket());
+    const LocalSocket silent(cups->socket(), true);
     const CupsPrinter printer("Office", 300ms);
     const auto start = std::chrono::steady_clock::now();
     try {
         printer.print({pdfWithWord(612, 360, "X", 72, 72), "Check 1001 CITY WATER DEPT", 8.5, 5});
         ADD_FAILURE() << "printed";
     } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("the print server cannot be reached: ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "the print server cannot be reached: " + cups->socket() + ": Connection timed out");
     }
+    // libcups first waits a second of its own for an early answer, then the limit.
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 300ms);  // it did wait for an answer
-    EXPECT_LT(took, 5s);     // and no longer than the limit allows
+    EXPECT_GE(took, 300ms);
+    EXPECT_LT(took, 5s);  // without a limit libcups waits a minute
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ std::optional<std::string> CapturedJob::option(const std::string& name) const {
 }
 
 std::string CupsScheduler::missingPrerequisite() {
-    for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "lp"})
+    for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "lp", "lpstat"})
         if (findProgram(tool).empty()) return std::string(tool) + " is not installed";
     if (!fs::exists(std::string(systemServerBin) + "/daemon/cups-exec"))
         return std::string(systemServerBin) + "/daemon/cups-exec is missing";
