@@ -4,14 +4,21 @@
 # locale the tests run under). Usage: tools/deps.sh [extra-package ...]
 set -eu
 wanted="cmake make g++ pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev fonts-dejavu-core poppler-utils dpkg-dev locales $*"
-missing=""
-for pkg in $wanted; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
-        missing="$missing $pkg"
-    fi
-done
-[ -z "$missing" ] && exit 0
+# The CUPS client library, and the scheduler and its tools for the tests'
+# private print server; without what they recommend (avahi, colord, systemd).
+bare="libcups2-dev cups-daemon cups-client"
+missing_of() {
+    for pkg in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+            printf ' %s' "$pkg"
+        fi
+    done
+}
+missing=$(missing_of $wanted)
+missing_bare=$(missing_of $bare)
+[ -z "$missing$missing_bare" ] && exit 0
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
-echo "installing:$missing" >&2
+echo "installing:$missing$missing_bare" >&2
 $as_root apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing >&2
+[ -z "$missing" ] || DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq $missing >&2
+[ -z "$missing_bare" ] || DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y -qq --no-install-recommends $missing_bare >&2

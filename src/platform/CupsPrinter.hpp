@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/Platform.hpp"
+
+namespace draftpen {
+
+// One finished document for a printer that takes pages.
+struct CupsJob {
+    std::string_view pdf;       // the whole PDF; every page the size below
+    std::string title;          // the job's name, in code page 437 as the register's texts are
+                                // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
+    double widthIn = 8.5;       // the page, in inches: the job's media
+    double heightIn = 11;
+};
+
+// The PWG media name of a page size: the standard one where the size is
+// one ("na_letter_8.5x11in", "iso_a4_210x297mm"), else a custom size
+// ("custom_8.5x5in_8.5x5in"). Empty for a size that is not one.
+std::string cupsMediaName(double widthIn, double heightIn);
+
+// A CUPS destination: a queue of the print server libcups finds
+// (CUPS_SERVER, client.conf, else the local scheduler), or a printer's own
+// ipp:// or ipps:// URI. Each job goes as one PDF at its own paper size,
+// never scaled, so a queue whose default paper differs still prints the
+// page where it belongs.
+class CupsPrinter {
+public:
+    // The longest wait for the server to connect, to answer or to take
+    // more of a job, so an unreachable or stalled server fails and never hangs.
+    static constexpr std::chrono::milliseconds defaultTimeout{5000};
+
+    explicit CupsPrinter(std::string destination, std::chrono::milliseconds timeout = defaultTimeout)
+        : destination_(std::move(destination)), timeout_(timeout) {}
+
+    // Sends the job and returns its id once the server has accepted it.
+    // Throws PlatformError with a one-line reason: the printer does not
+    // exist, is not accepting jobs, cannot be reached, or refused the job.
+    int print(const CupsJob& job) const;
+
+    const std::string& destination() const { return destination_; }
+
+private:
+    std::string destination_;          // a queue name or a printer URI
+    std::chrono::milliseconds timeout_; // see defaultTimeout
+};
+
+}  // namespace draftpen
