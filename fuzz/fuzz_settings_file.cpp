@@ -26,6 +26,7 @@ public:
         return bytes_;
     }
     void replaceFile(const std::string&, std::string_view bytes) override { bytes_ = bytes; }
+    void appendLines(const std::string&, std::string_view, std::string_view) override {}
     std::vector<std::string> listFiles() override { return {settingsFileName}; }
 
 private:

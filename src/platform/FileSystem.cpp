@@ -43,6 +43,10 @@ int PosixFileSystem::waitReadable(int fd, int ms) {
 
 int PosixFileSystem::fsync(int fd) { return ::fsync(fd); }
 
+off_t PosixFileSystem::offset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+int PosixFileSystem::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
+
 int PosixFileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 
 int PosixFileSystem::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }

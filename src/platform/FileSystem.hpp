@@ -29,6 +29,9 @@ public:
     // its end) to read: poll() for POLLIN.
     virtual int waitReadable(int fd, int ms) = 0;
     virtual int fsync(int fd) = 0;
+    // Where the next write of a descriptor goes: lseek(fd, 0, SEEK_CUR).
+    virtual off_t offset(int fd) = 0;
+    virtual int ftruncate(int fd, off_t length) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
     virtual int close(int fd) = 0;
@@ -61,6 +64,8 @@ public:
     int waitWritable(int fd, int ms) override;
     int waitReadable(int fd, int ms) override;
     int fsync(int fd) override;
+    off_t offset(int fd) override;
+    int ftruncate(int fd, off_t length) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
     int close(int fd) override;

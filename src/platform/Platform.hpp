@@ -58,6 +58,12 @@ public:
     // kept and PlatformError is thrown. Anything else of that name (a pipe,
     // a device, a directory) is refused and left as it is.
     virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
+    // Adds `lines` (whole lines, line ends included) to the end of a regular
+    // file in one write, synced before it returns, so that a crash leaves
+    // whole lines only and two programs appending never interleave. A file
+    // made here begins with `firstLines` in that same write. On failure
+    // nothing of `lines` stays in the file and PlatformError is thrown.
+    virtual void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) = 0;
     // Names of the plain files (no directories, no names beginning with ".").
     virtual std::vector<std::string> listFiles() = 0;
 

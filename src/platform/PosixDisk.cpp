@@ -257,6 +257,37 @@ void PosixDisk::replaceRegular(const std::string& name, const std::string& targe
     if (!kept.empty()) fs_.unlink(kept.path());
 }
 
+void PosixDisk::appendLines(const std::string& typed, std::string_view lines, std::string_view firstLines) {
+    const std::string name = onDisk(typed);
+    const std::string target = path(name);
+    // Not waiting at open, should a pipe be there: it is refused below.
+    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    int fd = fs_.open(target, flags | O_CREAT | O_EXCL, 0666);
+    const bool made = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = fs_.open(target, flags, 0);
+    if (fd < 0) fail("cannot open", name);
+    OpenFile file(fs_, fd);
+    struct stat st {};
+    if (fs_.fstat(fd, &st) != 0) fail("cannot write", name);
+    if (!S_ISREG(st.st_mode)) fail("cannot write", name, EINVAL);
+    const std::string bytes = made ? std::string(firstLines).append(lines) : std::string(lines);
+    ssize_t n = 0;
+    do n = fs_.write(fd, bytes.data(), bytes.size());
+    while (n < 0 && errno == EINTR);
+    // A part of a line is no line, and lines not known to last are not
+    // said to be there: either is cut back off.
+    const auto undo = [&](const char* what, int error) {
+        if (const off_t end = fs_.offset(fd); n > 0 && end >= n) fs_.ftruncate(fd, end - n);
+        file.close();
+        if (made) fs_.unlink(target);
+        fail(what, name, error);
+    };
+    if (n != static_cast<ssize_t>(bytes.size())) undo("cannot write", n < 0 ? errno : ENOSPC);
+    if (fs_.fsync(fd) != 0) undo("cannot sync", errno);
+    if (file.close() != 0) fail("cannot write", name);
+    if (made && fs_.fsyncDirectory(directoryOf(target)) != 0) fail("cannot sync the directory of", name);
+}
+
 void PosixDisk::createThroughLink(const std::string& name, const std::string& target, std::string_view bytes) {
     // Not waiting at open, should a pipe have come in the link's place.
     const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);

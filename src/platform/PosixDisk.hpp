@@ -35,6 +35,9 @@ public:
     // permission bits; one this process may not write is refused. Temporary
     // files that ended processes left in that directory are removed first.
     void replaceFile(const std::string& name, std::string_view bytes) override;
+    // One write with O_APPEND; a write the disk takes only in part is cut
+    // back off, and a file made for it is removed again.
+    void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
     std::vector<std::string> listFiles() override;
 
     // replaceFile for a path as the platform opens it, spelled as it is on

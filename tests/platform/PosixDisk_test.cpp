@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <set>
 #include <utility>
 
 #include "support/Cases.hpp"
@@ -412,6 +414,113 @@ TEST(PosixDiskList, PlainFilesOnlySortedByName) {
     faulty.failCall = 1;
     PosixDisk broken(dir.path(), faulty);
     EXPECT_TRUE(fails([&] { broken.listFiles(); }));
+}
+
+}  // namespace
+}  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+const std::string header = "when,check\r\n";
+
+TEST(PosixDiskAppend, ANewFileTakesItsFirstLinesThenEachAppendAddsItsLines) {
+    ScratchDir dir;
+    PosixDisk disk(dir.path());
+    disk.appendLines("CHECKS.CSV", "1,1001\r\n", header);
+    disk.appendLines("CHECKS.CSV", "2,1002\r\n", header);
+    EXPECT_EQ(dir.read("CHECKS.CSV"), header + "1,1001\r\n2,1002\r\n");
+    dir.write("OTHER.CSV", "kept\r\n");
+    disk.appendLines("OTHER.CSV", "more\r\n", header);  // an old file gets no header
+    EXPECT_EQ(dir.read("OTHER.CSV"), "kept\r\nmore\r\n");
+}
+
+TEST(PosixDiskAppend, EachLineIsOneWriteThenSynced) {
+    ScratchDir dir;
+    dir.write("J", header);
+    FaultyFileSystem counting;
+    PosixDisk(dir.path(), counting).appendLines("J", "a line\r\n", header);
+    EXPECT_EQ(std::count(counting.calls.begin(), counting.calls.end(), "write"), 1);
+    const auto write = std::find(counting.calls.begin(), counting.calls.end(), "write");
+    EXPECT_NE(std::find(write, counting.calls.end(), "fsync"), counting.calls.end());
+}
+
+// A full disk, a failing write or sync: the old lines stay byte for byte and
+// no part of the new line is left; a file made for it goes again.
+TEST(PosixDiskAppend, AFailureLeavesTheOldLinesAndNoPartOfTheNewOne) {
+    struct Case {
+        std::string name;
+        bool oldFile;
+        std::optional<std::size_t> spaceLeft;
+        std::optional<std::string> failOn;
+        std::optional<std::string> after;  // the file as it is left; nullopt: none
+    };
+    const std::string line = "3,1003,CITY WATER DEPT,1234.50\r\n";
+    const std::vector<Case> cases{
+        {"a disk that takes part of the line", true, 5, std::nullopt, header},
+        {"a disk that takes none of it", true, 0, std::nullopt, header},
+        {"a write that fails", true, std::nullopt, "write", header},
+        {"a new file on a full disk", false, 5, std::nullopt, std::nullopt},
+        {"a sync that fails", true, std::nullopt, "fsync", header},  // not known to last: taken back
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            ScratchDir dir;
+            if (c.oldFile) dir.write("J", header);
+            FaultyFileSystem faulty;
+            faulty.spaceLeft = c.spaceLeft;
+            faulty.failOn = c.failOn;
+            PosixDisk disk(dir.path(), faulty);
+            EXPECT_TRUE(fails([&] { disk.appendLines("J", line, header); }));
+            EXPECT_EQ(dir.read("J"), c.after);
+        });
+}
+
+TEST(PosixDiskAppend, OnlyARegularFileIsAppendedTo) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
+    const int both = ::open(dir.file("PIPE").c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(both, 0);
+    PosixDisk disk(dir.path());
+    EXPECT_TRUE(fails([&] { disk.appendLines("PIPE", "x\r\n", header); }));
+    char buf[8];
+    EXPECT_EQ(::read(both, buf, sizeof buf), -1);  // nothing went into it
+    ::close(both);
+    ASSERT_EQ(::mkdir(dir.file("DIR").c_str(), 0700), 0);
+    EXPECT_TRUE(fails([&] { disk.appendLines("DIR", "x\r\n", header); }));
+}
+
+// Two programs appending at once: every line whole, none lost, the header once.
+TEST(PosixDiskAppend, TwoProcessesAppendingAtOnceNeverInterleave) {
+    ScratchDir dir;
+    constexpr int linesEach = 400;
+    const auto lineOf = [](char who, int n) { return std::string(1, who) + std::to_string(n) + std::string(300, who) + "\r\n"; };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PosixDisk disk(dir.path());
+        for (int n = 0; n < linesEach; ++n) disk.appendLines("J", lineOf('b', n), header);
+        ::_exit(0);
+    }
+    PosixDisk disk(dir.path());
+    for (int n = 0; n < linesEach; ++n) disk.appendLines("J", lineOf('a', n), header);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    const std::string all = *dir.read("J");
+    ASSERT_EQ(all.rfind(header, 0), 0u);
+    std::set<std::string> seen;
+    std::size_t from = header.size();
+    for (std::size_t end; (end = all.find("\r\n", from)) != std::string::npos; from = end + 2)
+        seen.insert(all.substr(from, end + 2 - from));
+    EXPECT_EQ(from, all.size());
+    EXPECT_EQ(seen.size(), 2u * linesEach);
+    for (int n = 0; n < linesEach; ++n) {
+        EXPECT_TRUE(seen.count(lineOf('a', n))) << n;
+        EXPECT_TRUE(seen.count(lineOf('b', n))) << n;
+    }
 }
 
 }  // namespace

@@ -62,6 +62,10 @@ public:
         return hit("waitReadable") ? -1 : PosixFileSystem::waitReadable(fd, ms);
     }
     int fsync(int fd) override { return hit("fsync") ? -1 : PosixFileSystem::fsync(fd); }
+    off_t offset(int fd) override { return hit("offset") ? -1 : PosixFileSystem::offset(fd); }
+    int ftruncate(int fd, off_t length) override {
+        return hit("ftruncate") ? -1 : PosixFileSystem::ftruncate(fd, length);
+    }
     int fchmod(int fd, mode_t mode) override { return hit("fchmod") ? -1 : PosixFileSystem::fchmod(fd, mode); }
     int fchown(int fd, uid_t owner, gid_t group) override {
         return hit("fchown") ? -1 : PosixFileSystem::fchown(fd, owner, group);

@@ -41,6 +41,14 @@ void MemoryDisk::replaceFile(const std::string& name, std::string_view bytes) {
     write(name, bytes);
 }
 
+void MemoryDisk::appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) {
+    checkUsable(name);
+    if (isPipe(name)) throw PlatformError("cannot write " + name + ": not a regular file");
+    auto it = files_.find(name);
+    if (it == files_.end()) it = files_.emplace(name, std::string(firstLines)).first;
+    it->second += lines;
+}
+
 void MemoryDisk::makePipe(const std::string& name, std::string_view bytes, bool writerCloses) {
     pipes_[name] = Pipe{std::string(bytes), writerCloses};
 }

@@ -22,6 +22,7 @@ public:
     using Disk::readFile;
     std::optional<std::string> readFile(const std::string& name, const ReadWait& wait) override;
     void replaceFile(const std::string& name, std::string_view bytes) override;
+    void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
     std::vector<std::string> listFiles() override;
 
     // A file put there, or read back, by the test itself.
