@@ -7,8 +7,8 @@ namespace draftpen {
 // One key press as the PC keyboard reports it: an ordinary key is one
 // character, an extended key is a zero character followed by its scan code.
 struct Key {
-    std::string text;  // keyText
-    int code = 0;      // keyCode: the character code, or minus the scan code
+    std::string text;  // the key as text: its character, or a zero byte and the scan code
+    int code = 0;      // the key as a number: the character code, or minus the scan code
 
     static Key character(unsigned char c) { return Key{std::string(1, static_cast<char>(c)), c}; }
     static Key extended(int scanCode) {

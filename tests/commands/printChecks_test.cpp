@@ -9,6 +9,7 @@
 #include "model/ScreenTexts.hpp"
 #include "screen/CheckPreview.hpp"
 #include "support/Cases.hpp"
+#include "support/ScreenGolden.hpp"
 #include "support/Session.hpp"
 
 namespace draftpen {
@@ -138,6 +139,43 @@ TEST_F(ChecksTest, ThePreviewRowByRow) {
     EXPECT_EQ(cells(s, 22, 47, 74), std::string(28, lineChar));
     EXPECT_EQ(cells(s, 22, 75, 79), blanks(4) + "\xBA");
     EXPECT_EQ(printed(), "");
+}
+
+// The preview as a whole, every cell, drawn in code page 437.
+TEST_F(ChecksTest, ThePreviewWhole) {
+    bill(5, 1234.5f);
+    answer("", "", true);
+    EXPECT_THROW(press('C'), ScriptExhausted);  // waiting on the preview
+    const auto framed = [](std::string inside) {
+        inside.resize(77, ' ');
+        return "\xBA" + inside + "\xBA";
+    };
+    const std::string empty = framed("");
+    EXPECT_TRUE(screenIs(screen(), {
+        "Position check number  1001  in printer.",
+        "",
+        "    Press 'P' to PRINT.",
+        "",
+        "         Press 'S' to SKIP this check.",
+        "",
+        "              Press ESC to quit printing.",
+        "",
+        "",
+        "\xC9" + std::string(77, '\xCD') + "\xBB",
+        "\xBA" + blanks(72) + " 1001 ",  // the number's trailing blank covers the frame
+        framed(blanks(58) + date),
+        empty,
+        empty,
+        framed("     Pay: " + payee.substr(0, 15) + blanks(41) + "$  1234.50"),
+        empty,
+        framed(" " + words + blanks(10) + "Dollars"),
+        empty,
+        empty,
+        empty,
+        empty,
+        framed(" For: " + reference.substr(0, 9) + blanks(30) + std::string(28, lineChar)),
+        "\xC8" + std::string(77, '\xCD') + "\xBC",
+    }));
 }
 
 TEST_F(ChecksTest, ALongWrittenAmountPushesDollarsDown) {
