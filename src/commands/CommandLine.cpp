@@ -115,9 +115,10 @@ std::string optionsHelp(std::span<const OptionSpec> specs) {
     std::vector<std::string> heads;
     std::size_t width = 0;
     for (const OptionSpec& o : all) {
-        std::string head = o.letter ? std::string("-") + o.letter + ", " : std::string("    ");
-        head += dashed(o.name);
-        if (!o.valueName.empty()) head += " " + std::string(o.valueName);
+        // Built by appending: GCC's -O3 warns falsely on "x" + string here.
+        std::string head = o.letter ? std::string("-").append(1, o.letter).append(", ") : std::string("    ");
+        head.append("--").append(o.name);
+        if (!o.valueName.empty()) head.append(" ").append(o.valueName);
         width = std::max(width, head.size());
         heads.push_back(std::move(head));
     }

@@ -1,7 +1,7 @@
 #include "commands/Subcommands.hpp"
 
-#include "commands/PageCommand.hpp"
-#include "commands/SampleCommand.hpp"
+#include "commands/pageCommand.hpp"
+#include "commands/sampleCommand.hpp"
 #include "commands/SpoolCommand.hpp"
 
 namespace draftpen {
@@ -88,9 +88,11 @@ int writeHelp(CommandIo& io, const std::string& text) {
 std::span<const Subcommand> subcommands() { return table; }
 
 std::string subcommandHelp(const Subcommand& c) {
-    std::string t = "usage: draftpen " + std::string(c.name) + " [OPTION]...";
-    if (!c.operands.empty()) t += " " + std::string(c.operands);
-    t += "\n" + std::string(c.summary) + "\n\nOptions:\n" + optionsHelp(c.options);
+    // Built by appending: GCC's -O3 warns falsely on "x" + string here.
+    std::string t = "usage: draftpen ";
+    t.append(c.name).append(" [OPTION]...");
+    if (!c.operands.empty()) t.append(" ").append(c.operands);
+    t.append("\n").append(c.summary).append("\n\nOptions:\n").append(optionsHelp(c.options));
     return t;
 }
 

@@ -1,4 +1,4 @@
-#include "commands/SampleCommand.hpp"
+#include "commands/sampleCommand.hpp"
 
 #include <charconv>
 #include <cmath>

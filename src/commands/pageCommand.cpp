@@ -1,4 +1,4 @@
-#include "commands/PageCommand.hpp"
+#include "commands/pageCommand.hpp"
 
 #include <exception>
 #include <new>
