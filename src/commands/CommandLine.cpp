@@ -49,6 +49,7 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
     std::vector<std::string> words{"draftpen"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 

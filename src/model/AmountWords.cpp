@@ -53,8 +53,8 @@ std::optional<std::string> writtenAmount(const AmountWords& words, float amount)
             pair(digit(k), digit(k + 1));
             ++k;
             // Ten thousands and thousands both zero: THOUSAND stands alone.
-            if (groupWords.empty()) written += words.onesWords[digit(k)] + " " + thousand + " ";
-            else written += groupWords + " " + thousand + " ";
+            written.append(groupWords.empty() ? words.onesWords[digit(k)] : groupWords).append(" ");
+            written.append(thousand).append(" ");
             break;
         case 4:
             written += words.onesWords[digit(k)] + " " + thousand + " ";

@@ -178,7 +178,7 @@ public:
         if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id, title.c_str(), CUPS_FORMAT_PDF, 0,
                                   nullptr, 1) != HTTP_STATUS_CONTINUE)
             failJob(id);
-        constexpr std::size_t piece = 64 * 1024;
+        constexpr std::size_t piece = std::size_t{64} * 1024;
         for (std::size_t at = 0; at < job.pdf.size(); at += piece) {
             const std::size_t n = std::min(piece, job.pdf.size() - at);
             if (cupsWriteRequestData(http_.get(), job.pdf.data() + at, n) != HTTP_STATUS_CONTINUE) failJob(id);

@@ -196,7 +196,7 @@ void PosixDisk::removeLeftovers(const std::string& dir) {
         const pid_t owner = temporaryOwner(name);
         // Only a process that is gone: a running one may be saving right now.
         if (owner == 0 || owner == ::getpid()) continue;
-        if (fs_.signalProbe(owner) != 0 && errno == ESRCH) fs_.unlink(dir + "/" + name);
+        if (fs_.signalProbe(owner) != 0 && errno == ESRCH) fs_.unlink(std::string(dir).append("/").append(name));
     }
 }
 
