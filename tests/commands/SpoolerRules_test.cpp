@@ -75,6 +75,7 @@ TEST_F(SpoolerRules, AJobIsWhatOneWriterSendsFromOpenToCloseAndNoBytesAreNoJob) 
                              removed}));
     EXPECT_TRUE(sys.kept.files.empty());
     EXPECT_TRUE(sys.removed);
+    EXPECT_EQ(sys.elapsed(), 5s);  // with no writer at the stop, no drain to wait out
 }
 
 TEST_F(SpoolerRules, JobsQueueInOrderForOneCommandAtATime) {
