@@ -1,15 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace draftpen {
+#include "platform/SpoolSystem.hpp"
 
-using SpoolClock = std::chrono::steady_clock;
+namespace draftpen {
 
 // One run of the print command: /bin/sh -c CMD in a process group of its
 // own, a job on its standard input written as fast as the pipe takes it.
@@ -18,7 +16,7 @@ class PrintProcess {
 public:
     static constexpr std::chrono::seconds killGrace{3};
 
-    PrintProcess() = default;
+    explicit PrintProcess(SpoolSystem& system) : system_(system) {}
     ~PrintProcess();  // a command still running is killed with its group
     PrintProcess(const PrintProcess&) = delete;
     PrintProcess& operator=(const PrintProcess&) = delete;
@@ -27,12 +25,12 @@ public:
     // started, otherwise why not. Past `deadline` it is ended, said as `why`.
     std::optional<std::string> start(const std::string& command, std::string_view input, SpoolClock::time_point deadline,
                                      std::string why);
-    bool running() const { return pid_ > 0; }
+    bool running() const { return running_; }
     // Ends it at `deadline` instead, when that is sooner.
     void endBy(SpoolClock::time_point deadline, std::string why);
 
-    // The descriptor to wait on for room, or -1 once the input is all written.
-    int inputFd() const { return input_; }
+    // Whether to wait for room for its input: not once the input is all written.
+    bool writing() const { return inputOpen_; }
     void writeInput();
 
     // Reaps the command and the orphans of its group, and acts on the
@@ -50,13 +48,12 @@ public:
 
 private:
     void closeInput();
-    bool groupGone() const;
 
-    pid_t pid_ = -1;  // also the process group
-    int input_ = -1;
+    SpoolSystem& system_;
+    bool running_ = false;
+    bool inputOpen_ = false;
     std::string_view pending_;  // input not yet written
-    std::optional<int> status_;
-    std::string waitError_;
+    std::optional<CommandEnd> end_;
     SpoolClock::time_point deadline_{};
     std::string why_;  // said when it is ended at the deadline
     bool ended_ = false, killed_ = false;

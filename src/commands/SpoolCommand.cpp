@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "commands/Spooler.hpp"
@@ -56,13 +57,14 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
     return name.append(".prn");
 }
 
-int spoolCommand(const CommandLine& line, CommandContext&) {
+int spoolCommand(const CommandLine& line, CommandContext& context) {
     SpoolRequest request = spoolRequestFrom(line);
     try {
-        Spooler spooler(std::move(request));
+        const std::unique_ptr<SpoolSystem> system = posixSpoolSystem();
+        Spooler spooler(std::move(request), *system, context.io);
         return spooler.run();
     } catch (const std::exception& e) {
-        spoolSay(std::string("stopped by an error: ") + e.what());
+        context.io.error(std::string("draftpen spool: stopped by an error: ") + e.what() + "\n");
         return 1;
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/FileSystem.hpp"
 
 namespace draftpen {
 
@@ -20,18 +23,16 @@ struct SpoolJob {
     bool lost = false;       // its bytes could not be kept, and are dropped as they come
 };
 
-// Writes all the bytes to a descriptor; false with errno on a failure.
-bool writeAll(int fd, std::string_view bytes);
-
-// A new file beside the port under failedJobName, opened for writing: its
-// descriptor, or -1 with the reason in `why`.
-int createKeptFile(const std::string& port, std::string& name, std::string& why);
+// A new file beside the port under failedJobName for the time `when`,
+// opened for writing: its descriptor, or -1 with the reason in `why`.
+int createKeptFile(FileSystem& fs, const std::string& port, const std::tm& when, std::string& name, std::string& why);
 
 // Syncs and closes a kept file; false with the reason, the file removed.
-bool closeKeptFile(int fd, const std::string& name, std::string& why);
+bool closeKeptFile(FileSystem& fs, int fd, const std::string& name, std::string& why);
 
 // Keeps a job's printer bytes in a new kept file: its name, or nullopt with
 // the reason in `why`.
-std::optional<std::string> keepBytes(const std::string& port, std::string_view bytes, std::string& why);
+std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const std::tm& when,
+                                     std::string_view bytes, std::string& why);
 
 }  // namespace draftpen

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <deque>
 #include <optional>
 #include <string>
@@ -10,11 +8,10 @@
 #include "commands/PrintProcess.hpp"
 #include "commands/SpoolCommand.hpp"
 #include "commands/SpoolJob.hpp"
+#include "platform/CommandIo.hpp"
+#include "platform/SpoolSystem.hpp"
 
 namespace draftpen {
-
-// A line on standard error, after "draftpen spool: ".
-void spoolSay(std::string_view text);
 
 // Serves LPT1 in the current directory: one loop waits on the pipe, on the
 // signals and on the command at once, so jobs are read as they close while
@@ -25,7 +22,9 @@ public:
     static constexpr std::chrono::seconds stopGrace{5};   // for a command still running at the stop
     static constexpr std::chrono::seconds drainTime{2};   // for a writer in the middle of a job at the stop
 
-    explicit Spooler(SpoolRequest request) : request_(std::move(request)) {}
+    // Its lines go to `io`'s standard error.
+    Spooler(SpoolRequest request, SpoolSystem& system, CommandIo& io)
+        : request_(std::move(request)), system_(system), io_(io), process_(system) {}
     ~Spooler();
     Spooler(const Spooler&) = delete;
     Spooler& operator=(const Spooler&) = delete;
@@ -34,9 +33,8 @@ public:
     int run();
 
 private:
-    bool setUpSignals();
+    void say(std::string_view text);
     bool openPort();
-    int openAgain() const;
     void closePort();
     void readPort();
     void take(std::string_view bytes);
@@ -53,14 +51,14 @@ private:
     int pollTimeout(SpoolClock::time_point now) const;
     std::string closingLine() const;
 
+    std::tm when();
+
     SpoolRequest request_;
-    int wake_[2] = {-1, -1};  // the signals' self-pipe
+    SpoolSystem& system_;
+    CommandIo& io_;
 
     bool madePipe_ = false;
-    struct stat made_ {};     // the pipe as this spooler made it
-    struct stat served_ {};   // the pipe it serves
-    int lock_ = -1;           // a reader of the pipe that holds its lock the whole run
-    int fifo_ = -1;           // the reader jobs come through, opened afresh after each job
+    bool reading_ = false;    // a reader jobs come through, opened afresh after each job
     bool readPending_ = false;  // read on without waiting
     bool removed_ = false, replaced_ = false;
     std::string removeError_;

@@ -1,0 +1,98 @@
+#pragma once
+
+// What the spooler asks of the system: the named pipe it serves, one print
+// command at a time, the stop request, one wait on all of these, the clocks
+// and the files its jobs are kept in. Every call that can fail returns 0 or
+// the error number; the spooler words the messages.
+
+#include <chrono>
+#include <cstddef>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/FileSystem.hpp"
+
+namespace draftpen {
+
+using SpoolClock = std::chrono::steady_clock;
+
+// How a print command ended.
+struct CommandEnd {
+    int status = 0;     // its exit status, when no signal ended it
+    int signal = 0;     // the signal that ended it, or 0
+    int waitError = 0;  // it could not be waited for: the error number
+};
+
+// What a wait found ready.
+struct SpoolReady {
+    bool port = false;   // the reader has bytes, or the writers' close
+    bool input = false;  // the command's input takes bytes again
+};
+
+class SpoolSystem {
+public:
+    virtual ~SpoolSystem() = default;
+
+    // --- the stop request: INT or TERM, and a command's exit, wake a wait
+    virtual int watchSignals() = 0;
+    virtual bool stopRequested() = 0;
+
+    // --- the named pipe
+    enum class Entry { nothing, pipe, other };
+    // What is under the name now, not following a symlink.
+    virtual int lookAtPort(const std::string& name, Entry& entry) = 0;
+    // Makes the pipe, remembered as this spooler's; EEXIST when one came meanwhile.
+    virtual int makePort(const std::string& name) = 0;
+    // Opens the pipe under the name as the one served (ENXIO when it is no
+    // pipe), held open the whole run.
+    virtual int openPort(const std::string& name) = 0;
+    // Locks the pipe served; EWOULDBLOCK when another holds the lock.
+    virtual int lockPort() = 0;
+    // A fresh reader of the pipe served, wherever it now is, in place of the
+    // last (which stays on a failure): a reader is told of a writers' close
+    // only once. ENOENT when the name leads elsewhere and the pipe cannot be
+    // reached otherwise.
+    virtual int reopenPort(const std::string& name) = 0;
+    virtual void closeReader() = 0;
+    // Bytes into `buf`, 0 once every writer has closed, -1 with `error`
+    // (EAGAIN while the writers are silent). Never waits.
+    virtual long readPort(char* buf, std::size_t size, int& error) = 0;
+    // Whether the name still leads to the pipe this spooler made.
+    virtual bool portIsMade(const std::string& name) = 0;
+    virtual int removePort(const std::string& name) = 0;
+
+    // --- the print command, one at a time
+    // Starts /bin/sh -c COMMAND in a process group of its own, its standard
+    // input a pipe that is written without waiting.
+    virtual int startCommand(const std::string& command) = 0;
+    // Bytes taken, or -1 with `error` (EAGAIN while the pipe is full).
+    virtual long writeCommand(std::string_view bytes, int& error) = 0;
+    virtual void closeCommandInput() = 0;
+    // Reaps what has exited, the command and the orphans of its group; the
+    // command's end the one time it is reaped.
+    virtual std::optional<CommandEnd> reapCommand() = 0;
+    // TERM, or KILL, to the command's group.
+    virtual void signalCommand(bool kill) = 0;
+    // No process of the command's group is left.
+    virtual bool commandGroupGone() = 0;
+    // Kills the command with its group and waits for it.
+    virtual void abandonCommand() = 0;
+
+    // --- waiting: until the reader or the command's input is ready, a
+    // signal comes, or `timeoutMs` passes (-1: no limit)
+    virtual int wait(bool port, bool input, int timeoutMs, SpoolReady& ready) = 0;
+
+    // --- the clocks and the kept files
+    virtual SpoolClock::time_point now() = 0;
+    virtual std::tm localTime() = 0;
+    virtual FileSystem& files() = 0;
+};
+
+// The real one, for the current directory; one per run, as it takes the
+// process's INT, TERM and CHLD.
+std::unique_ptr<SpoolSystem> posixSpoolSystem();
+
+}  // namespace draftpen

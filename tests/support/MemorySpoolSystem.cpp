@@ -1,0 +1,332 @@
+#include "support/MemorySpoolSystem.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
+
+namespace draftpen::test {
+
+int MemoryFiles::none() {
+    errno = ENOSYS;
+    return -1;
+}
+
+bool MemoryFiles::fails(const std::string& call) {
+    const auto it = failing.find(call);
+    if (it == failing.end()) return false;
+    errno = it->second;
+    return true;
+}
+
+int MemoryFiles::open(const std::string& path, int flags, mode_t) {
+    if (fails("open")) return -1;
+    if ((flags & O_CREAT) == 0 || (flags & O_EXCL) == 0) return none();  // kept files are only ever new
+    if (files.count(path)) {
+        errno = EEXIST;
+        return -1;
+    }
+    files[path];
+    open_[next_] = path;
+    return next_++;
+}
+
+ssize_t MemoryFiles::write(int fd, const void* buf, std::size_t count) {
+    if (fails("write")) return -1;
+    const auto it = open_.find(fd);
+    if (it == open_.end()) {
+        errno = EBADF;
+        return -1;
+    }
+    std::size_t n = count;
+    if (spaceLeft) {
+        if (*spaceLeft == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        n = std::min(n, *spaceLeft);
+        *spaceLeft -= n;
+    }
+    files[it->second].append(static_cast<const char*>(buf), n);
+    return static_cast<ssize_t>(n);
+}
+
+int MemoryFiles::fsync(int fd) {
+    if (fails("fsync")) return -1;
+    return open_.count(fd) ? 0 : (errno = EBADF, -1);
+}
+
+int MemoryFiles::close(int fd) {
+    if (open_.erase(fd) == 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return fails("close") ? -1 : 0;
+}
+
+int MemoryFiles::unlink(const std::string& path) {
+    if (files.erase(path) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+std::optional<std::string> MemoryFiles::realPath(const std::string&) {
+    none();
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::string>> MemoryFiles::listDirectory(const std::string&) {
+    none();
+    return std::nullopt;
+}
+
+void MemorySpoolSystem::at(ms when, std::function<void()> what) { events_.emplace(start_ + when, std::move(what)); }
+
+void MemorySpoolSystem::writerOpens(ms when) {
+    at(when, [this] { ++writers_; });
+}
+
+void MemorySpoolSystem::writes(ms when, std::string bytes) {
+    at(when, [this, bytes = std::move(bytes)] { pipe_ += bytes; });
+}
+
+void MemorySpoolSystem::writerCloses(ms when) {
+    at(when, [this] {
+        // The readers open are told that the last writer has gone.
+        if (--writers_ == 0 && readerOpen_) hangup_ = true;
+    });
+}
+
+void MemorySpoolSystem::job(ms when, std::string bytes) {
+    writerOpens(when);
+    writes(when, std::move(bytes));
+    writerCloses(when);
+}
+
+void MemorySpoolSystem::stopAt(ms when) {
+    at(when, [this] { stop_ = woken_ = true; });
+}
+
+bool MemorySpoolSystem::fails(const std::string& call, int& error) {
+    const auto it = failing.find(call);
+    if (it == failing.end()) return false;
+    error = it->second;
+    return true;
+}
+
+int MemorySpoolSystem::watchSignals() {
+    int error = 0;
+    return fails("watchSignals", error) ? error : 0;
+}
+
+int MemorySpoolSystem::lookAtPort(const std::string&, Entry& found) {
+    int error = 0;
+    if (fails("lookAtPort", error)) return error;
+    found = entry;
+    return 0;
+}
+
+int MemorySpoolSystem::makePort(const std::string&) {
+    int error = 0;
+    if (fails("makePort", error)) return error;
+    entry = Entry::pipe;
+    made = true;
+    return 0;
+}
+
+int MemorySpoolSystem::openPort(const std::string&) {
+    int error = 0;
+    if (fails("openPort", error)) return error;
+    return entry == Entry::pipe ? 0 : ENXIO;
+}
+
+int MemorySpoolSystem::lockPort() {
+    int error = 0;
+    if (fails("lockPort", error)) return error;
+    locked = true;
+    return 0;
+}
+
+int MemorySpoolSystem::reopenPort(const std::string&) {
+    int error = 0;
+    if (fails("reopenPort", error)) return error;
+    readerOpen_ = true;
+    hangup_ = false;  // a fresh reader has seen no close
+    return 0;
+}
+
+long MemorySpoolSystem::readPort(char* buf, std::size_t size, int& error) {
+    if (!readerOpen_) throw std::logic_error("read with no reader open");
+    if (fails("readPort", error)) return -1;
+    if (!pipe_.empty()) {
+        const std::size_t n = std::min(size, pipe_.size());
+        std::copy_n(pipe_.data(), n, buf);
+        pipe_.erase(0, n);
+        return static_cast<long>(n);
+    }
+    if (writers_ > 0) {
+        error = EAGAIN;
+        return -1;
+    }
+    hangup_ = false;
+    return 0;  // no writer: the end, as a pipe gives it
+}
+
+bool MemorySpoolSystem::portIsMade(const std::string&) { return made && !replaced && !removed; }
+
+int MemorySpoolSystem::removePort(const std::string&) {
+    int error = 0;
+    if (fails("removePort", error)) return error;
+    removed = true;
+    entry = Entry::nothing;
+    return 0;
+}
+
+int MemorySpoolSystem::startCommand(const std::string& command) {
+    int error = 0;
+    if (fails("startCommand", error)) return error;
+    if (current()) throw std::logic_error("a second command while one runs");
+    CommandRun run;
+    run.command = command;
+    if (!behaviours.empty()) {
+        run.behaviour = behaviours.front();
+        behaviours.pop_front();
+    }
+    run.started = elapsed();
+    runs.push_back(std::move(run));
+    return 0;
+}
+
+long MemorySpoolSystem::writeCommand(std::string_view bytes, int& error) {
+    CommandRun* run = current();
+    if (!run || !run->inputOpen) throw std::logic_error("a write to no command's input");
+    if (run->ended) {
+        error = EPIPE;
+        return -1;
+    }
+    const std::size_t room = run->behaviour.reads ? run->behaviour.room : run->behaviour.room - run->input.size();
+    if (room == 0) {
+        error = EAGAIN;
+        return -1;
+    }
+    const std::size_t n = std::min(room, bytes.size());
+    run->input.append(bytes.substr(0, n));
+    return static_cast<long>(n);
+}
+
+void MemorySpoolSystem::closeCommandInput() {
+    if (runs.empty()) throw std::logic_error("the input of no command closed");
+    CommandRun* run = &runs.back();
+    if (!run->inputOpen) return;
+    run->inputOpen = false;
+    run->inputClosed = elapsed();
+    const FakeCommand& b = run->behaviour;
+    if (b.hangs || !b.reads) return;
+    const std::size_t index = runs.size() - 1;
+    at(elapsed() + b.takes, [this, index] {
+        CommandRun& r = runs[index];
+        if (!r.ended) exit(r, r.behaviour.status, r.behaviour.signal);
+    });
+}
+
+void MemorySpoolSystem::exit(CommandRun& run, int status, int signal) {
+    run.ended = true;
+    run.exited = elapsed();
+    run.end.status = status;
+    run.end.signal = signal;
+    woken_ = true;  // its CHLD
+}
+
+std::optional<CommandEnd> MemorySpoolSystem::reapCommand() {
+    int error = 0;
+    CommandRun* run = current();
+    if (!run) return std::nullopt;
+    if (fails("reapCommand", error)) {
+        run->reaped = true;
+        CommandEnd end;
+        end.waitError = error;
+        return end;
+    }
+    if (!run->ended) return std::nullopt;
+    run->reaped = true;
+    return run->end;
+}
+
+void MemorySpoolSystem::signalCommand(bool kill) {
+    if (runs.empty()) throw std::logic_error("a signal to no command");
+    CommandRun& run = runs.back();
+    run.signals.push_back(std::string(kill ? "KILL " : "TERM ") + std::to_string(elapsed().count()));
+    if (kill) run.orphanLives = false;
+    if (run.ended) return;
+    if (kill) {
+        exit(run, 0, SIGKILL);
+    } else if (!run.behaviour.ignoresTerm) {
+        run.orphanLives = run.behaviour.orphanIgnoresTerm;
+        exit(run, 0, SIGTERM);
+    }
+}
+
+bool MemorySpoolSystem::commandGroupGone() { return runs.empty() || (runs.back().ended && !runs.back().orphanLives); }
+
+void MemorySpoolSystem::abandonCommand() {
+    CommandRun* run = current();
+    if (!run) return;
+    if (!run->ended) {
+        run->signals.push_back("KILL " + std::to_string(elapsed().count()));
+        exit(*run, 0, SIGKILL);
+    }
+    run->reaped = true;
+}
+
+bool MemorySpoolSystem::ready(bool port, bool input, SpoolReady& r) const {
+    r.port = port && readerOpen_ && (!pipe_.empty() || hangup_);
+    r.input = false;
+    if (input && !runs.empty() && runs.back().inputOpen) {
+        const CommandRun& run = runs.back();
+        r.input = run.ended || run.behaviour.reads || run.input.size() < run.behaviour.room;
+    }
+    return r.port || r.input || woken_;
+}
+
+int MemorySpoolSystem::wait(bool port, bool input, int timeoutMs, SpoolReady& r) {
+    if (++waits_ > 100000) throw std::logic_error("the spooler spins");
+    int error = 0;
+    if (fails("wait", error)) return error;
+    const auto until = now_ + ms(timeoutMs);
+    for (;;) {
+        while (!events_.empty() && events_.begin()->first <= now_) {
+            auto what = std::move(events_.begin()->second);
+            events_.erase(events_.begin());
+            what();
+        }
+        if (ready(port, input, r)) {
+            woken_ = false;
+            return 0;
+        }
+        if (timeoutMs == 0) return 0;
+        if (events_.empty() && timeoutMs < 0) throw std::logic_error("the spooler waits for ever with nothing to come");
+        if (!events_.empty() && (timeoutMs < 0 || events_.begin()->first <= until)) {
+            now_ = std::max(now_, events_.begin()->first);
+            continue;
+        }
+        now_ = until;
+        return 0;
+    }
+}
+
+std::tm MemorySpoolSystem::localTime() {
+    std::tm when{};
+    when.tm_year = 2026 - 1900;
+    when.tm_mon = 11;
+    when.tm_mday = 23;
+    when.tm_hour = 14;
+    when.tm_min = 25;
+    when.tm_sec = 1;
+    return when;
+}
+
+}  // namespace draftpen::test
