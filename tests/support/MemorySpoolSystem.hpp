@@ -28,6 +28,8 @@ public:
     int open(const std::string& path, int flags, mode_t mode) override;
     ssize_t write(int fd, const void* buf, std::size_t count) override;
     int fsync(int fd) override;
+    off_t offset(int) override { return none(); }
+    int ftruncate(int, off_t) override { return none(); }
     int close(int fd) override;
     int unlink(const std::string& path) override;
 
