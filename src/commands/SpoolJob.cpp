@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "commands/SpoolCommand.hpp"
+#include "commands/spoolCommand.hpp"
 
 namespace draftpen {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "commands/PrintProcess.hpp"
-#include "commands/SpoolCommand.hpp"
+#include "commands/spoolCommand.hpp"
 #include "commands/SpoolJob.hpp"
 #include "platform/CommandIo.hpp"
 #include "platform/SpoolSystem.hpp"

@@ -2,7 +2,7 @@
 
 #include "commands/pageCommand.hpp"
 #include "commands/sampleCommand.hpp"
-#include "commands/SpoolCommand.hpp"
+#include "commands/spoolCommand.hpp"
 
 namespace draftpen {
 namespace {

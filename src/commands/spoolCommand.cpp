@@ -1,4 +1,4 @@
-#include "commands/SpoolCommand.hpp"
+#include "commands/spoolCommand.hpp"
 
 #include <cstdio>
 #include <cstring>

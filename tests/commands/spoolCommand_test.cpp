@@ -1,5 +1,5 @@
 // The spooler's arguments, and its jobs through the built program.
-#include "commands/SpoolCommand.hpp"
+#include "commands/spoolCommand.hpp"
 
 #include <gtest/gtest.h>
 
