@@ -214,4 +214,10 @@ KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSett
     return dropped(length);
 }
 
+bool readsWhole(std::string_view sequence, const KeyByteSettings& settings) {
+    if (sequence.size() < 2 || sequence[0] != esc) return false;
+    const KeyBytes k = decodeKeyBytes(sequence, false, settings);
+    return k.kind != KeyBytes::Kind::unfinished && k.length == sequence.size();
+}
+
 }  // namespace draftpen
