@@ -51,8 +51,10 @@ constexpr std::array tildeKeys{
     TildeKey{20, fKey(9)},   TildeKey{21, fKey(10)},  TildeKey{23, f11},       TildeKey{24, f12},
 };
 
-// The Linux console's F1 to F5: ESC [ [ and a letter.
+// The Linux console's F1 to F5: ESC [ [ and a letter; and its keypad
+// centre, ESC [ G, which is 5 as the keypad reads with NumLock on.
 constexpr std::string_view linuxFunctionFinals = "ABCDE";
+constexpr char linuxKeypadCentre = 'G';
 
 KeyBytes made(KeyBytes::Kind kind, std::size_t length) { return KeyBytes{kind, length, Key{}}; }
 KeyBytes dropped(std::size_t length) { return made(KeyBytes::Kind::dropped, length); }
@@ -163,6 +165,7 @@ KeyBytes csi(std::string_view bytes, bool complete) {
             if (k.number == first) return scanKey(pick(k.key, second), length);
         return dropped(length);
     }
+    if (final == linuxKeypadCentre && first < 0 && second < 0) return keyOf(Key::character('5'), length);
     // ESC [ 1 ; 5 D: the 1 is there only to carry the modifier.
     const auto key = letterKey(final);
     if (!key || first > 1) return dropped(length);
@@ -215,7 +218,7 @@ KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSett
 }
 
 bool readsWhole(std::string_view sequence, const KeyByteSettings& settings) {
-    if (sequence.size() < 2 || sequence[0] != esc) return false;
+    if (sequence.size() < 3 || sequence[0] != esc || (sequence[1] != '[' && sequence[1] != 'O')) return false;
     const KeyBytes k = decodeKeyBytes(sequence, false, settings);
     return k.kind != KeyBytes::Kind::unfinished && k.length == sequence.size();
 }

@@ -80,6 +80,7 @@ TEST(KeyBytes, PcStyleSequencesAreThePcKeys) {
             {"\x1b[24~", now, Kind::key, 5, -134, "F12"},
             {"\x1b[Z", now, Kind::key, 3, -15, "Shift-Tab"},
             {"\x1bOq", now, Kind::key, 3, '1', "keypad 1, NumLock on"},
+            {"\x1b[G", now, Kind::key, 3, '5', "the Linux console's keypad 5"},
             {"\x1bOM", now, Kind::key, 3, 13, "keypad Enter"},
             // Modified keys, as the PC reports them.
             {"\x1b[1;5D", now, Kind::key, 6, -115, "Ctrl-Left"},
@@ -253,6 +254,7 @@ TEST(KeyBytes, NoByteOfASequenceOrABadByteBecomesAKeyOfItsOwn) {
                                           std::string("3;2"), std::string("24;8"), std::string("?25")}) {
             const std::string seq = "\x1b[" + params + static_cast<char>(final);
             if (params.empty() && final == '[') continue;  // ESC [ [ takes one more byte
+            if (params.empty() && final == 'G') continue;  // the console's keypad 5
             const KeyBytes k = decodeKeyBytes(seq, false, utf8);
             EXPECT_EQ(k.length, seq.size()) << test::visible(seq);
             EXPECT_TRUE(k.kind == Kind::dropped || (k.kind == Kind::key && k.key.isExtended())) << test::visible(seq);
