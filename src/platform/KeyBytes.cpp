@@ -165,7 +165,7 @@ KeyBytes csi(std::string_view bytes, bool complete) {
             if (k.number == first) return scanKey(pick(k.key, second), length);
         return dropped(length);
     }
-    if (final == linuxKeypadCentre && first < 0 && second < 0) return keyOf(Key::character('5'), length);
+    if (final == linuxKeypadCentre && i == 2) return keyOf(Key::character('5'), length);
     // ESC [ 1 ; 5 D: the 1 is there only to carry the modifier.
     const auto key = letterKey(final);
     if (!key || first > 1) return dropped(length);

@@ -126,6 +126,7 @@ TEST(KeyBytes, OtherWholeSequencesAreDroppedWhole) {
             {"\x1b[I", now, Kind::dropped, 3, 0, "focus in"},
             {"\x1b[1:5D", now, Kind::dropped, 6, 0, "a sub-parameter"},
             {"\x1b[[Z", now, Kind::dropped, 4, 0, "ESC [ [ and a letter no console sends"},
+            {"\x1b[;G", now, Kind::dropped, 4, 0, "the console's keypad 5 with parameters"},
             {"\x1bOz", now, Kind::dropped, 3, 0, "SS3 and a byte no key sends"},
             {"\x1bO1", now, Kind::dropped, 3, 0, "SS3, a digit and nothing more"},
             {"\x1bO\x7f", now, Kind::dropped, 3, 0, "SS3 and one byte, whatever it is"},
