@@ -1,14 +1,14 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang (ASan + UBSan, build-fuzz/) and runs
 # each for a number of seconds. Usage: tools/fuzz.sh [seconds] [target ...]
-# Targets: number_text answers key_decoder templates register_file settings_file paper_page.
+# Targets: number_text answers key_decoder key_bytes templates register_file settings_file paper_page.
 # Default: 20 s, all.
 # A finding stops the run; its input is left in build-fuzz/findings/.
 set -eu
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 if [ $# -gt 0 ]; then shift; fi
-targets="${*:-number_text answers key_decoder templates register_file settings_file paper_page}"
+targets="${*:-number_text answers key_decoder key_bytes templates register_file settings_file paper_page}"
 build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DDRAFTPEN_FUZZ=ON -DDRAFTPEN_SANITIZE=ON -DDRAFTPEN_TESTS=OFF \

@@ -1,7 +1,9 @@
 #include "platform/Terminal.hpp"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <term.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <array>
@@ -10,12 +12,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
 #include "platform/Cp437.hpp"
 #include "platform/ExitSignals.hpp"
-#include "platform/KeyDecoder.hpp"
+#include "platform/JobControl.hpp"
 
 namespace draftpen {
 namespace {
@@ -23,6 +26,7 @@ namespace {
 volatile std::sig_atomic_t active = 0;  // curses is on and the terminal needs restoring
 const char* shapeCap = nullptr;  // the terminal's Ss (DECSCUSR), if any
 const char* shapeReset = nullptr;
+const char* normalAttributes = nullptr;  // sgr0
 
 // The CGA colours 0-7 in curses' numbering.
 constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -80,11 +84,27 @@ void checkTerminalType() {
     if (!addressable) throw TerminalUnusable("the terminal type \"" + std::string(term) + "\" cannot place the cursor" + needed);
 }
 
+// How the locale's characters come in, and the shell's suspend character
+// (raw mode passes it on as a byte).
+KeyByteSettings keyByteSettings() {
+    KeyByteSettings settings;
+    settings.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    for (std::size_t i = 0; i < settings.upperHalf.size(); ++i) {
+        const wint_t wc = std::btowc(static_cast<int>(0x80 + i));
+        settings.upperHalf[i] = wc == WEOF ? 0 : static_cast<char32_t>(wc);
+    }
+    termios shell{};
+    if (::tcgetattr(STDIN_FILENO, &shell) == 0 && (shell.c_lflag & ISIG) && shell.c_cc[VSUSP] != _POSIX_VDISABLE)
+        settings.suspend = shell.c_cc[VSUSP];
+    return settings;
+}
+
 }  // namespace
 
 Terminal::Terminal() {
     utf8_ = MB_CUR_MAX > 1;
     checkTerminalType();
+    keyBytes_ = keyByteSettings();
     if (!newterm(nullptr, stdout, stdin))
         throw TerminalUnusable("cannot open the terminal; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25");
     active = 1;
@@ -93,15 +113,7 @@ Terminal::Terminal() {
     nonl();
     keypad(stdscr, TRUE);
     set_escdelay(25);
-    // Keypad keys the entry lists as ESC O sequences come through raw, so
-    // the one keypad table reads them in every terminal.
-    for (const char* name : keypadCapabilities) {
-        const char* seq = tigetstr(name);
-        if (!seq || seq == reinterpret_cast<const char*>(-1) || std::strlen(seq) != 3 || seq[0] != '\x1b' ||
-            seq[1] != 'O' || !decodeKeypadKey(false, static_cast<unsigned char>(seq[2])))
-            continue;
-        if (const int code = key_defined(seq); code > 0) keyok(code, FALSE);
-    }
+    takeKeysRaw();
     if (has_colors()) {
         start_color();
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
@@ -111,10 +123,13 @@ Terminal::Terminal() {
     if (hasString(ss)) shapeCap = ss;
     const char* se = tigetstr("Se");
     if (hasString(se)) shapeReset = se;
+    const char* sgr0 = tigetstr("sgr0");
+    if (hasString(sgr0)) normalAttributes = sgr0;
     if (ansiTerminal()) {
         encoder_.emplace(FrameEncoder::Options{utf8_, COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9)});
     }
     installExitSignals(&Terminal::restore);
+    jobControl::install();
     // A printer pipe whose reader went away is a printer failure, not an end.
     std::signal(SIGPIPE, SIG_IGN);
 }
@@ -124,6 +139,9 @@ Terminal::~Terminal() { restore(); }
 void Terminal::restore() {
     if (!active) return;
     active = 0;
+    // The clear below is in normal colours, whatever the frame encoder or
+    // another program left in force.
+    if (normalAttributes) writeRaw(normalAttributes);
     // Nothing of the register stays on a terminal without an alternate screen.
     wclear(stdscr);
     wrefresh(stdscr);
@@ -239,43 +257,48 @@ void Terminal::showCursor() {
     }
 }
 
-std::optional<Key> Terminal::readKey(bool wait) {
-    wtimeout(stdscr, wait ? -1 : 0);
-    for (;;) {
-        wint_t ch = 0;
-        const int rc = wget_wch(stdscr, &ch);
-        if (rc == ERR) {
-            if (!wait) return std::nullopt;
-            continue;  // interrupted
-        }
-        const bool function = rc == KEY_CODE_YES;
-        if (function && ch == KEY_RESIZE) {
-            handOver();
-            clearok(curscr, TRUE);
-            present();
-            if (!wait) return std::nullopt;
-            continue;
-        }
-        if (tooSmall_) continue;  // nothing can be seen to act on
-        std::optional<Key> key = decodeKey(function, static_cast<unsigned int>(ch));
-        if (key && key->code == keycode::Esc) {
-            // A key already there behind the ESC was typed with Alt, unless
-            // it is ESC O and a keypad key's final byte.
-            wtimeout(stdscr, 0);
-            wint_t next = 0;
-            const int nrc = wget_wch(stdscr, &next);
-            if (nrc == OK && next == 'O') {
-                wint_t final = 0;
-                const int frc = wget_wch(stdscr, &final);
-                if (frc == ERR) key = decodeAltKey(false, 'O');
-                else key = decodeKeypadKey(frc == KEY_CODE_YES, static_cast<unsigned int>(final));
-            } else if (nrc != ERR) {
-                key = decodeAltKey(nrc == KEY_CODE_YES, static_cast<unsigned int>(next));
-            }
-            wtimeout(stdscr, wait ? -1 : 0);
-        }
-        if (key) return key;
-        if (!wait) return std::nullopt;
+// What the terminal shows may no longer be what was sent: another program
+// wrote into it, or it was handed back while the program was stopped.
+// Everything is sent again, over a screen cleared in normal colours.
+void Terminal::redraw() {
+    if (normalAttributes) writeRaw(normalAttributes);
+    // Where the terminal lacks bce, curses clears by writing blanks, moving
+    // from where it believes the cursor is: the cursor is put there.
+    writeRaw(tiparm(tigetstr("cup"), getcury(curscr), getcurx(curscr)));
+    encoderInSync_ = false;
+    shownShape_ = -1;
+    clearok(curscr, TRUE);
+    present();
+}
+
+// Ctrl-Z, or SIGTSTP from outside: the terminal goes back as on exit, so
+// the shell has its screen and modes, and is taken again when the program
+// goes on.
+void Terminal::suspend() {
+    handOver();
+    restore();
+    jobControl::stopHere();
+    takeBack();
+}
+
+void Terminal::takeBack() {
+    active = 1;
+    visibility_ = 1;  // restore() showed it
+    jobControl::take();  // the SIGCONT that let it go on is answered here
+    // The next refresh puts curses back in program mode; the keypad keys
+    // as it had them.
+    keypad(stdscr, TRUE);
+    redraw();
+}
+
+void Terminal::actOn(bool stop, bool continued) {
+    if (stop) {
+        suspend();
+    } else if (continued) {
+        // Stopped by other means (SIGSTOP, or output while in the
+        // background): the modes and the screen may be anybody's now.
+        reset_prog_mode();
+        redraw();
     }
 }
 

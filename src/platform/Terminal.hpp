@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "platform/FilePrinterPort.hpp"
 #include "platform/FrameEncoder.hpp"
+#include "platform/KeyBytes.hpp"
 #include "platform/Platform.hpp"
 #include "platform/PosixDisk.hpp"
 
@@ -45,8 +47,18 @@ private:
     void showCursor();
     void paintNotice();
     void handOver();
-    std::optional<Key> readKey(bool wait);
     int attributesFor(int fg, int bg);
+
+    // The keyboard (TerminalKeys.cpp).
+    void takeKeysRaw();
+    std::optional<Key> readKey(bool wait);
+    KeyBytes decodePending();
+    int readInput(int milliseconds);
+    int waitForInput();
+    void actOn(bool stop, bool continued);
+    void suspend();
+    void takeBack();
+    void redraw();
 
     TextScreen screen_;        // what the program shows; the terminal copies it
     FilePrinterPort printer_;  // LPT1 in the current directory
@@ -59,6 +71,8 @@ private:
     // Frames go out through the encoder on ANSI terminals, else through curses.
     std::optional<FrameEncoder> encoder_;
     bool encoderInSync_ = false;  // false while curses has drawn since the encoder last did
+    KeyByteSettings keyBytes_;    // how the terminal's bytes read as keys
+    std::deque<int> pending_;     // bytes and curses key codes read and not yet taken as keys
 };
 
 }  // namespace draftpen

@@ -25,8 +25,13 @@ public:
         int fg = 7;
         int bg = 0;
     };
+    // Where relative moves start while the cursor waits on column 80 after
+    // writing it: from column 80 (xterm), or from a column 81 the terminal
+    // keeps to itself. Terminals differ here, so the encoder may count on
+    // neither.
+    enum class PendingWrap { fromColumn80, fromColumn81 };
 
-    explicit AnsiTerminal(bool utf8) : utf8_(utf8) {}
+    explicit AnsiTerminal(bool utf8, PendingWrap wrap = PendingWrap::fromColumn80) : utf8_(utf8), wrap_(wrap) {}
 
     // Cleared to normal blanks, the cursor and the colours somewhere else.
     void clearWithStrayCursor() {
@@ -36,6 +41,7 @@ public:
         fg_ = 2;
         bg_ = 5;
         bold_ = true;
+        pending_ = false;
     }
 
     void feed(const std::string& bytes) {
@@ -57,7 +63,8 @@ public:
                 move(row_ + 1, col_);
                 ++i;
             } else if (b == '\b') {
-                move(row_, col_ > 1 ? col_ - 1 : 1);
+                const int from = col_ + (pendingFrom81() ? 1 : 0);
+                move(row_, from > 1 ? from - 1 : 1);
                 ++i;
             } else {
                 ASSERT_GE(b, 0x20) << "control byte " << int(b);
@@ -69,6 +76,8 @@ public:
     const Shown& at(int row, int col) const { return cells_[static_cast<std::size_t>((row - 1) * 80 + (col - 1))]; }
     int row() const { return row_; }
     int col() const { return col_; }
+    // Whether the next glyph would go to the next row, not where the cursor shows.
+    bool wrapPending() const { return pending_; }
 
 private:
     static char32_t decodeUtf8(const std::string& s, std::size_t& i) {
@@ -79,6 +88,8 @@ private:
         for (int k = 0; k < more && i < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
         return cp;
     }
+
+    bool pendingFrom81() const { return pending_ && wrap_ == PendingWrap::fromColumn81; }
 
     void move(int row, int col) {
         row_ = std::clamp(row, 1, 25);
@@ -99,7 +110,7 @@ private:
         case 'A': move(row_ - n, col_); break;
         case 'B': move(row_ + n, col_); break;
         case 'C': move(row_, col_ + n); break;
-        case 'D': move(row_, col_ - n); break;
+        case 'D': move(row_, col_ + (pendingFrom81() ? 1 : 0) - n); break;
         case 'm':
             if (p.empty()) p.push_back(0);
             for (int v : p) sgr(v);
@@ -138,6 +149,7 @@ private:
     }
 
     bool utf8_;
+    PendingWrap wrap_;
     std::array<Shown, 80 * 25> cells_{};
     int row_ = 1;
     int col_ = 1;
@@ -228,6 +240,72 @@ TEST(FrameEncoder, AnUnchangedScreenSendsNothingAndAHiddenCursorStaysPut) {
     screen.showCursor(true);
     EXPECT_NE(encoder.frame(screen), "");
     EXPECT_EQ(test::visible(encoder.frame(screen)), "");
+}
+
+// Once column 80 is written the terminal's cursor waits there, and where a
+// relative move or the next glyph takes it is the terminal's own: the edit
+// cursor on that row is placed so that typing lands under it.
+TEST(FrameEncoder, AfterColumn80IsWrittenTheCursorIsPlacedAnew) {
+    struct Place {
+        int col;
+        bool sameFrame;  // column 80 written in the frame that shows the cursor, or the one before
+        AnsiTerminal::PendingWrap wrap;
+    };
+    using W = AnsiTerminal::PendingWrap;
+    std::vector<Place> cases;
+    for (W wrap : {W::fromColumn80, W::fromColumn81})
+        for (bool sameFrame : {true, false})
+            for (int col : {80, 79, 78, 77, 70, 1}) cases.push_back({col, sameFrame, wrap});
+    test::forEachCase(
+        cases,
+        [](const Place& p) {
+            return "column " + std::to_string(p.col) + (p.sameFrame ? ", same frame" : ", next frame") +
+                   (p.wrap == W::fromColumn80 ? ", moves from 80" : ", moves from 81");
+        },
+        [](const Place& p) {
+            FrameEncoder encoder({true, true});
+            AnsiTerminal term(true, p.wrap);
+            term.clearWithStrayCursor();
+            encoder.assumeCleared();
+            TextScreen screen;
+            screen.locate(5, 76);
+            screen.write("ABCDE");  // columns 76 to 80
+            screen.locate(5, p.col);
+            screen.showCursor(p.sameFrame);
+            std::string bytes = encoder.frame(screen);
+            if (!p.sameFrame) {
+                term.feed(bytes);
+                screen.showCursor(true);
+                bytes = encoder.frame(screen);
+            }
+            term.feed(bytes);
+            SCOPED_TRACE(test::visible(bytes));
+            EXPECT_EQ(term.row(), 5);
+            EXPECT_EQ(term.col(), p.col);
+            EXPECT_FALSE(term.wrapPending()) << "typing would land on the next row";
+            expectShows(term, screen, true);
+        });
+}
+
+// After a clear the encoder knows the cells, but not where the cursor is:
+// a cursor to be shown where it was before the clear is moved there.
+TEST(FrameEncoder, AfterAClearTheCursorIsPlacedEvenWhereItWasBefore) {
+    FrameEncoder encoder({true, true});
+    AnsiTerminal term(true);
+    term.clearWithStrayCursor();
+    encoder.assumeCleared();
+    TextScreen screen;
+    screen.locate(5, 10);
+    screen.showCursor(true);
+    term.feed(encoder.frame(screen));
+    ASSERT_EQ(term.row(), 5);
+    ASSERT_EQ(term.col(), 10);
+    term.clearWithStrayCursor();
+    encoder.assumeCleared();
+    const std::string bytes = encoder.frame(screen);  // no cell to write: only the cursor
+    term.feed(bytes);
+    EXPECT_EQ(term.row(), 5) << test::visible(bytes);
+    EXPECT_EQ(term.col(), 10) << test::visible(bytes);
 }
 
 TEST(FrameEncoder, HandsOverWithNormalColoursOnce) {

@@ -1,11 +1,15 @@
 #include "platform/KeyDecoder.hpp"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <curses.h>
 #include <term.h>
 
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "platform/KeyBytes.hpp"
 #include "support/Cases.hpp"
 
 namespace draftpen {
@@ -128,6 +132,55 @@ TEST(KeyDecoder, EveryKeypadKeyOfXtermsEntryIsInTheTable) {
     }
     EXPECT_GE(listed, 17);
     del_curterm(cur_term);
+}
+
+// The backend reads itself every key string of the entry that is one whole
+// escape sequence to decodeKeyBytes. For each such key of real entries the
+// PC key is the one it was before: the keypad table's for the keypad's
+// ESC O sequences, whatever the entry names them, curses' code's for the
+// rest. Where those gave none, it is an extended key or nothing: never a
+// character typed.
+TEST(KeyDecoder, EveryWholeSequenceOfAnEntryReadsAsTheKeyItWas) {
+    FILE* out = std::fopen("/dev/null", "w");
+    FILE* in = std::fopen("/dev/null", "r");
+    ASSERT_TRUE(out && in);
+    int entries = 0;
+    for (const char* type : {"xterm-256color", "tmux-256color", "screen", "vt100", "vt220", "linux", "rxvt-unicode",
+                             "putty"}) {
+        SCREEN* screen = newterm(type, out, in);
+        if (!screen) continue;  // not installed here
+        ++entries;
+        keypad(stdscr, TRUE);
+        const KeyByteSettings settings;
+        int read = 0;
+        for (int code = KEY_MIN; code <= KEY_MAX + 2048; ++code) {
+            for (int n = 0;; ++n) {
+                char* seq = keybound(code, n);
+                if (!seq) break;
+                const std::string s = seq;
+                std::free(seq);
+                if (!readsWhole(s, settings)) continue;
+                ++read;
+                SCOPED_TRACE(std::string(type) + " " + keyname(code) + " " + test::visible(s));
+                const KeyBytes k = decodeKeyBytes(s, false, settings);
+                const std::optional<Key> keypad =
+                    s.size() == 3 && s[1] == 'O' ? decodeKeypadKey(false, static_cast<unsigned char>(s[2])) : std::nullopt;
+                const std::optional<Key> before = keypad ? keypad : decodeKey(true, static_cast<unsigned int>(code));
+                if (before) {
+                    EXPECT_EQ(static_cast<int>(k.kind), static_cast<int>(KeyBytes::Kind::key));
+                    EXPECT_EQ(k.key.code, before->code);
+                } else {
+                    EXPECT_FALSE(k.kind == KeyBytes::Kind::key && !k.key.isExtended()) << k.key.code;
+                }
+            }
+        }
+        EXPECT_GT(read, 5) << type;
+        endwin();
+        delscreen(screen);
+    }
+    std::fclose(out);
+    std::fclose(in);
+    EXPECT_GE(entries, 4);
 }
 
 }  // namespace

@@ -47,10 +47,21 @@ void TerminalJourney::start() {
     options.environment = environment;
     options.term = term;
     options.unset = unset;
+    options.jobControlShell = jobControlShell;
+    std::string type = term;
+    for (const std::string& e : environment)
+        if (e.rfind("TERM=", 0) == 0) type = e.substr(5);
+    cursorHides_ = canHideCursor(type);
     pane = std::make_unique<TmuxPane>(options);
     const ShownScreen first = pane->capture();
     ASSERT_EQ(first.width, 80);
     ASSERT_EQ(first.height, 25);
+    if (jobControlShell) {
+        waitUntil("the shell's prompt", [](const ShownScreen& s) { return s.contains(TmuxPane::shellPrompt); });
+        pane->startInShell();
+        // Keys typed before the program reads them would be the shell's.
+        waitUntil("the title screen", [](const ShownScreen& s) { return s.contains("Strike any key to continue."); });
+    }
 }
 
 void TerminalJourney::restart() {
@@ -91,6 +102,11 @@ void TerminalJourney::sendAs(const std::string& tmuxKey, const Key& k) {
     pane->sendKeys({tmuxKey});
 }
 
+void TerminalJourney::sendBytesAs(std::string_view bytes, std::optional<Key> k) {
+    if (k) script_.push_back(*k);
+    pane->sendBytes(bytes);
+}
+
 void TerminalJourney::press(const Key& k) {
     send(k);
     expectModelScreen();
@@ -109,14 +125,15 @@ void TerminalJourney::line(std::string_view text) {
 void TerminalJourney::expectModelScreen() {
     const ModelRun want = model();
     ASSERT_FALSE(want.ended) << "the journey quit; use expectExitedRestored";
-    auto [held, shown] = pane->waitFor([&](const ShownScreen& s) { return !differences(s, want.screen); }, deadline);
+    auto [held, shown] =
+        pane->waitFor([&](const ShownScreen& s) { return !differences(s, want.screen, cursorHides_); }, deadline);
     // Keys from now on come after the program settled: a listing's
     // non-waiting read cannot see them in the replay either.
     if (held) script_.push_back(std::nullopt);
     if (!held) {
         FAIL() << "after " << std::count_if(script_.begin(), script_.end(), [](const auto& k) { return k.has_value(); })
                << " keys the pane does not show the in-memory screen:\n"
-               << *differences(shown, want.screen) << "the pane:\n"
+               << *differences(shown, want.screen, cursorHides_) << "the pane:\n"
                << shown.picture();
     }
 }
@@ -128,6 +145,10 @@ ShownScreen TerminalJourney::waitUntil(const std::string& what, const std::funct
 }
 
 void TerminalJourney::expectExitedRestored(int status) {
+    if (jobControlShell) {
+        waitUntil("the program ends", [&](const ShownScreen&) { return !pane->programPid(); });
+        pane->reportExit();
+    }
     const std::string exitLine = pane->exitLine(status);
     const ShownScreen s = waitUntil("the program ends with " + exitLine, [&](const ShownScreen& s) {
         return s.contains(exitLine) || s.contains("[draftpen exited");

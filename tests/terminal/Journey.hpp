@@ -48,13 +48,18 @@ protected:
     // Sends a tmux key (such as "KP1") to the pane and the PC key it must
     // read as to the in-memory program, without comparing.
     void sendAs(const std::string& tmuxKey, const Key& k);
+    // Sends bytes to the pane as a terminal sends them for a key, and to
+    // the in-memory program the PC key they must read as, or none for
+    // bytes that must read as nothing; without comparing.
+    void sendBytesAs(std::string_view bytes, std::optional<Key> k);
     // Waits until the pane shows the in-memory screen; fails with both.
     void expectModelScreen();
     // Waits until a predicate holds on the pane; fails with the screen.
     ShownScreen waitUntil(const std::string& what, const std::function<bool(const ShownScreen&)>& holds);
     // Waits for the program to end with this status and checks that the
     // terminal is the shell's again: normal screen, cursor shown, cursor
-    // keys in normal mode, the tty modes as before.
+    // keys in normal mode, the tty modes as before (under a job-control
+    // shell, as when the shell started).
     void expectExitedRestored(int status);
     // E)dit of the highlighted record, each field typed and ended by Enter.
     void editRecord(std::string_view payTo, std::string_view ref, std::string_view due, std::string_view paid) {
@@ -102,10 +107,12 @@ protected:
     std::vector<std::string> environment;  // extra NAME=value for the program, set before start()
     std::string term;  // TERM in the pane; tmux's own when empty
     std::vector<std::string> unset;        // names taken out of its environment
+    bool jobControlShell = false;  // the program runs as a job of an interactive shell
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 
 private:
+    bool cursorHides_ = true;  // the pane's terminal type can hide the cursor
     std::vector<std::optional<Key>> script_;  // keys, and nothing where the program had settled
     std::vector<std::pair<std::string, std::string>> files_;
 };

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/Cp437.hpp"
 #include "platform/Key.hpp"
@@ -51,6 +52,7 @@ struct Pen {
     int fg = 7;
     int bg = 0;
     bool bold = false;
+    bool reverse = false;  // how curses shows the highlight where there are no colours
 };
 
 void applySgr(const std::string& params, Pen& pen) {
@@ -64,6 +66,8 @@ void applySgr(const std::string& params, Pen& pen) {
         if (v == 0) pen = Pen{};
         else if (v == 1) pen.bold = true;
         else if (v == 22) pen.bold = false;
+        else if (v == 7) pen.reverse = true;
+        else if (v == 27) pen.reverse = false;
         else if (v >= 30 && v <= 37) pen.fg = pcColor[static_cast<std::size_t>(v - 30)];
         else if (v == 39) pen.fg = 7;
         else if (v >= 40 && v <= 47) pen.bg = pcColor[static_cast<std::size_t>(v - 40)];
@@ -104,8 +108,10 @@ std::vector<ShownCell> parseCapture(const std::string& text, int width, int heig
         const char32_t cp = nextCodePoint(text, i);
         if (col < width) {
             int fg = pen.fg;
+            int bg = pen.bg;
             if (pen.bold && fg < 8) fg += 8;
-            cells[static_cast<std::size_t>(row * width + col)] = ShownCell{cp, fg, pen.bg};
+            if (pen.reverse) std::swap(fg, bg);
+            cells[static_cast<std::size_t>(row * width + col)] = ShownCell{cp, fg, bg};
         }
         ++col;
     }
@@ -216,7 +222,7 @@ bool ShownScreen::contains(std::string_view cp437Text) const {
     return false;
 }
 
-std::optional<std::string> differences(const ShownScreen& shown, const TextScreen& expected) {
+std::optional<std::string> differences(const ShownScreen& shown, const TextScreen& expected, bool cursorHides) {
     std::ostringstream out;
     int count = 0;
     if (shown.width != TextScreen::cols || shown.height != TextScreen::rows) {
@@ -242,7 +248,9 @@ std::optional<std::string> differences(const ShownScreen& shown, const TextScree
             }
         }
     }
-    if (shown.cursorShown != expected.cursorShown()) {
+    if (!cursorHides && !expected.cursorShown()) {
+        // wherever it is, it cannot be hidden
+    } else if (shown.cursorShown != expected.cursorShown()) {
         out << "cursor " << (shown.cursorShown ? "shown" : "hidden") << ", want it "
             << (expected.cursorShown() ? "shown" : "hidden") << "\n";
         ++count;
@@ -269,18 +277,36 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
                                              << "set -g default-size " << options_.width << "x"
                                              << options_.height << "\n"
                                              << "set -g history-limit 100\n";
-    std::string env;
-    for (const std::string& name : options_.unset) env.append("-u ").append(shellQuoted(name)).append(" ");
     const bool keepTerm = std::find(options_.unset.begin(), options_.unset.end(), "TERM") == options_.unset.end();
-    if (keepTerm) env.append("TERM=").append(options_.term.empty() ? paneTerm() : options_.term).append(" ");
-    env += "LANG=C.UTF-8 LC_ALL=C.UTF-8";
-    for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
-    const std::string script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
-                               (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
-                               "before=$(stty -g); env " + env + " " + shellQuoted(options_.binary) +
-                               "; rc=$?; after=$(stty -g); "
-                               "if [ \"$before\" = \"$after\" ]; then t=same; else t=changed; fi; "
-                               "printf '[draftpen exited %d, tty %s]\\n' $rc $t; exec sleep 3600";
+    const std::string termSetting = "TERM=" + (options_.term.empty() ? paneTerm() : options_.term);
+    std::string script;
+    if (options_.jobControlShell) {
+        // The shell's own start-up files may set anything; this one comes last.
+        std::ofstream rc(configDir_ + "/bashrc");
+        rc << "PS1=" << shellQuoted(std::string(shellPrompt)) << "\nunset PROMPT_COMMAND\nset +o history\n";
+        for (const std::string& name : options_.unset) rc << "unset " << shellQuoted(name) << "\n";
+        if (keepTerm) rc << "export " << shellQuoted(termSetting) << "\n";
+        rc << "export LANG=C.UTF-8 LC_ALL=C.UTF-8\n";
+        for (const std::string& e : options_.environment) rc << "export " << shellQuoted(e) << "\n";
+        rc << "before=$(stty -g)\n"
+           << "draftpen_exited() { rc=$?; after=$(stty -g); "
+              "if [ \"$before\" = \"$after\" ]; then t=same; else t=changed; fi; "
+              "printf '[draftpen exited %d, tty %s]\\n' $rc $t; }\n";
+        script = "cd " + shellQuoted(options_.directory) + " || exit 1; exec bash --rcfile " +
+                 shellQuoted(configDir_ + "/bashrc") + " --noprofile -i";
+    } else {
+        std::string env;
+        for (const std::string& name : options_.unset) env.append("-u ").append(shellQuoted(name)).append(" ");
+        if (keepTerm) env.append(termSetting).append(" ");
+        env += "LANG=C.UTF-8 LC_ALL=C.UTF-8";
+        for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
+        script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
+                 (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
+                 "before=$(stty -g); env " + env + " " + shellQuoted(options_.binary) +
+                 "; rc=$?; after=$(stty -g); "
+                 "if [ \"$before\" = \"$after\" ]; then t=same; else t=changed; fi; "
+                 "printf '[draftpen exited %d, tty %s]\\n' $rc $t; exec sleep 3600";
+    }
     run({"-f", configDir_ + "/tmux.conf", "new-session", "-d", "-s", "journey", "-x",
          std::to_string(options_.width), "-y", std::to_string(options_.height), "sh -c " + shellQuoted(script)});
     panePid_ = static_cast<pid_t>(std::stol(run({"display", "-p", "-t", "journey", "#{pane_pid}"})));
@@ -316,6 +342,40 @@ void TmuxPane::sendKeys(const std::vector<std::string>& keys) {
 }
 
 void TmuxPane::sendText(const std::string& text) { run({"send-keys", "-t", "journey", "-l", text}); }
+
+void TmuxPane::sendBytes(std::string_view bytes) {
+    std::vector<std::string> args{"send-keys", "-t", "journey", "-H"};
+    char hex[4];
+    for (unsigned char b : bytes) {
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        args.emplace_back(hex);
+    }
+    run(args);
+}
+
+void TmuxPane::writeToTerminal(std::string_view bytes) const {
+    std::string tty = run({"display", "-p", "-t", "journey", "#{pane_tty}"});
+    while (!tty.empty() && (tty.back() == '\n' || tty.back() == '\r')) tty.pop_back();
+    const int fd = ::open(tty.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open the pane's terminal " + tty);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+}
+
+void TmuxPane::startInShell() {
+    sendText(shellQuoted(options_.binary));
+    sendKeys({"Enter"});
+}
+
+void TmuxPane::reportExit() {
+    sendText("draftpen_exited");
+    sendKeys({"Enter"});
+}
 
 void TmuxPane::resize(int width, int height) {
     run({"resize-window", "-t", "journey", "-x", std::to_string(width), "-y", std::to_string(height)});

@@ -56,13 +56,21 @@ struct ShownScreen {
 };
 
 // Where this screen and a TextScreen differ (text, colours, cursor), or
-// nothing when the terminal shows exactly that screen.
-std::optional<std::string> differences(const ShownScreen& shown, const TextScreen& expected);
+// nothing when the terminal shows exactly that screen. A terminal that
+// cannot hide its cursor (vt100) shows it wherever it is while it is to be
+// hidden; `cursorHides` false leaves it out then.
+std::optional<std::string> differences(const ShownScreen& shown, const TextScreen& expected, bool cursorHides = true);
+
+// Whether the terminfo entry of a type can hide the cursor (civis).
+bool canHideCursor(const std::string& term);
 
 // The built draftpen in its own tmux server, in an 80x25 pane of a scratch
 // directory. The pane runs a small shell wrapper that notes the terminal
 // modes before the program, and afterwards prints
-// "[draftpen exited N, tty same]" (or "tty changed") and stays open.
+// "[draftpen exited N, tty same]" (or "tty changed") and stays open. With
+// jobControlShell the pane runs an interactive bash instead, which starts
+// the program when startInShell() types its name, as a job it can stop and
+// continue; reportExit() then types the command that prints that line.
 class TmuxPane {
 public:
     struct Options {
@@ -74,7 +82,11 @@ public:
         std::vector<std::string> environment;  // extra NAME=value for the program
         std::string term;                   // TERM for the program; tmux's own when empty
         std::vector<std::string> unset;        // names taken out of its environment
+        bool jobControlShell = false;          // an interactive bash runs the program
     };
+
+    // The interactive shell's prompt.
+    static constexpr std::string_view shellPrompt = "journey$ ";
 
     explicit TmuxPane(Options options);
     ~TmuxPane();
@@ -87,7 +99,18 @@ public:
     // tmux key names ("Down", "NPage", "Enter") or, with literal, plain text.
     void sendKeys(const std::vector<std::string>& keys);
     void sendText(const std::string& text);
+    // These bytes exactly, as the terminal would send them for keys.
+    void sendBytes(std::string_view bytes);
     void resize(int width, int height);
+
+    // Writes into the pane's terminal from outside, as another program that
+    // shares the terminal would.
+    void writeToTerminal(std::string_view bytes) const;
+
+    // With jobControlShell: types the program's name at the prompt; once
+    // it has ended, the line that reports its status and the tty modes.
+    void startInShell();
+    void reportExit();
 
     ShownScreen capture() const;
 
