@@ -86,7 +86,7 @@ void FrameEncoder::moveTo(std::string& out, const TextScreen& screen, int row, i
         std::string rewrite;
         bool canRewrite = penKnown_;
         for (int c = from; c < to && canRewrite; ++c) {
-            const Shown& s = shown_[static_cast<std::size_t>((r - 1) * TextScreen::cols + (c - 1))];
+            const Shown& s = shown_[cellIndex(r, c)];
             const Cell& want = screen.cell(r, c);
             canRewrite = s.known && s.cell == want && Pen{want.fg & 15, want.bg & 7} == pen_;
             if (canRewrite) rewrite += glyph(want.ch);
@@ -123,7 +123,7 @@ void FrameEncoder::moveTo(std::string& out, const TextScreen& screen, int row, i
 void FrameEncoder::put(std::string& out, const Cell& cell) {
     setPen(out, Pen{cell.fg & 15, cell.bg & 7});
     out += glyph(cell.ch);
-    shown_[static_cast<std::size_t>((row_ - 1) * TextScreen::cols + (col_ - 1))] = Shown{cell, true};
+    shown_[cellIndex(row_, col_)] = Shown{cell, true};
     // After the last column the terminal holds the cursor there until more
     // is written; where it then goes is not relied on.
     if (++col_ > TextScreen::cols) placeKnown_ = false;
@@ -134,7 +134,7 @@ std::string FrameEncoder::frame(const TextScreen& screen) {
     for (int r = 1; r <= TextScreen::rows; ++r) {
         for (int c = 1; c <= TextScreen::cols; ++c) {
             const Cell& want = screen.cell(r, c);
-            const Shown& s = shown_[static_cast<std::size_t>((r - 1) * TextScreen::cols + (c - 1))];
+            const Shown& s = shown_[cellIndex(r, c)];
             if (s.known && s.cell == want) continue;
             moveTo(out, screen, r, c);
             put(out, want);

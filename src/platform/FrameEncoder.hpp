@@ -36,6 +36,10 @@ public:
     std::string normalColours();
 
 private:
+    // Where the cell at row r, column c (from 1) is kept in shown_.
+    static std::size_t cellIndex(int r, int c) {
+        return static_cast<std::size_t>(r - 1) * TextScreen::cols + static_cast<std::size_t>(c - 1);
+    }
     struct Pen {
         int fg = 7;
         int bg = 0;

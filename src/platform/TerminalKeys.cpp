@@ -94,7 +94,7 @@ KeyBytes Terminal::decodePending() {
     }
     bool complete = bytes.size() < pending_.size();  // a curses key comes next
     for (;;) {
-        const KeyBytes read = decodeKeyBytes(bytes, complete, keyBytes_);
+        KeyBytes read = decodeKeyBytes(bytes, complete, keyBytes_);
         if (read.kind != KeyBytes::Kind::unfinished) return read;
         const int in = readInput(bytes == "\x1b" ? escapeDelay : sequenceDelay);
         if (in != ERR) pending_.push_back(in);
