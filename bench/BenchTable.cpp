@@ -77,7 +77,8 @@ struct StartedProgram {
 // keys is part of each operation; it is small beside the drawing.
 std::vector<Key> fieldKeys() {
     std::vector<Key> keys;
-    for (char c : std::string_view("ACME WATER AND POWER")) keys.push_back(Key::character(static_cast<unsigned char>(c)));
+    for (char c : std::string_view("ACME WATER AND POWER"))
+        keys.push_back(Key::character(static_cast<unsigned char>(c)));
     for (const Key& k : {test::left, test::left, test::backspace, test::del, test::ins, test::right, test::ins})
         keys.push_back(k);
     keys.push_back(test::enter);
@@ -144,8 +145,8 @@ void printCheckBench(benchmark::State& state) {
 // numberToText over amounts, balances and layout values of every size a
 // register and a settings file hold.
 void numberToTextBench(benchmark::State& state) {
-    constexpr float values[] = {0.0f,       0.07f,      21.07f,     125.5f,    1234.5f,   -72.9f,
-                                71033.305f, 123456.78f, 12345678.f, 1e-8f,     3.4e38f,   10.6f};
+    constexpr float values[] = {0.0f,       0.07f,      21.07f,     125.5f, 1234.5f, -72.9f,
+                                71033.305f, 123456.78f, 12345678.f, 1e-8f,  3.4e38f, 10.6f};
     std::size_t i = 0;
     for (auto _ : state) {
         std::string t = numberToText(values[i++ % std::size(values)]);
@@ -162,10 +163,8 @@ struct MemoryMeasure {
     void (*run)(benchmark::State&);
 };
 constexpr MemoryMeasure memoryMeasures[] = {
-    {"drawRegisterScreen", drawRegisterScreenBench},
-    {"editField with 28 keys", editFieldBench},
-    {"S)ave plus R)etrieve", saveRetrieveBench},
-    {"AmountWords", amountWordsBench},
+    {"drawRegisterScreen", drawRegisterScreenBench},    {"editField with 28 keys", editFieldBench},
+    {"S)ave plus R)etrieve", saveRetrieveBench},        {"AmountWords", amountWordsBench},
     {"one check sent to the printer", printCheckBench},
 };
 
@@ -216,7 +215,10 @@ void print(const Table& table) {
             continue;
         }
         std::printf(format, m.name.c_str(), m.value.c_str(), m.unit.c_str(), m.floor.c_str(), m.ratio.c_str(),
-                    m.goal.c_str(), m.goal.empty() ? "" : m.met ? "met" : "MISSED");
+                    m.goal.c_str(),
+                    m.goal.empty() ? ""
+                    : m.met        ? "met"
+                                   : "MISSED");
     }
 }
 
@@ -231,7 +233,8 @@ int main(int argc, char** argv) {
     Table table;
     try {
         if (!draftpen::terminal::findTmux()) throw std::runtime_error("tmux is not installed");
-        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY, floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
+        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY,
+                            floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
         addFileMemoryMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
     } catch (const std::exception& e) {

@@ -44,7 +44,8 @@ long long sessionPeakKb(const std::string& binary, const std::function<void(cons
     o.binary = binary;
     o.directory = work.path();
     TmuxPane pane(o);
-    waitFor(pane, [](const ShownScreen& s) { return s.contains("Strike any key to continue."); }, "the title");
+    waitFor(
+        pane, [](const ShownScreen& s) { return s.contains("Strike any key to continue."); }, "the title");
     pane.sendKeys({"Space"});
     waitFor(pane, menuShown, "the register screen");
     then(pane);
@@ -74,11 +75,13 @@ void addFileMemoryMeasures(Table& table, const std::string& binary) {
         binary, [](const test::ScratchDir&) {},
         [](TmuxPane& pane) {
             pane.sendKeys({"r"});
-            waitFor(pane, [](const ShownScreen& s) { return s.contains("Enter File Name to Retrieve:"); }, "the question");
+            waitFor(
+                pane, [](const ShownScreen& s) { return s.contains("Enter File Name to Retrieve:"); }, "the question");
             pane.sendText("/dev/urandom");
             pane.sendKeys({"Enter"});
-            waitFor(pane, [](const ShownScreen& s) { return menuShown(s) && s.rowText(1).rfind("R# Pay To", 0) == 0; },
-                    "the register screen after R)etrieve");
+            waitFor(
+                pane, [](const ShownScreen& s) { return menuShown(s) && s.rowText(1).rfind("R# Pay To", 0) == 0; },
+                "the register screen after R)etrieve");
         });
     table.push_back(peakLine("peak resident memory: start-up, 1 GB sparse " + std::string(settingsFileName), sparse));
     table.push_back(peakLine("peak resident memory: R)etrieve of /dev/urandom", urandom));

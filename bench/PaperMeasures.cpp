@@ -64,7 +64,8 @@ void addPaperMeasures(Table& table, const std::string& binary) {
     test::ScratchDir dir;
     dir.write("CHECKS.PRN", test::checkBytes(checks));
     std::vector<ProcessRun> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(runIn(dir.path(), binary, {"page", "--cpi", "15", "--pdf", "checks.pdf", "CHECKS.PRN"}));
+    for (int i = 0; i < 3; ++i)
+        runs.push_back(runIn(dir.path(), binary, {"page", "--cpi", "15", "--pdf", "checks.pdf", "CHECKS.PRN"}));
     std::sort(runs.begin(), runs.end(), [](const ProcessRun& a, const ProcessRun& b) { return a.seconds < b.seconds; });
     const ProcessRun& median = runs[1];
     long peakKb = 0;
@@ -72,9 +73,10 @@ void addPaperMeasures(Table& table, const std::string& binary) {
     const double pdfBytes = static_cast<double>(dir.read("checks.pdf").value_or("").size());
     table.push_back({"page --pdf of 1,000 checks, per check (median of 3)", fmt(median.seconds * 1000 / checks, "%.3f"),
                      "ms", "", true});
-    table.push_back({"page --pdf of 1,000 checks: peak resident memory", fmt(static_cast<double>(peakKb) / 1024, "%.1f"),
-                     "MB", "", true});
-    table.push_back({"page --pdf of 1,000 checks: PDF size per check", fmt(pdfBytes / checks, "%.0f"), "bytes", "", true});
+    table.push_back({"page --pdf of 1,000 checks: peak resident memory",
+                     fmt(static_cast<double>(peakKb) / 1024, "%.1f"), "MB", "", true});
+    table.push_back(
+        {"page --pdf of 1,000 checks: PDF size per check", fmt(pdfBytes / checks, "%.0f"), "bytes", "", true});
 }
 
 }  // namespace draftpen::bench

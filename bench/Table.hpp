@@ -14,7 +14,7 @@ struct Measure {
     std::string name;
     std::string value;  // empty while the thing measured is not built
     std::string unit;
-    std::string goal;   // empty when there is none
+    std::string goal;  // empty when there is none
     bool met = true;
     std::string floor = {};  // empty when there is none
     std::string ratio = {};  // value / floor

@@ -51,7 +51,8 @@ Clock::time_point waitForOutput(const std::string& log, long long from, const st
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
         const std::string all = readFile(log);
-        if (static_cast<long long>(all.size()) > from && all.find(text, static_cast<std::size_t>(from)) != std::string::npos)
+        if (static_cast<long long>(all.size()) > from &&
+            all.find(text, static_cast<std::size_t>(from)) != std::string::npos)
             return Clock::now();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -199,7 +200,7 @@ long long byteFloor(const TextScreen& a, const TextScreen& b) {
         }
     }
     if (b.cursorShown()) bytes += moveCost(b.cursorRow(), b.cursorCol());
-    if (a.cursorShown() != b.cursorShown()) bytes += 6;                        // ESC [ ? 25 h
+    if (a.cursorShown() != b.cursorShown()) bytes += 6;                                         // ESC [ ? 25 h
     if (b.cursorShown() && (!a.cursorShown() || a.cursorTall() != b.cursorTall())) bytes += 5;  // ESC [ 4 SP q
     return bytes;
 }
@@ -232,9 +233,9 @@ struct Session {
     Clock::duration startUp{};
 
     struct Options {
-        std::string term;                      // tmux's own when empty
-        Files files;                           // in the program's directory before it starts
-        std::vector<std::string> environment;  // NAME=value
+        std::string term;                                   // tmux's own when empty
+        Files files;                                        // in the program's directory before it starts
+        std::vector<std::string> environment;               // NAME=value
         std::string ready = "Strike any key to continue.";  // the text of its first full screen
     };
 
@@ -261,26 +262,33 @@ struct Session {
     }
     // Types a line once the pane shows its question.
     void answer(const std::string& question, const std::string& text) {
-        waitForScreen(*pane, [&](const ShownScreen& sc) { return sc.contains(question); }, question.c_str());
+        waitForScreen(
+            *pane, [&](const ShownScreen& sc) { return sc.contains(question); }, question.c_str());
         if (!text.empty()) pane->sendText(text);
         pane->sendKeys({"Enter"});
     }
     // A field of E)dit or B)eginBal: the cursor must be in it before typing.
     void field(int row, int column, const std::string& text) {
-        waitForScreen(*pane, [&](const ShownScreen& sc) {
-            return sc.cursorShown && sc.cursorRow == row && sc.cursorCol >= column && sc.cursorCol <= column + 1;
-        }, "the field being edited");
+        waitForScreen(
+            *pane,
+            [&](const ShownScreen& sc) {
+                return sc.cursorShown && sc.cursorRow == row && sc.cursorCol >= column && sc.cursorCol <= column + 1;
+            },
+            "the field being edited");
         if (!text.empty()) pane->sendText(text);
         pane->sendKeys({"Enter"});
     }
     void waitForRow(int row, const std::string& start) {
-        waitForScreen(*pane, [&](const ShownScreen& sc) { return sc.rowText(row).rfind(start, 0) == 0; }, start.c_str());
+        waitForScreen(
+            *pane, [&](const ShownScreen& sc) { return sc.rowText(row).rfind(start, 0) == 0; }, start.c_str());
     }
     void waitForFile(const std::string& name, long long bytes) {
         const auto deadline = Clock::now() + limit;
         while (fileSize(work.file(name)) < bytes)
-            if (Clock::now() > deadline) throw std::runtime_error(name + " was never written");
-            else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (Clock::now() > deadline)
+                throw std::runtime_error(name + " was never written");
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The rest of a full session, from the register screen with record 1
     // highlighted back to it: E, B, S, Z, R, I, C with P, and L.
@@ -308,7 +316,8 @@ struct Session {
         answer("Enter item number to edit or 0 to exit:", "1");
         answer("Horizontal tab position", "11");
         answer("Vertical feeds to next field", "");
-        waitForScreen(*pane, [](const ShownScreen& sc) { return sc.rowText(4).substr(49, 3) == " 11"; }, "the new tab");
+        waitForScreen(
+            *pane, [](const ShownScreen& sc) { return sc.rowText(4).substr(49, 3) == " 11"; }, "the new tab");
         answer("Enter item number to edit or 0 to exit:", "0");
         answer("Make these changes permanent?", "Y");
         waitForFile(settingsFileName, 128);
@@ -320,7 +329,8 @@ struct Session {
         answer("Enter Starting Check Number:", "1001");
         answer("Print Stubs ? (Y/N):", "Y");
         answer("Print Running Balances on Stubs? (Y/N):", "Y");
-        waitForScreen(*pane, [](const ShownScreen& sc) { return sc.contains("Press 'P' to PRINT."); }, "the check");
+        waitForScreen(
+            *pane, [](const ShownScreen& sc) { return sc.contains("Press 'P' to PRINT."); }, "the check");
         pane->sendKeys({"p"});
         waitForRow(1, "R# Pay To");
         const long long printed = fileSize(work.file("LPT1"));
@@ -333,7 +343,8 @@ struct Session {
     // Q)uit, answered Y: from the answer's Enter to the process gone.
     Clock::duration quit() {
         pane->sendKeys({"q"});
-        waitForScreen(*pane, [](const ShownScreen& s) { return s.contains("Are you ready to QUIT?"); }, "the question");
+        waitForScreen(
+            *pane, [](const ShownScreen& s) { return s.contains("Are you ready to QUIT?"); }, "the question");
         return exitOn({"y", "Enter"});
     }
     // From these keys to the process gone; the bytes it wrote on the way
@@ -377,8 +388,10 @@ template <class Ready>
 KeyBytes measureKey(Session& s, const std::vector<std::string>& keys, const TextScreen& before, const TextScreen& after,
                     Ready ready, const char* what, bool literal = false) {
     const long long from = fileSize(s.log);
-    if (literal) s.pane->sendText(keys.front());
-    else s.pane->sendKeys(keys);
+    if (literal)
+        s.pane->sendText(keys.front());
+    else
+        s.pane->sendKeys(keys);
     waitForScreen(*s.pane, ready, what);
     return {settledSize(s.log) - from, byteFloor(before, after), changedCells(before, after)};
 }
@@ -406,25 +419,27 @@ KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
     TextScreen before = screenAfter(keys, files);
     keys.push_back(test::down);
     TextScreen after = screenAfter(keys, files);
-    m.down = measureKey(s, {"Down"}, before, after, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; },
-                        "record 2 highlighted");
+    m.down = measureKey(
+        s, {"Down"}, before, after, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; }, "record 2 highlighted");
 
     s.pane->sendKeys({"e"});
     keys.push_back(Key::character('e'));
     s.field(4, 4, "");  // Enter leaves Pay To as it was; the cursor is in For next
     keys.push_back(test::enter);
-    waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.cursorShown && sc.cursorRow == 4 && sc.cursorCol == 34; },
-                  "For being edited");
+    waitForScreen(
+        *s.pane, [](const ShownScreen& sc) { return sc.cursorShown && sc.cursorRow == 4 && sc.cursorCol == 34; },
+        "For being edited");
     before = screenAfter(keys, files);
     keys = typed(keys, "X");
     after = screenAfter(keys, files);
-    m.typed = measureKey(s, {"X"}, before, after,
-                         [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 35; }, "the typed X",
-                         true);
+    m.typed = measureKey(
+        s, {"X"}, before, after, [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 35; },
+        "the typed X", true);
     for (int field = 0; field < 3; ++field) s.pane->sendKeys({"Enter"});
     keys.insert(keys.end(), 3, test::enter);
-    waitForScreen(*s.pane, [](const ShownScreen& sc) { return !sc.cursorShown && sc.contains("Q)uit"); },
-                  "the register screen again");
+    waitForScreen(
+        *s.pane, [](const ShownScreen& sc) { return !sc.cursorShown && sc.contains("Q)uit"); },
+        "the register screen again");
 
     s.pane->sendKeys({"r"});
     s.answer("Enter File Name to Retrieve:", "FULL.REG");
@@ -435,9 +450,9 @@ KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
     before = screenAfter(keys, files);
     keys.push_back(test::pgDn);
     after = screenAfter(keys, files);
-    m.pgDn = measureKey(s, {"NPage"}, before, after,
-                        [](const ShownScreen& sc) { return sc.rowText(3).rfind("19 PAYEE NUMBER 19 ", 0) == 0; },
-                        "the second page");
+    m.pgDn = measureKey(
+        s, {"NPage"}, before, after,
+        [](const ShownScreen& sc) { return sc.rowText(3).rfind("19 PAYEE NUMBER 19 ", 0) == 0; }, "the second page");
     return m;
 }
 
@@ -445,14 +460,23 @@ KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
 Measure ratioLine(const std::string& name, double value, double floor, const char* unit, const char* format,
                   double goal) {
     const double ratio = floor > 0 ? value / floor : 0;
-    return {name, fmt(value, format), unit, "ratio <= " + fmt(goal, "%.2f"), floor > 0 && ratio <= goal,
-            fmt(floor, format), fmt(ratio, "%.2f")};
+    return {name,
+            fmt(value, format),
+            unit,
+            "ratio <= " + fmt(goal, "%.2f"),
+            floor > 0 && ratio <= goal,
+            fmt(floor, format),
+            fmt(ratio, "%.2f")};
 }
 
 // A bytes figure beside its floor, with a goal on the bytes themselves.
 Measure bytesLine(const std::string& name, const KeyBytes& k, long long most) {
-    return {name + " (" + std::to_string(k.cells) + " cells change)", std::to_string(k.bytes), "bytes",
-            "<= " + std::to_string(most), k.bytes <= most, std::to_string(k.floor),
+    return {name + " (" + std::to_string(k.cells) + " cells change)",
+            std::to_string(k.bytes),
+            "bytes",
+            "<= " + std::to_string(most),
+            k.bytes <= most,
+            std::to_string(k.floor),
             fmt(static_cast<double>(k.bytes) / static_cast<double>(k.floor), "%.2f")};
 }
 
@@ -489,7 +513,8 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
     // Every page, then every command.
     for (const char* k : {"Down", "NPage", "NPage", "NPage", "Down", "Down", "PPage", "PPage", "PPage"})
         s.pane->sendKeys({k});
-    waitForScreen(*s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == " 1"; }, "the first page");
+    waitForScreen(
+        *s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == " 1"; }, "the first page");
     s.everyCommand();
     const long long peakKb = peakResidentKb(pid);
     constexpr int runs = 7;
@@ -506,7 +531,7 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
                                 "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")};
     const std::optional<std::string> nano = findProgram("nano");
     Session::Options nanoOptions;
-    nanoOptions.ready = "Exit";  // the help lines come last
+    nanoOptions.ready = "Exit";                       // the help lines come last
     nanoOptions.environment = {"HOME=/nonexistent"};  // no user's settings
     // Runs alternate, so a busy machine slows both sides of each pair alike;
     // the ratio is the median of the pairs' ratios.
@@ -533,8 +558,8 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
     const KeyMeasures xtermKeys = measureKeys(binary, "xterm-256color");
 
     table.push_back({"CPU while waiting 5 s for a key", std::to_string(idleTicks), "ticks", "0", idleTicks == 0});
-    table.push_back({"bytes to the terminal: title screen (first full screen)", std::to_string(title), "bytes", "", true,
-                     std::to_string(byteFloor(blank, titleScreen)),
+    table.push_back({"bytes to the terminal: title screen (first full screen)", std::to_string(title), "bytes", "",
+                     true, std::to_string(byteFloor(blank, titleScreen)),
                      fmt(static_cast<double>(title) / static_cast<double>(byteFloor(blank, titleScreen)), "%.2f")});
     const long long registerFloor = byteFloor(titleScreen, registerScreen);
     table.push_back({"bytes to the terminal: first register screen", std::to_string(registerBytes), "bytes", "", true,
@@ -544,15 +569,15 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
         const std::string in = std::string(", ") + term;
         table.push_back(bytesLine("bytes: one Down" + in, k->down, 30));
         table.push_back(bytesLine("bytes: one character typed into a field" + in, k->typed, 14));
-        table.push_back(ratioLine("bytes: one PgDn of a full register" + in + " (" + std::to_string(k->pgDn.cells) +
-                                      " cells change)",
-                                  static_cast<double>(k->pgDn.bytes), static_cast<double>(k->pgDn.floor), "bytes",
-                                  "%.0f", 1.2));
+        table.push_back(ratioLine(
+            "bytes: one PgDn of a full register" + in + " (" + std::to_string(k->pgDn.cells) + " cells change)",
+            static_cast<double>(k->pgDn.bytes), static_cast<double>(k->pgDn.floor), "bytes", "%.0f", 1.2));
     }
     auto timeLine = [&](const std::string& name, const std::vector<Clock::duration>& mine,
                         const std::vector<Clock::duration>& theirs, double goal) {
         std::vector<double> ratios;
-        for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i) ratios.push_back(ms(mine[i]) / ms(theirs[i]));
+        for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
+            ratios.push_back(ms(mine[i]) / ms(theirs[i]));
         const double ratio = median(ratios);
         table.push_back({name + " (median of " + std::to_string(runs) + ")", fmt(ms(median(mine)), "%.2f"), "ms",
                          "ratio <= " + fmt(goal, "%.2f"), ratio <= goal, fmt(ms(median(theirs)), "%.2f"),
@@ -567,8 +592,8 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
     } else {
         table.push_back({"start-up and Q)uit beside nano", "not installed", "", "", true});
     }
-    table.push_back({"peak resident memory of a full session (VmHWM)", fmt(static_cast<double>(peakKb) / 1024.0, "%.2f"), "MB",
-                     "< 8", peakKb < 8 * 1024});
+    table.push_back({"peak resident memory of a full session (VmHWM)",
+                     fmt(static_cast<double>(peakKb) / 1024.0, "%.2f"), "MB", "< 8", peakKb < 8 * 1024});
 }
 
 }  // namespace draftpen::bench

@@ -38,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whether or not more may come: read byte by byte or all at once, the
     // same keys.
     const KeyBytes waiting = decodeKeyBytes(bytes, false, settings);
-    if (waiting.kind == KeyBytes::Kind::unfinished) FUZZ_CHECK(waiting.length == bytes.size(), input);
-    else FUZZ_CHECK(sameRead(waiting, whole), input);
+    if (waiting.kind == KeyBytes::Kind::unfinished)
+        FUZZ_CHECK(waiting.length == bytes.size(), input);
+    else
+        FUZZ_CHECK(sameRead(waiting, whole), input);
     const KeyBytes part = decodeKeyBytes(bytes.substr(0, split), false, settings);
     if (split > 0 && part.kind != KeyBytes::Kind::unfinished) FUZZ_CHECK(sameRead(part, waiting), input);
 

@@ -33,13 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!function && value < 128, input);
         if (pad->isExtended()) {
             const int scanCode = static_cast<unsigned char>(pad->text[1]);
-            FUZZ_CHECK(pad->code == -scanCode && (scanCode == 72 || scanCode == 75 || scanCode == 77 ||
-                                                  scanCode == 80 || scanCode == 71 || scanCode == 79 ||
-                                                  (scanCode >= 59 && scanCode <= 62)),
-                       input);
+            FUZZ_CHECK(
+                pad->code == -scanCode && (scanCode == 72 || scanCode == 75 || scanCode == 77 || scanCode == 80 ||
+                                           scanCode == 71 || scanCode == 79 || (scanCode >= 59 && scanCode <= 62)),
+                input);
         } else {
-            FUZZ_CHECK(pad->text.size() == 1 && std::string_view("0123456789.,+-*/=\r").find(pad->text[0]) !=
-                                                    std::string_view::npos,
+            FUZZ_CHECK(pad->text.size() == 1 &&
+                           std::string_view("0123456789.,+-*/=\r").find(pad->text[0]) != std::string_view::npos,
                        input);
             FUZZ_CHECK(pad->code == static_cast<unsigned char>(pad->text[0]), input);
         }

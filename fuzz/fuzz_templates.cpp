@@ -49,8 +49,9 @@ void checkNumberField(double value, int width, int decimals, std::string_view in
     // value may be off by its own precision beyond the half.
     FUZZ_CHECK(std::fabs(shown - value) <= half * (1 + 1e-9) + std::fabs(value) * 1.2e-7, input);
     const std::size_t point = out.find('.');
-    FUZZ_CHECK(decimals == 0 ? point == std::string::npos : out.size() - point - 1 == static_cast<std::size_t>(decimals),
-               input);
+    FUZZ_CHECK(
+        decimals == 0 ? point == std::string::npos : out.size() - point - 1 == static_cast<std::size_t>(decimals),
+        input);
 }
 
 // Literal text that cannot start or join a field.
@@ -96,8 +97,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tmpl += std::string(static_cast<std::size_t>(before), '#');
             if (d > 0) tmpl += "." + std::string(static_cast<std::size_t>(d), '#');
             const float v = b.number();
-            if (wrongKind) values.emplace_back(std::string("X"));
-            else values.emplace_back(static_cast<double>(v));
+            if (wrongKind)
+                values.emplace_back(std::string("X"));
+            else
+                values.emplace_back(static_cast<double>(v));
             if (wrongKind) cut = true;
             if (!cut) {
                 const std::string field = formatNumberField(v, w, d);
@@ -109,8 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tmpl += "\\" + std::string(w - 2, ' ') + "\\";
             std::string text(b.byte() % 30, 'T');
             for (char& c : text) c = static_cast<char>('A' + b.byte() % 26);
-            if (wrongKind) values.emplace_back(1.0);
-            else values.emplace_back(text);
+            if (wrongKind)
+                values.emplace_back(1.0);
+            else
+                values.emplace_back(text);
             if (wrongKind) cut = true;
             if (!cut) {
                 text.resize(w, ' ');

@@ -18,14 +18,10 @@ namespace {
 
 // The menu's commands, in the menu's order.
 constexpr std::array commands{
-    MenuCommand{'E', "E)dit", editRecord},
-    MenuCommand{'S', "S)ave", saveRegister},
-    MenuCommand{'R', "R)etrieve", retrieveRegister},
-    MenuCommand{'L', "L)ist", listRegister},
-    MenuCommand{'C', "C)hecks", printChecks},
-    MenuCommand{'B', "B)eginBal", enterBeginningBalance},
-    MenuCommand{'Z', "Z)eroOut", zeroOut},
-    MenuCommand{'I', "I)nstall", editPrinterLayout},
+    MenuCommand{'E', "E)dit", editRecord},           MenuCommand{'S', "S)ave", saveRegister},
+    MenuCommand{'R', "R)etrieve", retrieveRegister}, MenuCommand{'L', "L)ist", listRegister},
+    MenuCommand{'C', "C)hecks", printChecks},        MenuCommand{'B', "B)eginBal", enterBeginningBalance},
+    MenuCommand{'Z', "Z)eroOut", zeroOut},           MenuCommand{'I', "I)nstall", editPrinterLayout},
     MenuCommand{'Q', "Q)uit", quitProgram},
 };
 
@@ -58,8 +54,7 @@ void dispatchKey(Program& p, const Key& key) {
     case keycode::PgUp:
         if (reg.pageUp()) drawRegisterScreen(s, reg);
         return;
-    default:
-        break;
+    default: break;
     }
     const MenuCommand::Run run = commandFor(key);
     if (!run) return;

@@ -19,7 +19,8 @@ void PrintProcess::abandon() {
 std::optional<std::string> PrintProcess::start(const std::string& command, std::string_view input,
                                                SpoolClock::time_point deadline, std::string why) {
     reset();
-    if (const int err = system_.startCommand(command)) return std::string("could not be started: ") + std::strerror(err);
+    if (const int err = system_.startCommand(command))
+        return std::string("could not be started: ") + std::strerror(err);
     running_ = true;
     inputOpen_ = true;
     pending_ = input;

@@ -23,8 +23,8 @@ public:
 
     // Starts the command; `input` must outlive the run. nullopt when it
     // started, otherwise why not. Past `deadline` it is ended, said as `why`.
-    std::optional<std::string> start(const std::string& command, std::string_view input, SpoolClock::time_point deadline,
-                                     std::string why);
+    std::optional<std::string> start(const std::string& command, std::string_view input,
+                                     SpoolClock::time_point deadline, std::string why);
     bool running() const { return running_; }
     // Ends it at `deadline` instead, when that is sooner.
     void endBy(SpoolClock::time_point deadline, std::string why);

@@ -19,8 +19,8 @@ struct SpoolJob {
     std::string bytes;       // while held
     int file = -1;           // once past the limit: the kept file being written
     std::string fileName;
-    std::string tooLarge;    // why it is streamed, not held
-    bool lost = false;       // its bytes could not be kept, and are dropped as they come
+    std::string tooLarge;  // why it is streamed, not held
+    bool lost = false;     // its bytes could not be kept, and are dropped as they come
 };
 
 // A new file beside the port under failedJobName for the time `when`,

@@ -153,7 +153,7 @@ void Spooler::stream(SpoolJob& job, std::string why) {
         lose(job, "was not printed: " + job.tooLarge, whyNot);
     } else {
         say("job " + std::to_string(job.number) + " is not printed: " + job.tooLarge + "; its printer bytes go to " +
-                 job.fileName);
+            job.fileName);
     }
     std::string().swap(job.bytes);
 }
@@ -171,8 +171,10 @@ void Spooler::endOfJob() {
         current_.reset();
         complete(std::move(job));
     }
-    if (stopping_) closePort();
-    else if (failed_) beginStop();
+    if (stopping_)
+        closePort();
+    else if (failed_)
+        beginStop();
 }
 
 void Spooler::complete(SpoolJob job) {
@@ -306,7 +308,8 @@ int Spooler::pollTimeout(SpoolClock::time_point now) const {
 std::string Spooler::closingLine() const {
     if (!madePipe_) return "stopped";
     if (removed_) return std::string("stopped; the pipe ") + port + " is removed";
-    if (replaced_) return std::string("stopped; ") + port + " is no longer the pipe this spooler made and is left as it is";
+    if (replaced_)
+        return std::string("stopped; ") + port + " is no longer the pipe this spooler made and is left as it is";
     return std::string("stopped; the pipe ") + port + " could not be removed: " + removeError_;
 }
 
@@ -319,7 +322,8 @@ int Spooler::run() {
         if (madePipe_) closeToNewWriters();
         return 1;
     }
-    say(std::string("each job written to ") + port + " goes to: " + request_.command + (request_.raw ? " (raw)" : " (PDF)"));
+    say(std::string("each job written to ") + port + " goes to: " + request_.command +
+        (request_.raw ? " (raw)" : " (PDF)"));
     while (!stopping_ || reading_ || process_.running()) {
         if (system_.stopRequested()) beginStop();
         SpoolReady ready;

@@ -19,12 +19,12 @@ namespace draftpen {
 // once at a time. Every job read is either taken by the command or kept.
 class Spooler {
 public:
-    static constexpr std::chrono::seconds stopGrace{5};   // for a command still running at the stop
-    static constexpr std::chrono::seconds drainTime{2};   // for a writer in the middle of a job at the stop
+    static constexpr std::chrono::seconds stopGrace{5};  // for a command still running at the stop
+    static constexpr std::chrono::seconds drainTime{2};  // for a writer in the middle of a job at the stop
 
     // Its lines go to `io`'s standard error.
     Spooler(SpoolRequest request, SpoolSystem& system, CommandIo& io)
-        : request_(std::move(request)), system_(system), io_(io), process_(system) {}
+            : request_(std::move(request)), system_(system), io_(io), process_(system) {}
     ~Spooler();
     Spooler(const Spooler&) = delete;
     Spooler& operator=(const Spooler&) = delete;
@@ -58,16 +58,16 @@ private:
     CommandIo& io_;
 
     bool madePipe_ = false;
-    bool reading_ = false;    // a reader jobs come through, opened afresh after each job
+    bool reading_ = false;      // a reader jobs come through, opened afresh after each job
     bool readPending_ = false;  // read on without waiting
     bool removed_ = false, replaced_ = false;
     std::string removeError_;
 
     int jobs_ = 0;
-    std::optional<SpoolJob> current_;  // being read
-    std::deque<SpoolJob> queue_;       // read whole, waiting for the command
+    std::optional<SpoolJob> current_;   // being read
+    std::deque<SpoolJob> queue_;        // read whole, waiting for the command
     std::optional<SpoolJob> printing_;  // the command's
-    std::string payload_;              // what the command is given, when not the bytes themselves
+    std::string payload_;               // what the command is given, when not the bytes themselves
     PrintProcess process_;
 
     bool stopping_ = false;

@@ -29,7 +29,9 @@ const Subcommand table[] = {
              {"png", 0, "FILE", "write a PNG of page 1 (- for standard output)"}},
             paperOptions),
      pageCommand},
-    {"sample", "", "the bytes C)hecks sends for a sample check, for a test print",
+    {"sample",
+     "",
+     "the bytes C)hecks sends for a sample check, for a test print",
      "Writes what C)hecks sends for the sample bill (CITY WATER DEPT, 1234.50), with\n"
      "the layout of DRAFTPEN.INS here, for a test print:\n"
      "  draftpen sample | draftpen page -",

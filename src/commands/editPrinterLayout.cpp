@@ -45,7 +45,8 @@ void editPrinterLayout(Program& p) {
     for (;;) {
         clearPromptLine(s);
         const float n =
-            askLine(p, "Enter item number to edit or 0 to exit: ", {.stayOnRow = true, .kind = AnswerKind::number}).number;
+            askLine(p, "Enter item number to edit or 0 to exit: ", {.stayOnRow = true, .kind = AnswerKind::number})
+                .number;
         // Items 1..10 are the fields, 11..18 the codes.
         constexpr int fields = PrinterLayout::fieldCount;
         if (n < 1 || n > fields + PrinterLayout::codeCount) break;

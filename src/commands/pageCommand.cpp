@@ -64,8 +64,8 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
         case Format::pdf: result = renderPdf(in.bytes, options); break;
         case Format::png:
             if (pages.size() > 1) {
-                io.error(prefix + std::string("the PNG shows page 1 of ") +
-                         std::to_string(pages.size()) + "; --pdf shows them all\n");
+                io.error(prefix + std::string("the PNG shows page 1 of ") + std::to_string(pages.size()) +
+                         "; --pdf shows them all\n");
             }
             result = renderPng(in.bytes, options);
             break;
@@ -81,8 +81,8 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
 
     std::string why;
     if (!io.writeOutput(output, result, why)) {
-        io.error(prefix + std::string("cannot write ") +
-                 (output == "-" ? std::string("standard output") : output) + ": " + why + "\n");
+        io.error(prefix + std::string("cannot write ") + (output == "-" ? std::string("standard output") : output) +
+                 ": " + why + "\n");
         return 1;
     }
     return 0;

@@ -20,7 +20,8 @@ void askQuestions(Program& p, CheckRun& run) {
     run.checkDate = ask(p, "Enter Date to be Printed on Checks: ", AnswerKind::text).text;
     run.firstCheckNumber = ask(p, "Enter Starting Check Number: ", AnswerKind::number).number;
     run.printStubs = isYes(ask(p, "Print Stubs ? (Y/N): ", AnswerKind::text).text);
-    if (run.printStubs) run.printBalances = isYes(ask(p, "Print Running Balances on Stubs? (Y/N): ", AnswerKind::text).text);
+    if (run.printStubs)
+        run.printBalances = isYes(ask(p, "Print Running Balances on Stubs? (Y/N): ", AnswerKind::text).text);
 
     // Record numbers are whole: the range rules look at the typed value,
     // the walk uses it rounded.
@@ -70,8 +71,9 @@ void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
     PrinterBytes out(p.head);
-    appendCheck(out, p.layout, p.words,
-                {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    appendCheck(
+        out, p.layout, p.words,
+        {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
     sendToPrinter(p, out);
     endPrinting(p);
     ++run.checksPrinted;

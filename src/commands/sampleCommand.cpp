@@ -41,7 +41,7 @@ CheckFields sampleRecord() {
     CheckFields f;
     f.checkDate = "03/15/90";
     f.payTo = "CITY WATER DEPT             ";  // 28 characters
-    f.forReference = "ACCT 2231          ";      // 19 characters
+    f.forReference = "ACCT 2231          ";    // 19 characters
     f.paid = 1234.5f;
     return f;
 }
@@ -79,7 +79,8 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     PrintHead paper;  // continuous forms
     std::size_t read = 0;
     auto advanceTo = [&](std::size_t offset) {
-        for (; read < offset && read < sample.bytes.size(); ++read) paper.take(static_cast<unsigned char>(sample.bytes[read]));
+        for (; read < offset && read < sample.bytes.size(); ++read)
+            paper.take(static_cast<unsigned char>(sample.bytes[read]));
     };
     for (std::size_t c = 0; c < sample.checks.size(); ++c) {
         for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {

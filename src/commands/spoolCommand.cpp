@@ -37,12 +37,16 @@ SpoolRequest spoolRequestFrom(const CommandLine& line) {
     if (request.command.empty()) throw UsageError("--command CMD is needed, e.g. --command 'lp -d Office'");
     if (const auto value = line.value("time-limit")) {
         const auto n = wholeNumber(*value, mostSeconds);
-        if (!n) throw UsageError("--time-limit needs whole seconds from 1 to " + std::to_string(mostSeconds) + ", not '" + *value + "'");
+        if (!n)
+            throw UsageError("--time-limit needs whole seconds from 1 to " + std::to_string(mostSeconds) + ", not '" +
+                             *value + "'");
         request.timeLimit = static_cast<int>(*n);
     }
     if (const auto value = line.value("size-limit")) {
         const auto n = wholeNumber(*value, mostBytes);
-        if (!n) throw UsageError("--size-limit needs whole bytes from 1 to " + std::to_string(mostBytes) + ", not '" + *value + "'");
+        if (!n)
+            throw UsageError("--size-limit needs whole bytes from 1 to " + std::to_string(mostBytes) + ", not '" +
+                             *value + "'");
         request.sizeLimit = *n;
     }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");

@@ -12,11 +12,11 @@ namespace draftpen {
 
 // What `draftpen spool` was asked to do.
 struct SpoolRequest {
-    std::string command;   // run by /bin/sh -c, one job on its standard input
-    bool raw = false;      // hand on the printer bytes instead of a PDF
-    int timeLimit = 300;   // seconds a command may run before it is ended
+    std::string command;                 // run by /bin/sh -c, one job on its standard input
+    bool raw = false;                    // hand on the printer bytes instead of a PDF
+    int timeLimit = 300;                 // seconds a command may run before it is ended
     std::uint64_t sizeLimit = 16777216;  // bytes of a job past which it is kept, not printed
-    PaperOptions options;  // how a job is laid on paper
+    PaperOptions options;                // how a job is laid on paper
 };
 // The request the arguments make; throws UsageError.
 SpoolRequest spoolRequestFrom(const CommandLine& line);

@@ -39,16 +39,17 @@ std::optional<std::string> writtenAmount(const AmountWords& words, float amount)
     // Every group ends in a blank of its own: a tens word over a zero units
     // digit thus leaves two blanks, which the check shows as they are.
     auto pair = [&](std::size_t t, std::size_t u) {
-        if (t == 0) groupWords = words.onesWords[u];
-        else if (t == 1) groupWords = words.teensWords[u];
-        else groupWords = words.tensWords[t] + " " + words.onesWords[u];
+        if (t == 0)
+            groupWords = words.onesWords[u];
+        else if (t == 1)
+            groupWords = words.teensWords[u];
+        else
+            groupWords = words.tensWords[t] + " " + words.onesWords[u];
     };
     for (int k = 1; k <= integerDigits; ++k) {
         const int w = integerDigits - k + 1;
         switch (w) {
-        case 6:
-            written = words.onesWords[digit(k)] + " " + hundred + " ";
-            break;
+        case 6: written = words.onesWords[digit(k)] + " " + hundred + " "; break;
         case 5:
             pair(digit(k), digit(k + 1));
             ++k;
@@ -56,9 +57,7 @@ std::optional<std::string> writtenAmount(const AmountWords& words, float amount)
             written.append(groupWords.empty() ? words.onesWords[digit(k)] : groupWords).append(" ");
             written.append(thousand).append(" ");
             break;
-        case 4:
-            written += words.onesWords[digit(k)] + " " + thousand + " ";
-            break;
+        case 4: written += words.onesWords[digit(k)] + " " + thousand + " "; break;
         case 3:
             if (digit(k) != 0) written += words.onesWords[digit(k)] + " " + hundred + " ";
             break;
@@ -74,8 +73,7 @@ std::optional<std::string> writtenAmount(const AmountWords& words, float amount)
         case 1:
             if (digit(k) != 0) written += words.onesWords[digit(k)] + " ";
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return written + "and " + text.substr(text.size() - 2) + "/100";

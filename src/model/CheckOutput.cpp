@@ -9,7 +9,8 @@ std::string checkAmountField(float amount) { return formatTemplate("######.##", 
 CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const AmountWords& words,
                        const CheckFields& check) {
     std::string codes;
-    for (int j = 1; j <= PrinterLayout::codeCount; ++j) codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
+    for (int j = 1; j <= PrinterLayout::codeCount; ++j)
+        codes.push_back(static_cast<char>(layoutByte(layout.controlCode(j))));
     out.append(codes);
 
     std::string written = writtenAmount(words, check.paid).value_or("");

@@ -61,8 +61,8 @@ public:
     float totalDue = 0.0f;          // due over records 1-72
     float totalPaid = 0.0f;         // paid over records 1-72
     float totalBalance = 0.0f;      // totalDue - totalPaid
-    int topRecord = 1;      // first record of the window: 1, 19, 37 or 55
-    int currentRecord = 1;  // highlighted record, topRecord .. topRecord + 17
+    int topRecord = 1;              // first record of the window: 1, 19, 37 or 55
+    int currentRecord = 1;          // highlighted record, topRecord .. topRecord + 17
 
 private:
     std::array<RegisterRecord, recordCount + 1> records_{};  // by record number; [0] the spare slot

@@ -115,7 +115,8 @@ struct Leading {
 Leading leadingFromExact(float magnitude) {
     const Decimal d = exactDecimal(magnitude);
     Leading l{0, d.exponent};
-    for (std::size_t i = 0; i < 8; ++i) l.digits = l.digits * 10 + (i < d.digits.size() ? static_cast<std::uint32_t>(d.digits[i] - '0') : 0);
+    for (std::size_t i = 0; i < 8; ++i)
+        l.digits = l.digits * 10 + (i < d.digits.size() ? static_cast<std::uint32_t>(d.digits[i] - '0') : 0);
     return l;
 }
 
@@ -243,9 +244,12 @@ std::string specialText(float x) {
 
 int digitValue(char c, int base) {
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
     return v < base ? v : -1;
 }
 
@@ -318,8 +322,8 @@ std::string numberToTextExact(float x) {
     if (d.digits.empty()) return out + "0";
     roundSignificant(d, 7);
     const int k = static_cast<int>(d.digits.size());
-    const int intDigits = d.exponent;             // digits before the point
-    const int placesAfter = k - d.exponent;       // places of the last digit
+    const int intDigits = d.exponent;        // digits before the point
+    const int placesAfter = k - d.exponent;  // places of the last digit
     if (intDigits <= 7 && placesAfter <= 7) {
         if (intDigits > 0) {
             for (int i = 0; i < intDigits; ++i) out.push_back(i < k ? d.digits[static_cast<std::size_t>(i)] : '0');
@@ -388,7 +392,8 @@ std::string fixedDecimal(double x, int decimals) {
         std::string whole, fraction;
         if (!d.digits.empty()) {
             const int k = static_cast<int>(d.digits.size());
-            for (int i = 0; i < std::max(d.exponent, 0); ++i) whole.push_back(i < k ? d.digits[static_cast<std::size_t>(i)] : '0');
+            for (int i = 0; i < std::max(d.exponent, 0); ++i)
+                whole.push_back(i < k ? d.digits[static_cast<std::size_t>(i)] : '0');
             if (d.exponent < 0) fraction.assign(static_cast<std::size_t>(-d.exponent), '0');
             if (k > d.exponent) fraction += d.digits.substr(static_cast<std::size_t>(std::max(d.exponent, 0)));
         }
@@ -398,8 +403,10 @@ std::string fixedDecimal(double x, int decimals) {
         if (up) {
             std::size_t i = all.size();
             while (i > 0 && all[i - 1] == '9') all[--i] = '0';
-            if (i == 0) all.insert(all.begin(), '1');
-            else ++all[i - 1];
+            if (i == 0)
+                all.insert(all.begin(), '1');
+            else
+                ++all[i - 1];
         }
     }
     if (all.size() <= places) all.insert(0, places + 1 - all.size(), '0');
@@ -410,7 +417,8 @@ std::string fixedDecimal(double x, int decimals) {
 
 std::string printfFixed(double x, int decimals) {
     char buffer[400];  // the widest double has 309 digits before the point
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, std::clamp(decimals, 0, 60));
+    const auto r =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, std::clamp(decimals, 0, 60));
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
 }
 
@@ -496,8 +504,10 @@ NumberScan scanNumber(std::string_view text) {
             plain.push_back(c);
             scan.digits = true;
             if (c != '0') significant = true;
-            if (!point && significant) ++magnitude;
-            else if (point && !significant) --magnitude;
+            if (!point && significant)
+                ++magnitude;
+            else if (point && !significant)
+                --magnitude;
         } else if (c == '.' && !point) {
             plain.push_back(c);
             point = true;
@@ -538,8 +548,7 @@ NumberScan scanNumber(std::string_view text) {
     if (!scan.digits) return scan;
     double value = 0;
     const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (r.ec == std::errc::result_out_of_range)
-        value = significant && magnitude + exponent > 0 ? HUGE_VAL : 0.0;
+    if (r.ec == std::errc::result_out_of_range) value = significant && magnitude + exponent > 0 ? HUGE_VAL : 0.0;
     return finish(negative ? -value : value, scan);
 }
 

@@ -16,7 +16,7 @@ namespace {
 // at 66 lines whatever the binary rounding.
 constexpr double slack = 1e-9;
 
-constexpr double minPitch = 1, maxPitch = 100;   // cpi and lpi
+constexpr double minPitch = 1, maxPitch = 100;  // cpi and lpi
 constexpr double minPaper = 1, maxPaper = 50;   // inches
 
 bool parseNumber(std::string_view text, double& value) {
@@ -57,8 +57,7 @@ void putByte(PaperLine& line, std::size_t column, char byte) {
 }
 
 // The columns with text from column `from` on: first and last, or none.
-bool textColumnsFrom(const PaperLine& line, std::size_t from, std::size_t& first,
-                     std::size_t& last) {
+bool textColumnsFrom(const PaperLine& line, std::size_t from, std::size_t& first, std::size_t& last) {
     bool found = false;
     for (std::size_t i = 0; i < line.text.size(); ++i) {
         std::size_t column = line.firstColumn + i;
@@ -137,8 +136,7 @@ long lastColumnOnPaper(const PaperOptions& options) {
 }
 
 long lastLineOnPaper(const PaperOptions& options) {
-    return static_cast<long>(
-        std::floor((options.heightIn - options.offsetY) * options.lpi + slack));
+    return static_cast<long>(std::floor((options.heightIn - options.offsetY) * options.lpi + slack));
 }
 
 std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options) {
@@ -158,8 +156,7 @@ std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOpt
     return pages;
 }
 
-std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages,
-                                      const PaperOptions& options) {
+std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options) {
     std::vector<std::string> warnings;
     const long lastColumn = lastColumnOnPaper(options);
     const long lastLine = lastLineOnPaper(options);
@@ -169,21 +166,17 @@ std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages,
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const auto& lines = pages[p].lines;
         for (std::size_t l = 0; l < lines.size(); ++l) {
-            std::string where =
-                "page " + std::to_string(p + 1) + ", line " + std::to_string(l + 1) + ": ";
+            std::string where = "page " + std::to_string(p + 1) + ", line " + std::to_string(l + 1) + ": ";
             std::size_t first = 0, last = 0;
             if (static_cast<long>(l + 1) > lastLine) {
                 if (textColumnsFrom(lines[l], 1, first, last)) {
-                    warnings.push_back(where + columnsText(first, last, "below the bottom edge") +
-                                       ", " + shortNumber(options.heightIn) + " in at " +
-                                       shortNumber(options.lpi) + " lpi" +
+                    warnings.push_back(where + columnsText(first, last, "below the bottom edge") + ", " +
+                                       shortNumber(options.heightIn) + " in at " + shortNumber(options.lpi) + " lpi" +
                                        offsetNote(options.offsetY));
                 }
-            } else if (textColumnsFrom(lines[l], static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1,
-                                       first, last)) {
+            } else if (textColumnsFrom(lines[l], static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1, first, last)) {
                 warnings.push_back(where + columnsText(first, last, "past the right edge") + ", " +
-                                   shortNumber(options.widthIn) + " in at " +
-                                   shortNumber(options.cpi) + " cpi" +
+                                   shortNumber(options.widthIn) + " in at " + shortNumber(options.cpi) + " cpi" +
                                    offsetNote(options.offsetX));
             }
         }

@@ -12,11 +12,11 @@
 namespace draftpen {
 
 struct PaperOptions {
-    double cpi = 10, lpi = 6;            // the printer's pitch and line spacing
-    double widthIn = 8.5, heightIn = 11; // the paper, in inches
-    double offsetX = 0, offsetY = 0;     // paper's top-left corner to column 1 of line 1, inches
-    bool lfReturns = false;              // a line feed also returns the carriage
-    bool grid = false;                   // draw a ruler grid (drawn outputs only)
+    double cpi = 10, lpi = 6;             // the printer's pitch and line spacing
+    double widthIn = 8.5, heightIn = 11;  // the paper, in inches
+    double offsetX = 0, offsetY = 0;      // paper's top-left corner to column 1 of line 1, inches
+    bool lfReturns = false;               // a line feed also returns the carriage
+    bool grid = false;                    // draw a ruler grid (drawn outputs only)
 };
 
 // The paper options by their names: "cpi" N, "lpi" N, "paper"
@@ -58,7 +58,6 @@ std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOpt
 
 // One warning per paper line with text past the right edge or below the
 // bottom edge, in page and line order, each without a line end.
-std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages,
-                                      const PaperOptions& options);
+std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options);
 
 }  // namespace draftpen

@@ -6,8 +6,10 @@ namespace draftpen {
 
 bool PrintHead::take(unsigned char b) {
     // The channel counts every byte of 32 and up, the one after an ESC too.
-    if (b == 13) printerColumn_ = 0;
-    else if (b >= 32) ++printerColumn_;
+    if (b == 13)
+        printerColumn_ = 0;
+    else if (b >= 32)
+        ++printerColumn_;
 
     if (escape_) {
         escape_ = false;

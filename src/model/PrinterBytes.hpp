@@ -37,8 +37,8 @@ public:
     PrintHead head;
 
 private:
-    std::string bytes_;               // everything built so far, in order
-    std::vector<std::size_t> ends_;   // where each piece of bytes_ ends
+    std::string bytes_;              // everything built so far, in order
+    std::vector<std::size_t> ends_;  // where each piece of bytes_ ends
 };
 
 // A layout value sent as one byte: rounded and held to 0..255.

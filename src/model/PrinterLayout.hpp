@@ -63,7 +63,7 @@ inline constexpr std::array<float, 3> defaultControlCodes{27, 30, 6};
 class PrinterLayout {
 public:
     static constexpr int fieldCount = static_cast<int>(layoutFields.size());  // printed fields of a check and its stub
-    static constexpr int codeCount = 8;    // printer set-up codes
+    static constexpr int codeCount = 8;                                       // printer set-up codes
     // The numbers in file order: tab 1, feeds 1, ..., tab 10, feeds 10, codes 1..8.
     static constexpr int valueCount = 2 * fieldCount + codeCount;
 

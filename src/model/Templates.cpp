@@ -36,8 +36,10 @@ std::string formatTemplate(std::string_view tmpl, const std::vector<TemplateValu
             int width = 0;
             int decimals = -1;
             while (j < tmpl.size() && (tmpl[j] == '#' || (tmpl[j] == '.' && decimals < 0))) {
-                if (tmpl[j] == '.') decimals = 0;
-                else if (decimals >= 0) ++decimals;
+                if (tmpl[j] == '.')
+                    decimals = 0;
+                else if (decimals >= 0)
+                    ++decimals;
                 ++width;
                 ++j;
             }

@@ -35,8 +35,8 @@ struct Target {
     std::string host;  // a host name, or the path of the server's local socket
     int port = 0;
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
-    std::string uri;   // the printer-uri of every request
-    bool queue = true; // a queue of the print server, not a printer's own URI
+    std::string uri;    // the printer-uri of every request
+    bool queue = true;  // a queue of the print server, not a printer's own URI
 };
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -84,8 +84,8 @@ Target targetOf(const std::string& destination) {
         throw PlatformError(oneLine("the printer " + destination + " is not a queue name nor an ipp:// address"));
     t.host = host;
     t.port = port;
-    t.encryption = (startsWith(destination, "ipps://") || port == 443) ? HTTP_ENCRYPTION_ALWAYS
-                                                                        : HTTP_ENCRYPTION_IF_REQUESTED;
+    t.encryption =
+        (startsWith(destination, "ipps://") || port == 443) ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
     t.uri = destination;
     t.queue = false;
     return t;
@@ -142,11 +142,11 @@ std::string whyUnreachable(const Target& t, int ms) {
 class Submission {
 public:
     Submission(const std::string& destination, std::chrono::milliseconds timeout)
-        : destination_(destination), target_(targetOf(destination)), ms_(static_cast<int>(timeout.count())) {}
+            : destination_(destination), target_(targetOf(destination)), ms_(static_cast<int>(timeout.count())) {}
 
     int send(const CupsJob& job) {
-        http_.reset(httpConnect2(target_.host.c_str(), target_.port, nullptr, AF_UNSPEC, target_.encryption, 1, ms_,
-                                 nullptr));
+        http_.reset(
+            httpConnect2(target_.host.c_str(), target_.port, nullptr, AF_UNSPEC, target_.encryption, 1, ms_, nullptr));
         if (!http_) throw PlatformError(unreachable(whyUnreachable(target_, ms_)));
         // Every wait for an answer, and for room to send more, ends here.
         httpSetTimeout(http_.get(), ms_ / 1000.0, nullptr, nullptr);
@@ -156,8 +156,8 @@ public:
         // own, without a time limit.
         dest_.reset(cupsGetDestWithURI(target_.queue ? destination_.c_str() : nullptr, target_.uri.c_str()));
         if (!dest_) fail();
-        dest_->num_options = cupsAddOption("printer-uri-supported", target_.uri.c_str(), dest_->num_options,
-                                           &dest_->options);
+        dest_->num_options =
+            cupsAddOption("printer-uri-supported", target_.uri.c_str(), dest_->num_options, &dest_->options);
         info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
         if (!info_) fail();
 
@@ -175,8 +175,8 @@ public:
         cupsFreeOptions(count, options);
         if (created > IPP_STATUS_OK_CONFLICTING || id <= 0) fail();
 
-        if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id, title.c_str(), CUPS_FORMAT_PDF, 0,
-                                  nullptr, 1) != HTTP_STATUS_CONTINUE)
+        if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
+                                  1) != HTTP_STATUS_CONTINUE)
             failJob(id);
         constexpr std::size_t piece = std::size_t{64} * 1024;
         for (std::size_t at = 0; at < job.pdf.size(); at += piece) {

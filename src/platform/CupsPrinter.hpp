@@ -10,10 +10,10 @@ namespace draftpen {
 
 // One finished document for a printer that takes pages.
 struct CupsJob {
-    std::string_view pdf;       // the whole PDF; every page the size below
-    std::string title;          // the job's name, in code page 437 as the register's texts are
-                                // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
-    double widthIn = 8.5;       // the page, in inches: the job's media
+    std::string_view pdf;  // the whole PDF; every page the size below
+    std::string title;     // the job's name, in code page 437 as the register's texts are
+                           // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
+    double widthIn = 8.5;  // the page, in inches: the job's media
     double heightIn = 11;
 };
 
@@ -34,7 +34,7 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeout{5000};
 
     explicit CupsPrinter(std::string destination, std::chrono::milliseconds timeout = defaultTimeout)
-        : destination_(std::move(destination)), timeout_(timeout) {}
+            : destination_(std::move(destination)), timeout_(timeout) {}
 
     // Sends the job and returns its id once the server has accepted it.
     // Throws PlatformError with a one-line reason: the printer does not
@@ -44,8 +44,8 @@ public:
     const std::string& destination() const { return destination_; }
 
 private:
-    std::string destination_;          // a queue name or a printer URI
-    std::chrono::milliseconds timeout_; // see defaultTimeout
+    std::string destination_;            // a queue name or a printer URI
+    std::chrono::milliseconds timeout_;  // see defaultTimeout
 };
 
 }  // namespace draftpen

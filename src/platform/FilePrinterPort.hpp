@@ -17,7 +17,7 @@ namespace draftpen {
 class FilePrinterPort : public PrinterPort {
 public:
     explicit FilePrinterPort(std::string path = "LPT1", FileSystem& fs = posixFileSystem())
-        : path_(std::move(path)), fs_(fs) {}
+            : path_(std::move(path)), fs_(fs) {}
     ~FilePrinterPort() override { close(); }
     FilePrinterPort(const FilePrinterPort&) = delete;
     FilePrinterPort& operator=(const FilePrinterPort&) = delete;

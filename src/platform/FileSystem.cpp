@@ -57,9 +57,7 @@ int PosixFileSystem::rename(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str());
 }
 
-int PosixFileSystem::link(const std::string& from, const std::string& to) {
-    return ::link(from.c_str(), to.c_str());
-}
+int PosixFileSystem::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
 
 int PosixFileSystem::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
@@ -125,6 +123,5 @@ bool writeAll(FileSystem& fs, int fd, std::string_view bytes) {
     }
     return true;
 }
-
 
 }  // namespace draftpen

@@ -47,8 +47,10 @@ void FrameEncoder::assumeCleared() {
 
 std::string FrameEncoder::glyph(std::uint8_t ch) const {
     std::string g;
-    if (options_.utf8) cp437::appendUtf8(g, cp437::toUnicode(ch));
-    else g.push_back(cp437::toAscii(ch));
+    if (options_.utf8)
+        cp437::appendUtf8(g, cp437::toUnicode(ch));
+    else
+        g.push_back(cp437::toAscii(ch));
     return g;
 }
 
@@ -141,7 +143,9 @@ std::string FrameEncoder::frame(const TextScreen& screen) {
         }
     }
     if (screen.cursorShown()) {
-        const int col = screen.cursorCol() < 1 ? 1 : screen.cursorCol() > TextScreen::cols ? TextScreen::cols : screen.cursorCol();
+        const int col = screen.cursorCol() < 1                  ? 1
+                        : screen.cursorCol() > TextScreen::cols ? TextScreen::cols
+                                                                : screen.cursorCol();
         moveTo(out, screen, screen.cursorRow(), col);
     }
     return out;

@@ -16,8 +16,8 @@ namespace draftpen {
 class FrameEncoder {
 public:
     struct Options {
-        bool utf8 = true;              // glyphs as UTF-8, else as ASCII stand-ins
-        bool brightColours = true;     // colours 8-15 by SGR 90-97, else by bold
+        bool utf8 = true;           // glyphs as UTF-8, else as ASCII stand-ins
+        bool brightColours = true;  // colours 8-15 by SGR 90-97, else by bold
     };
 
     explicit FrameEncoder(Options options);
@@ -60,9 +60,9 @@ private:
     std::array<Shown, TextScreen::rows * TextScreen::cols> shown_{};
     Pen pen_;
     bool penKnown_ = false;
-    int row_ = 1;               // the terminal's cursor, when known
+    int row_ = 1;  // the terminal's cursor, when known
     int col_ = 1;
-    bool placeKnown_ = false;   // false also after column 80 is written
+    bool placeKnown_ = false;  // false also after column 80 is written
 };
 
 }  // namespace draftpen

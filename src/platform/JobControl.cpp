@@ -12,8 +12,10 @@ volatile std::sig_atomic_t stopNoted = 0;
 volatile std::sig_atomic_t continueNoted = 0;
 
 extern "C" void onJobSignal(int sig) {
-    if (sig == SIGTSTP) stopNoted = 1;
-    else continueNoted = 1;
+    if (sig == SIGTSTP)
+        stopNoted = 1;
+    else
+        continueNoted = 1;
 }
 
 void handle(int sig, void (*handler)(int)) {

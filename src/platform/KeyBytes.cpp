@@ -31,9 +31,9 @@ struct LetterKey {
     PcKey key;
 };
 constexpr std::array letterKeys{
-    LetterKey{'A', up},       LetterKey{'B', down},     LetterKey{'C', right},    LetterKey{'D', left},
-    LetterKey{'H', home},     LetterKey{'F', end},      LetterKey{'P', fKey(1)},  LetterKey{'Q', fKey(2)},
-    LetterKey{'R', fKey(3)},  LetterKey{'S', fKey(4)},  LetterKey{'Z', backTab},
+    LetterKey{'A', up},      LetterKey{'B', down},    LetterKey{'C', right},   LetterKey{'D', left},
+    LetterKey{'H', home},    LetterKey{'F', end},     LetterKey{'P', fKey(1)}, LetterKey{'Q', fKey(2)},
+    LetterKey{'R', fKey(3)}, LetterKey{'S', fKey(4)}, LetterKey{'Z', backTab},
 };
 
 // CSI sequences ended by "~", by their first number: ESC [ 1 ~, ESC [ 15 ; 2 ~.
@@ -44,11 +44,10 @@ struct TildeKey {
     PcKey key;
 };
 constexpr std::array tildeKeys{
-    TildeKey{1, home},       TildeKey{2, ins},        TildeKey{3, del},        TildeKey{4, end},
-    TildeKey{5, pgUp},       TildeKey{6, pgDn},       TildeKey{7, home},       TildeKey{8, end},
-    TildeKey{11, fKey(1)},   TildeKey{12, fKey(2)},   TildeKey{13, fKey(3)},   TildeKey{14, fKey(4)},
-    TildeKey{15, fKey(5)},   TildeKey{17, fKey(6)},   TildeKey{18, fKey(7)},   TildeKey{19, fKey(8)},
-    TildeKey{20, fKey(9)},   TildeKey{21, fKey(10)},  TildeKey{23, f11},       TildeKey{24, f12},
+    TildeKey{1, home},     TildeKey{2, ins},      TildeKey{3, del},       TildeKey{4, end},      TildeKey{5, pgUp},
+    TildeKey{6, pgDn},     TildeKey{7, home},     TildeKey{8, end},       TildeKey{11, fKey(1)}, TildeKey{12, fKey(2)},
+    TildeKey{13, fKey(3)}, TildeKey{14, fKey(4)}, TildeKey{15, fKey(5)},  TildeKey{17, fKey(6)}, TildeKey{18, fKey(7)},
+    TildeKey{19, fKey(8)}, TildeKey{20, fKey(9)}, TildeKey{21, fKey(10)}, TildeKey{23, f11},     TildeKey{24, f12},
 };
 
 // The Linux console's F1 to F5: ESC [ [ and a letter; and its keypad
@@ -126,7 +125,8 @@ KeyBytes character(std::string_view bytes, bool complete, const KeyByteSettings&
         const unsigned char high = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
         cp = b & (0x7F >> (more + 1));
         for (int i = 1; i <= more; ++i) {
-            if (static_cast<std::size_t>(i) == bytes.size()) return complete ? dropped(bytes.size()) : unfinished(bytes.size());
+            if (static_cast<std::size_t>(i) == bytes.size())
+                return complete ? dropped(bytes.size()) : unfinished(bytes.size());
             const auto c = static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]);
             if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return dropped(static_cast<std::size_t>(i));
             cp = (cp << 6) | (c & 0x3F);

@@ -16,26 +16,40 @@ struct FunctionKey {
 };
 
 constexpr std::array functionKeys{
-    FunctionKey{KEY_UP, scan::Up, 0},       FunctionKey{KEY_DOWN, scan::Down, 0},
-    FunctionKey{KEY_LEFT, scan::Left, 0},   FunctionKey{KEY_RIGHT, scan::Right, 0},
-    FunctionKey{KEY_PPAGE, scan::PgUp, 0},  FunctionKey{KEY_NPAGE, scan::PgDn, 0},
-    FunctionKey{KEY_HOME, scan::Home, 0},   FunctionKey{KEY_END, scan::End, 0},
-    FunctionKey{KEY_IC, scan::Ins, 0},      FunctionKey{KEY_DC, scan::Del, 0},
+    FunctionKey{KEY_UP, scan::Up, 0},
+    FunctionKey{KEY_DOWN, scan::Down, 0},
+    FunctionKey{KEY_LEFT, scan::Left, 0},
+    FunctionKey{KEY_RIGHT, scan::Right, 0},
+    FunctionKey{KEY_PPAGE, scan::PgUp, 0},
+    FunctionKey{KEY_NPAGE, scan::PgDn, 0},
+    FunctionKey{KEY_HOME, scan::Home, 0},
+    FunctionKey{KEY_END, scan::End, 0},
+    FunctionKey{KEY_IC, scan::Ins, 0},
+    FunctionKey{KEY_DC, scan::Del, 0},
     // The keypad as terminfo names it, read as the PC reads it with NumLock
     // on: its corners and centre are digits.
-    FunctionKey{KEY_A1, 0, '7'},            FunctionKey{KEY_A3, 0, '9'},
-    FunctionKey{KEY_B2, 0, '5'},            FunctionKey{KEY_C1, 0, '1'},
+    FunctionKey{KEY_A1, 0, '7'},
+    FunctionKey{KEY_A3, 0, '9'},
+    FunctionKey{KEY_B2, 0, '5'},
+    FunctionKey{KEY_C1, 0, '1'},
     FunctionKey{KEY_C3, 0, '3'},
-    FunctionKey{KEY_FIND, scan::Home, 0},   FunctionKey{KEY_SELECT, scan::End, 0},
+    FunctionKey{KEY_FIND, scan::Home, 0},
+    FunctionKey{KEY_SELECT, scan::End, 0},
     FunctionKey{KEY_BACKSPACE, 0, keycode::Backspace},
     FunctionKey{KEY_ENTER, 0, keycode::Enter},
-    FunctionKey{KEY_F(1), scan::F1, 0},     FunctionKey{KEY_F(2), scan::F1 + 1, 0},
-    FunctionKey{KEY_F(3), scan::F1 + 2, 0}, FunctionKey{KEY_F(4), scan::F1 + 3, 0},
-    FunctionKey{KEY_F(5), scan::F1 + 4, 0}, FunctionKey{KEY_F(6), scan::F1 + 5, 0},
-    FunctionKey{KEY_F(7), scan::F1 + 6, 0}, FunctionKey{KEY_F(8), scan::F1 + 7, 0},
-    FunctionKey{KEY_F(9), scan::F1 + 8, 0}, FunctionKey{KEY_F(10), scan::F10, 0},
+    FunctionKey{KEY_F(1), scan::F1, 0},
+    FunctionKey{KEY_F(2), scan::F1 + 1, 0},
+    FunctionKey{KEY_F(3), scan::F1 + 2, 0},
+    FunctionKey{KEY_F(4), scan::F1 + 3, 0},
+    FunctionKey{KEY_F(5), scan::F1 + 4, 0},
+    FunctionKey{KEY_F(6), scan::F1 + 5, 0},
+    FunctionKey{KEY_F(7), scan::F1 + 6, 0},
+    FunctionKey{KEY_F(8), scan::F1 + 7, 0},
+    FunctionKey{KEY_F(9), scan::F1 + 8, 0},
+    FunctionKey{KEY_F(10), scan::F10, 0},
     // Keys the program does nothing with, but which are keys all the same.
-    FunctionKey{KEY_F(11), 133, 0},         FunctionKey{KEY_F(12), 134, 0},
+    FunctionKey{KEY_F(11), 133, 0},
+    FunctionKey{KEY_F(12), 134, 0},
     FunctionKey{KEY_BTAB, 15, 0},
 };
 
@@ -49,14 +63,15 @@ struct Ss3Key {
 };
 
 constexpr std::array ss3Keys{
-    Ss3Key{'p', 0, '0'}, Ss3Key{'q', 0, '1'}, Ss3Key{'r', 0, '2'}, Ss3Key{'s', 0, '3'},
-    Ss3Key{'t', 0, '4'}, Ss3Key{'u', 0, '5'}, Ss3Key{'v', 0, '6'}, Ss3Key{'w', 0, '7'},
-    Ss3Key{'x', 0, '8'}, Ss3Key{'y', 0, '9'}, Ss3Key{'n', 0, '.'}, Ss3Key{'l', 0, ','},
-    Ss3Key{'k', 0, '+'}, Ss3Key{'m', 0, '-'}, Ss3Key{'j', 0, '*'}, Ss3Key{'o', 0, '/'},
-    Ss3Key{'X', 0, '='}, Ss3Key{'M', 0, keycode::Enter},
-    Ss3Key{'A', scan::Up, 0},   Ss3Key{'B', scan::Down, 0}, Ss3Key{'C', scan::Right, 0},
-    Ss3Key{'D', scan::Left, 0}, Ss3Key{'H', scan::Home, 0}, Ss3Key{'F', scan::End, 0},
-    Ss3Key{'P', scan::F1, 0},   Ss3Key{'Q', scan::F1 + 1, 0}, Ss3Key{'R', scan::F1 + 2, 0},
+    Ss3Key{'p', 0, '0'},          Ss3Key{'q', 0, '1'},          Ss3Key{'r', 0, '2'},
+    Ss3Key{'s', 0, '3'},          Ss3Key{'t', 0, '4'},          Ss3Key{'u', 0, '5'},
+    Ss3Key{'v', 0, '6'},          Ss3Key{'w', 0, '7'},          Ss3Key{'x', 0, '8'},
+    Ss3Key{'y', 0, '9'},          Ss3Key{'n', 0, '.'},          Ss3Key{'l', 0, ','},
+    Ss3Key{'k', 0, '+'},          Ss3Key{'m', 0, '-'},          Ss3Key{'j', 0, '*'},
+    Ss3Key{'o', 0, '/'},          Ss3Key{'X', 0, '='},          Ss3Key{'M', 0, keycode::Enter},
+    Ss3Key{'A', scan::Up, 0},     Ss3Key{'B', scan::Down, 0},   Ss3Key{'C', scan::Right, 0},
+    Ss3Key{'D', scan::Left, 0},   Ss3Key{'H', scan::Home, 0},   Ss3Key{'F', scan::End, 0},
+    Ss3Key{'P', scan::F1, 0},     Ss3Key{'Q', scan::F1 + 1, 0}, Ss3Key{'R', scan::F1 + 2, 0},
     Ss3Key{'S', scan::F1 + 3, 0},
 };
 
@@ -66,8 +81,8 @@ constexpr std::array<int, 26> altLetters{30, 48, 46, 32, 18, 33, 34, 35, 23, 36,
 
 }  // namespace
 
-const std::array<const char*, 18> keypadCapabilities{"ka1", "ka2",   "ka3",   "kb1",   "kb2",   "kb3",
-                                                     "kc1", "kc2",   "kc3",   "kent",  "kpADD", "kpSUB",
+const std::array<const char*, 18> keypadCapabilities{"ka1",   "ka2",   "ka3",   "kb1",   "kb2",   "kb3",
+                                                     "kc1",   "kc2",   "kc3",   "kent",  "kpADD", "kpSUB",
                                                      "kpMUL", "kpDIV", "kpDOT", "kpZRO", "kpCMA", "kpEQL"};
 
 std::optional<Key> decodeKeypadKey(bool isFunctionKey, unsigned int value) {

@@ -101,7 +101,7 @@ private:
 }  // namespace
 
 FileError::FileError(const std::string& what, int error)
-    : PlatformError(what + ": " + std::strerror(error)), error_(error) {}
+        : PlatformError(what + ": " + std::strerror(error)), error_(error) {}
 
 std::string PosixDisk::path(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
@@ -140,8 +140,8 @@ std::optional<std::string> PosixDisk::readFile(const std::string& typed, const R
             if (errno != EAGAIN && errno != EWOULDBLOCK) fail("cannot read", name);
             if (wait.giveUp && wait.giveUp()) throw PlatformError("gave up waiting for " + name);
             if (now() - lastByte >= ReadWait::silence)
-                throw PlatformError(name + " gave nothing for " +
-                                    std::to_string(ReadWait::silence.count() / 1000) + " seconds");
+                throw PlatformError(name + " gave nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
+                                    " seconds");
             if (fs_.waitReadable(fd, static_cast<int>(ReadWait::slice.count())) < 0 && errno != EINTR)
                 fail("cannot read", name);
             continue;

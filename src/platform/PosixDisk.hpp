@@ -25,7 +25,7 @@ private:
 class PosixDisk : public Disk {
 public:
     explicit PosixDisk(std::string directory = ".", FileSystem& fs = posixFileSystem())
-        : dir_(std::move(directory)), fs_(fs) {}
+            : dir_(std::move(directory)), fs_(fs) {}
 
     using Disk::readFile;
     // A pipe or a device is read without blocking, waited for slice by slice.

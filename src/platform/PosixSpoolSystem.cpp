@@ -127,8 +127,10 @@ public:
             ::setpgid(0, 0);
             for (const int s : {SIGINT, SIGTERM, SIGCHLD, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
             ::sigprocmask(SIG_SETMASK, &old, nullptr);
-            if (in[0] == STDIN_FILENO) ::fcntl(in[0], F_SETFD, 0);
-            else ::dup2(in[0], STDIN_FILENO);  // dup2 clears close-on-exec on the copy
+            if (in[0] == STDIN_FILENO)
+                ::fcntl(in[0], F_SETFD, 0);
+            else
+                ::dup2(in[0], STDIN_FILENO);  // dup2 clears close-on-exec on the copy
             ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -165,8 +167,10 @@ public:
             if (r > 0 && r == pid_ && !reaped_) {
                 reaped_ = true;
                 end.emplace();
-                if (WIFEXITED(st)) end->status = WEXITSTATUS(st);
-                else end->signal = WTERMSIG(st);
+                if (WIFEXITED(st))
+                    end->status = WEXITSTATUS(st);
+                else
+                    end->signal = WTERMSIG(st);
             }
             if (r > 0) continue;  // the command, or an orphan of its group
             if (r < 0 && errno == EINTR) continue;
@@ -225,7 +229,7 @@ private:
     int reader_ = -1;         // the reader jobs come through
     pid_t pid_ = -1;          // the command, also its process group
     bool reaped_ = true;
-    int input_ = -1;          // the command's standard input
+    int input_ = -1;  // the command's standard input
 };
 
 }  // namespace

@@ -60,11 +60,11 @@ private:
     void takeBack();
     void redraw();
 
-    TextScreen screen_;        // what the program shows; the terminal copies it
-    FilePrinterPort printer_;  // LPT1 in the current directory
-    PosixDisk disk_;           // the current directory
-    bool utf8_ = false;        // box characters go out as Unicode, else ASCII stand-ins
-    bool tooSmall_ = false;    // the window is below 80x25: the notice shows
+    TextScreen screen_;                         // what the program shows; the terminal copies it
+    FilePrinterPort printer_;                   // LPT1 in the current directory
+    PosixDisk disk_;                            // the current directory
+    bool utf8_ = false;                         // box characters go out as Unicode, else ASCII stand-ins
+    bool tooSmall_ = false;                     // the window is below 80x25: the notice shows
     std::map<std::pair<int, int>, int> pairs_;  // (fg, bg) -> colour pair
     int shownShape_ = -1;                       // the cursor shape last sent
     int visibility_ = 0;                        // the curs_set state last asked for

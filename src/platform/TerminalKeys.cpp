@@ -98,8 +98,10 @@ KeyBytes Terminal::decodePending() {
         if (read.kind != KeyBytes::Kind::unfinished) return read;
         const int in = readInput(bytes == "\x1b" ? escapeDelay : sequenceDelay);
         if (in != ERR) pending_.push_back(in);
-        if (in == ERR || !isByte(in)) complete = true;
-        else bytes.push_back(static_cast<char>(in));
+        if (in == ERR || !isByte(in))
+            complete = true;
+        else
+            bytes.push_back(static_cast<char>(in));
     }
 }
 

@@ -70,10 +70,8 @@ public:
             cp437::appendUtf8(text, cp437::toUnicode(static_cast<std::uint8_t>(byte)));
             cairo_glyph_t* glyphs = nullptr;
             int count = 0;
-            if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(),
-                                                 static_cast<int>(text.size()), &glyphs, &count,
-                                                 nullptr, nullptr, nullptr) ==
-                    CAIRO_STATUS_SUCCESS &&
+            if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()), &glyphs,
+                                                 &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
                 count == 1) {
                 glyphIndex_[static_cast<std::size_t>(byte)] = glyphs[0].index;
                 hasGlyph_[static_cast<std::size_t>(byte)] = true;
@@ -172,8 +170,8 @@ std::string renderPdf(std::string_view printerBytes, const PaperOptions& options
     std::vector<PaperPage> pages = layOutPages(printerBytes, options);
     std::string out;
     {
-        Surface surface(cairo_pdf_surface_create_for_stream(
-            appendToString, &out, options.widthIn * pointsPerInch, options.heightIn * pointsPerInch));
+        Surface surface(cairo_pdf_surface_create_for_stream(appendToString, &out, options.widthIn * pointsPerInch,
+                                                            options.heightIn * pointsPerInch));
         check(cairo_surface_status(surface.get()), "PDF");
         Context cr(cairo_create(surface.get()));
         PageDrawer drawer(cr.get(), options);

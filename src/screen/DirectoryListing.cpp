@@ -13,8 +13,7 @@ constexpr std::size_t slotsPerLine = (TextScreen::cols + 1) / slotWidth;
 bool fitsEightThree(const std::string& name) {
     const std::size_t point = name.find('.');
     if (point == std::string::npos) return !name.empty() && name.size() <= 8;
-    return point >= 1 && point <= 8 && name.find('.', point + 1) == std::string::npos &&
-           name.size() - point - 1 <= 3;
+    return point >= 1 && point <= 8 && name.find('.', point + 1) == std::string::npos && name.size() - point - 1 <= 3;
 }
 
 std::size_t slotsFor(const std::string& name) { return (name.size() + 1 + slotWidth - 1) / slotWidth; }

@@ -8,8 +8,8 @@ namespace draftpen {
 bool typeable(int keyCode) { return keyCode >= ' ' && keyCode <= 'z' && keyCode != '"'; }
 
 FieldEditor::FieldEditor(std::string_view defaultText, int fieldWidth, FieldKind kind)
-    : fieldText_(defaultText.substr(0, static_cast<std::size_t>(fieldWidth))),
-      cursorPos_(kind == FieldKind::amount ? 2 : 1) {
+        : fieldText_(defaultText.substr(0, static_cast<std::size_t>(fieldWidth))),
+          cursorPos_(kind == FieldKind::amount ? 2 : 1) {
     fieldText_.resize(static_cast<std::size_t>(fieldWidth), ' ');
 }
 

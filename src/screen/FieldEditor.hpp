@@ -15,9 +15,9 @@ enum class FieldKind { text, amount, balance };
 
 // Where a field is edited on the screen.
 struct FieldPlace {
-    int row = 0;     // 0 in the register's columns: a record's row is its own
-    int column = 0;  // the field's first cell
-    int width = 0;   // cells, and the longest text the field holds
+    int row = 0;                       // 0 in the register's columns: a record's row is its own
+    int column = 0;                    // the field's first cell
+    int width = 0;                     // cells, and the longest text the field holds
     FieldKind kind = FieldKind::text;  // where the cursor starts
 
     constexpr FieldPlace onRow(int r) const { return {r, column, width, kind}; }

@@ -43,7 +43,7 @@ TEST(CommandLine, ReadsAsGnuProgramsDo) {
         {{"-c", "lp -d Office"}, "command=lp -d Office |"},
         {{"-clp"}, "command=lp |"},
         {{"--command", "--stubs"}, "command=--stubs |"},  // a value may look like an option
-        {{"-"}, "| -"},                                    // standard input
+        {{"-"}, "| -"},                                   // standard input
         {{"--", "--stubs", "-x"}, "| --stubs -x"},
         {{"--cpi", "10", "--cpi", "17"}, "cpi=10 cpi=17 |"},
         {{"--stu"}, "error: unknown option '--stu'"},  // never abbreviated

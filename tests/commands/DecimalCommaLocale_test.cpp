@@ -171,8 +171,8 @@ TEST(DecimalCommaLocale, TypedSavedRetrievedAndPrintedAsUnderC) {
     EXPECT_EQ(plain.paid, 100.25f);
     EXPECT_EQ(plain.beginning, 1000.75f);
     EXPECT_EQ(plain.tab, 10.6f);
-    EXPECT_EQ(plain.registerFile.substr(0, 67), "\"ACME" + std::string(24, ' ') + "\",\"RENT" + std::string(15, ' ') +
-                                                   "\",125.5,100.25\r\n");
+    EXPECT_EQ(plain.registerFile.substr(0, 67),
+              "\"ACME" + std::string(24, ' ') + "\",\"RENT" + std::string(15, ' ') + "\",125.5,100.25\r\n");
     EXPECT_NE(plain.registerFile.find("\r\n1000.75\r\n\x1A"), std::string::npos);
     EXPECT_EQ(plain.settingsFile.substr(0, 10), "10.6,2.5\r\n");
     EXPECT_NE(plain.screens[0].find("   125.50   100.25    25.25"), std::string::npos) << plain.screens[0];

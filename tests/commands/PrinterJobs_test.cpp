@@ -65,9 +65,9 @@ struct Case {
 
 TEST(PrinterJobs, EveryWayOutOfACheckOrAListingLetsThePipeGo) {
     const std::vector<Case> cases{
-        {"check printed", 'C', Way::printed, 0},   {"check failed", 'C', Way::failed, 1},
-        {"check given up", 'C', Way::givenUp, 1},  {"listing printed", 'L', Way::printed, 0},
-        {"listing failed", 'L', Way::failed, 1},   {"listing given up", 'L', Way::givenUp, 0},
+        {"check printed", 'C', Way::printed, 0},  {"check failed", 'C', Way::failed, 1},
+        {"check given up", 'C', Way::givenUp, 1}, {"listing printed", 'L', Way::printed, 0},
+        {"listing failed", 'L', Way::failed, 1},  {"listing given up", 'L', Way::givenUp, 0},
     };
     void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);  // as the program does
     forEachCase(
@@ -96,8 +96,10 @@ TEST(PrinterJobs, EveryWayOutOfACheckOrAListingLetsThePipeGo) {
             program.reg.record(1).payTo = "CITY WATER DEPT";
             program.reg.record(1).paid = 1234.5f;
             program.reg.recomputeTotals();
-            if (c.command == 'C') platform.line("").line("").line("03/15/90").line("1001").line("N").key(Key::character('P'));
-            else platform.line("72");
+            if (c.command == 'C')
+                platform.line("").line("").line("03/15/90").line("1001").line("N").key(Key::character('P'));
+            else
+                platform.line("72");
             if (c.way == Way::givenUp) platform.key(esc);
             if (c.way == Way::failed)
                 platform.onPoll = [&reader] {

@@ -119,8 +119,10 @@ TEST_F(SpoolerRules, ARefusedJobIsKeptAndTheNextIsPrinted) {
             sys.job(3s, "printed");
             sys.stopAt(4s);
             EXPECT_EQ(run(), 0);
-            EXPECT_EQ(said(), (Lines{serving, "job 1 (7 bytes) was not printed: " + c.why + "; its printer bytes are kept in " + kept1,
-                                     "job 2 (7 bytes) taken by the command", removed}));
+            EXPECT_EQ(said(),
+                      (Lines{serving,
+                             "job 1 (7 bytes) was not printed: " + c.why + "; its printer bytes are kept in " + kept1,
+                             "job 2 (7 bytes) taken by the command", removed}));
             EXPECT_EQ(sys.kept.files, (std::map<std::string, std::string>{{kept1, "refused"}}));
             EXPECT_EQ(sys.runs.back().input, "printed");
         });
@@ -156,7 +158,8 @@ TEST_F(SpoolerRules, ACommandPastTheTimeLimitGetsTermThenKillAfterTheGrace) {
             Lines lines{serving};
             if (c.over > 12s) lines.push_back("job 2 (4 bytes) waits for the command");
             lines.insert(lines.end(), {"job 1 (8 bytes) was not printed: the command ran longer than the time limit of "
-                                       "10 seconds and was ended; its printer bytes are kept in " + kept1,
+                                       "10 seconds and was ended; its printer bytes are kept in " +
+                                           kept1,
                                        "job 2 (4 bytes) taken by the command", removed});
             EXPECT_EQ(said(), lines);
             EXPECT_EQ(sys.kept.files.at(kept1), "slow job");
@@ -169,8 +172,10 @@ TEST_F(SpoolerRules, TheTimeLimitIsSaidInSecondsOrOneSecond) {
     sys.job(0s, "x");
     sys.stopAt(5s);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(said().at(1), "job 1 (1 bytes) was not printed: the command ran longer than the time limit of 1 second "
-                            "and was ended; its printer bytes are kept in " + kept1);
+    EXPECT_EQ(said().at(1),
+              "job 1 (1 bytes) was not printed: the command ran longer than the time limit of 1 second "
+              "and was ended; its printer bytes are kept in " +
+                  kept1);
     EXPECT_EQ(sys.runs[0].signals, (std::vector<std::string>{"TERM 1000"}));
 }
 
@@ -184,15 +189,16 @@ TEST_F(SpoolerRules, AStopLetsTheCommandFinishWithinTheGraceAndKeepsWhatWaits) {
     sys.writes(5s, "the third");  // the writer finishes within the drain
     sys.writerCloses(5s);
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(sys.elapsed(), 5s);  // the command ends at 5 s as well
+    EXPECT_EQ(sys.elapsed(), 5s);    // the command ends at 5 s as well
     ASSERT_EQ(sys.runs.size(), 1u);  // nothing started after the stop
     EXPECT_TRUE(sys.runs[0].signals.empty());
-    EXPECT_EQ(said(), (Lines{serving, "job 2 (6 bytes) waits for the command",
-                             "stopping; the command has 5 seconds to finish job 1 (8 bytes)",
-                             "job 1 (8 bytes) taken by the command",
-                             "job 2 (6 bytes) was not printed as the spooler stopped; its printer bytes are kept in " + kept1,
-                             "job 3 (17 bytes) was not printed as the spooler stopped; its printer bytes are kept in " + kept2,
-                             removed}));
+    EXPECT_EQ(
+        said(),
+        (Lines{serving, "job 2 (6 bytes) waits for the command",
+               "stopping; the command has 5 seconds to finish job 1 (8 bytes)", "job 1 (8 bytes) taken by the command",
+               "job 2 (6 bytes) was not printed as the spooler stopped; its printer bytes are kept in " + kept1,
+               "job 3 (17 bytes) was not printed as the spooler stopped; its printer bytes are kept in " + kept2,
+               removed}));
     EXPECT_EQ(sys.kept.files, (std::map<std::string, std::string>{{kept1, "queued"}, {kept2, "half of the third"}}));
 }
 
@@ -205,11 +211,13 @@ TEST_F(SpoolerRules, AtTheStopAHungCommandIsEndedAfterTheGraceAndAWriterAfterThe
     sys.writes(4s, "ends");  // still open when the drain is over at 5 s
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(sys.runs[0].signals, (std::vector<std::string>{"TERM 8000"}));
-    EXPECT_EQ(said(), (Lines{serving, "stopping; the command has 5 seconds to finish job 1 (4 bytes)",
-                             "job 2 (10 bytes) was cut short as the spooler stopped; its printer bytes are kept in " + kept1,
-                             "job 1 (4 bytes) was not printed: the command had not finished 5 seconds after the spooler "
-                             "was told to stop and was ended; its printer bytes are kept in " + kept2,
-                             removed}));
+    EXPECT_EQ(said(),
+              (Lines{serving, "stopping; the command has 5 seconds to finish job 1 (4 bytes)",
+                     "job 2 (10 bytes) was cut short as the spooler stopped; its printer bytes are kept in " + kept1,
+                     "job 1 (4 bytes) was not printed: the command had not finished 5 seconds after the spooler "
+                     "was told to stop and was ended; its printer bytes are kept in " +
+                         kept2,
+                     removed}));
     EXPECT_EQ(sys.kept.files, (std::map<std::string, std::string>{{kept1, "never ends"}, {kept2, "hung"}}));
 }
 
@@ -227,13 +235,15 @@ TEST_F(SpoolerRules, AJobPastTheSizeLimitStreamsToItsKeptFileAndIsNeverPrinted) 
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(inputs(), (std::vector<std::string>{"small"}));
     const std::string why = "it is larger than the size limit of 10 bytes";
-    EXPECT_EQ(said(), (Lines{serving, "job 1 is not printed: " + why + "; its printer bytes go to " + kept1,
-                             "job 1 (18 bytes) was not printed: " + why + "; its printer bytes are kept in " + kept1,
-                             "job 2 (5 bytes) taken by the command",
-                             "job 3 is not printed: " + why + "; its printer bytes go to " + kept2,
-                             "job 3 (11 bytes) was cut short as the spooler stopped; its printer bytes are kept in " + kept2,
-                             removed}));
-    EXPECT_EQ(sys.kept.files, (std::map<std::string, std::string>{{kept1, "0123456789abcdefgh"}, {kept2, std::string(11, 'x')}}));
+    EXPECT_EQ(said(),
+              (Lines{serving, "job 1 is not printed: " + why + "; its printer bytes go to " + kept1,
+                     "job 1 (18 bytes) was not printed: " + why + "; its printer bytes are kept in " + kept1,
+                     "job 2 (5 bytes) taken by the command",
+                     "job 3 is not printed: " + why + "; its printer bytes go to " + kept2,
+                     "job 3 (11 bytes) was cut short as the spooler stopped; its printer bytes are kept in " + kept2,
+                     removed}));
+    EXPECT_EQ(sys.kept.files,
+              (std::map<std::string, std::string>{{kept1, "0123456789abcdefgh"}, {kept2, std::string(11, 'x')}}));
     EXPECT_EQ(sys.kept.openCount(), 0u);
 }
 
@@ -271,16 +281,18 @@ TEST_F(SpoolerRules, AJobThatCannotBeKeptIsLostAndTheExitStatusSaysSo) {
              request.sizeLimit = 4;
              sys.kept.failing["open"] = EACCES;
          },
-         {"job 1 (5 bytes) was not printed: " + big + "; its printer bytes could not be kept (Permission denied): the "
-                                                      "job is lost"}},
+         {"job 1 (5 bytes) was not printed: " + big +
+          "; its printer bytes could not be kept (Permission denied): the "
+          "job is lost"}},
         {"too large, the disk full while it streams",
          [&] {
              request.sizeLimit = 4;
              sys.kept.spaceLeft = 5;
          },
          {"job 1 is not printed: " + big + "; its printer bytes go to " + kept1,
-          "job 1 (6 bytes) was not printed: " + big + "; its printer bytes could not be kept (No space left on "
-                                                      "device): the job is lost"}},
+          "job 1 (6 bytes) was not printed: " + big +
+              "; its printer bytes could not be kept (No space left on "
+              "device): the job is lost"}},
     };
     forEachCase(
         cases, [](const Case& c) { return c.name; },
@@ -316,8 +328,9 @@ TEST_F(SpoolerRules, JobsKeptAtTheStopThatCannotBeKeptAreCountedLost) {
     sys.stopAt(3500ms);
     sys.at(3500ms, [&] { sys.kept.failing["open"] = EROFS; });
     EXPECT_EQ(run(), 1);
-    const std::string lost = "was not printed as the spooler stopped; its printer bytes could not be kept (Read-only "
-                             "file system): the job is lost";
+    const std::string lost =
+        "was not printed as the spooler stopped; its printer bytes could not be kept (Read-only "
+        "file system): the job is lost";
     const Lines lines = said();
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(Lines(lines.end() - 4, lines.end()),

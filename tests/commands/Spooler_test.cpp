@@ -48,7 +48,8 @@ protected:
     // then records its job as jobN.
     std::string gated() const {
         return "n=$(ls '" + jobs.path() + "' | wc -l); touch '" + ctl.file("running") + "'$((n + 1)); " +
-               "while [ ! -e '" + ctl.file("go") + "' ]; do sleep 0.01; done; cat > '" + jobs.path() + "/job'$((n + 1))";
+               "while [ ! -e '" + ctl.file("go") + "' ]; do sleep 0.01; done; cat > '" + jobs.path() +
+               "/job'$((n + 1))";
     }
     void waitForFile(const std::string& path) {
         ASSERT_TRUE(eventually([&] { return std::filesystem::exists(path); })) << spooler->err();
@@ -99,7 +100,7 @@ TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
     EXPECT_EQ(spooler->wait(), 0) << spooler->err();
 
     EXPECT_EQ(visible(job(1).value_or("")), visible(checkBytes));  // the running command finished its job
-    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);              // and no other was started
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);             // and no other was started
     EXPECT_TRUE(said("job 1 (", " taken by the command\n")) << spooler->err();
     EXPECT_TRUE(said("job 2 (8 bytes) was not printed as the spooler stopped; its printer bytes are kept in "));
     EXPECT_TRUE(said("job 3 (17 bytes) was not printed as the spooler stopped; its printer bytes are kept in "));
@@ -121,7 +122,8 @@ TEST_F(Spooling, ACommandStillRunningAtTheStopIsEndedAfterItsGraceAndItsJobKept)
                      "was ended; its printer bytes are kept in "))
         << spooler->err();
     EXPECT_EQ(visible(dir.read(keptName(1)).value_or("")), visible(checkBytes));
-    EXPECT_TRUE(eventually([&] { return liveInGroup(group).empty(); })) << "left running: " << liveInGroup(group).size();
+    EXPECT_TRUE(eventually([&] { return liveInGroup(group).empty(); }))
+        << "left running: " << liveInGroup(group).size();
 }
 
 TEST_F(Spooling, ACommandPastItsTimeLimitIsEndedWithItsGroupAndTheSpoolerGoesOn) {
@@ -133,7 +135,8 @@ TEST_F(Spooling, ACommandPastItsTimeLimitIsEndedWithItsGroupAndTheSpoolerGoesOn)
     waitForSaid("job 1 (" + sizeOf(checkBytes) +
                 "was not printed: the command ran longer than the time limit of 1 second and was ended; its printer "
                 "bytes are kept in ");
-    EXPECT_TRUE(eventually([&] { return liveInGroup(group).empty(); })) << "left running: " << liveInGroup(group).size();
+    EXPECT_TRUE(eventually([&] { return liveInGroup(group).empty(); }))
+        << "left running: " << liveInGroup(group).size();
     EXPECT_EQ(visible(dir.read(keptName(1)).value_or("")), visible(checkBytes));
     EXPECT_TRUE(spooler->running());
     spooler->signal(SIGTERM);
@@ -143,7 +146,8 @@ TEST_F(Spooling, ACommandPastItsTimeLimitIsEndedWithItsGroupAndTheSpoolerGoesOn)
 
 TEST_F(Spooling, ASecondSpoolerRefusesAndLeavesThePipeToTheFirst) {
     forEachCase(
-        std::vector<bool>{false, true}, [](bool before) { return before ? "a pipe that was there" : "the pipe it made"; },
+        std::vector<bool>{false, true},
+        [](bool before) { return before ? "a pipe that was there" : "the pipe it made"; },
         [&](bool before) {
             for (const std::string& f : namesIn(jobs.path(), "job")) std::filesystem::remove(jobs.file(f));
             if (before) {
@@ -207,7 +211,8 @@ TEST_F(Spooling, AJobPastTheSizeLimitIsKeptAsItCameAndNotDrawn) {
     for (int n = 0; large.size() < 300000; ++n) large += "line " + std::to_string(n) + "\r\n";
     print(large);
     waitForSaid("job 1 is not printed: it is larger than the size limit of 4096 bytes; its printer bytes go to ");
-    waitForSaid("job 1 (" + sizeOf(large) + "was not printed: it is larger than the size limit of 4096 bytes; its "
+    waitForSaid("job 1 (" + sizeOf(large) +
+                "was not printed: it is larger than the size limit of 4096 bytes; its "
                 "printer bytes are kept in ");
     EXPECT_TRUE(dir.read(keptName(1)) == large) << keptName(1);
     EXPECT_TRUE(namesIn(jobs.path(), "job").empty());  // never given to the command

@@ -73,23 +73,29 @@ TEST_F(LayoutEditorTest, ShowsTheDefaultLayout) {
         const char* feeds;
     };
     const std::vector<Field> fields = {
-        {1, "Stub Date", " 10", "  2"},          {2, "Check Date", " 99", "  0"},
-        {3, "Stub To", " 10", "  4"},            {4, "Check To", " 54", "  0"},
-        {5, "Check Numerical Amount", "112", "  2"}, {6, "Stub For", " 10", "  0"},
-        {7, "Check Written Amount", " 51", "  6"},   {8, "Check For", " 52", "  1"},
-        {9, "Stub Amount", " 32", "  2"},        {10, "Stub Balance", " 32", "  6"},
+        {1, "Stub Date", " 10", "  2"},
+        {2, "Check Date", " 99", "  0"},
+        {3, "Stub To", " 10", "  4"},
+        {4, "Check To", " 54", "  0"},
+        {5, "Check Numerical Amount", "112", "  2"},
+        {6, "Stub For", " 10", "  0"},
+        {7, "Check Written Amount", " 51", "  6"},
+        {8, "Check For", " 52", "  1"},
+        {9, "Stub Amount", " 32", "  2"},
+        {10, "Stub Balance", " 32", "  6"},
     };
-    forEachCase(fields, [](const Field& f) { return std::string(f.name); },
-                [&](const Field& f) {
-                    const int r = f.item + 3;
-                    std::string name = f.name;
-                    name.resize(22, ' ');
-                    EXPECT_EQ(std::stoi(cellsOf(r, 15, 16)), f.item);
-                    EXPECT_EQ(cellsOf(r, 24, 45), name);
-                    EXPECT_EQ(cellsOf(r, 50, 52), f.tab);
-                    EXPECT_EQ(cellsOf(r, 64, 66), f.feeds);
-                    EXPECT_EQ(cellsOf(r, 67, 80), std::string(14, ' '));
-                });
+    forEachCase(
+        fields, [](const Field& f) { return std::string(f.name); },
+        [&](const Field& f) {
+            const int r = f.item + 3;
+            std::string name = f.name;
+            name.resize(22, ' ');
+            EXPECT_EQ(std::stoi(cellsOf(r, 15, 16)), f.item);
+            EXPECT_EQ(cellsOf(r, 24, 45), name);
+            EXPECT_EQ(cellsOf(r, 50, 52), f.tab);
+            EXPECT_EQ(cellsOf(r, 64, 66), f.feeds);
+            EXPECT_EQ(cellsOf(r, 67, 80), std::string(14, ' '));
+        });
     EXPECT_EQ(row(14), std::string(80, ' '));
     EXPECT_EQ(row(15), std::string(80, ' '));
     EXPECT_EQ(row(16), rowWith(25, "       Printer Control Codes"));
@@ -202,14 +208,24 @@ TEST_F(LayoutEditorTest, TabAndFeedsMustRoundToASixteenBitNumber) {
 }
 
 TEST_F(LayoutEditorTest, CodeQuestions) {
-    platform.line("11").line("256").line("255")  // 256 is asked again
-        .line("18").line("0")
-        .line("12").line("")                     // kept
-        .line("13").line("-1").line("1E+39").line("7.5")
-        .line("10.5").line("1")                  // rounds to code 1
-        .line("17.6").line("9")                  // rounds to code 8
-        .line("10.4")                            // no code 0: the item is asked again
-        .line("0").line("n");
+    platform.line("11")
+        .line("256")
+        .line("255")  // 256 is asked again
+        .line("18")
+        .line("0")
+        .line("12")
+        .line("")  // kept
+        .line("13")
+        .line("-1")
+        .line("1E+39")
+        .line("7.5")
+        .line("10.5")
+        .line("1")  // rounds to code 1
+        .line("17.6")
+        .line("9")     // rounds to code 8
+        .line("10.4")  // no code 0: the item is asked again
+        .line("0")
+        .line("n");
     press('I');
     EXPECT_TRUE(platform.scriptDone());
     EXPECT_EQ(layout().controlCode(1), 1.0f);

@@ -105,7 +105,8 @@ TEST_F(RecordEditingTest, EnterInEveryFieldKeepsOrFitsTheValues) {
     const std::string longPay = "A PAYEE WHOSE NAME IS LONGER THAN THE FIELD";
     const std::string longFor = "A REFERENCE TOO LONG FOR IT";
     const std::vector<KeptCase> cases = {
-        {"ACME", "Rent", 1234.56f, 99999.99f, "ACME                        ", "Rent               ", 1234.56f, 99999.99f},
+        {"ACME", "Rent", 1234.56f, 99999.99f, "ACME                        ", "Rent               ", 1234.56f,
+         99999.99f},
         {"", "", 0.0f, 0.0f, "", "", 0.0f, 0.0f},
         {longPay.c_str(), longFor.c_str(), -12.5f, 0.01f, "A PAYEE WHOSE NAME IS LONGER", "A REFERENCE TOO LON", -12.5f,
          0.01f},
@@ -113,16 +114,18 @@ TEST_F(RecordEditingTest, EnterInEveryFieldKeepsOrFitsTheValues) {
         // Seven significant digits are all a field offers: the cent is lost.
         {"a", "b", 123456.78f, 0.5f, "a                           ", "b                  ", 123456.8f, 0.5f},
     };
-    forEachCase(cases, [](const KeptCase& c) { return c.payTo; }, [&](const KeptCase& c) {
-        rec(4) = RegisterRecord{c.payTo, c.forReference, c.due, c.paid};
-        showPage(1, 4);
-        editWith("", "", "", "");
-        EXPECT_EQ(rec(4).payTo, c.payToAfter);
-        EXPECT_EQ(rec(4).forReference, c.forReferenceAfter);
-        EXPECT_EQ(rec(4).due, c.dueAfter);
-        EXPECT_EQ(rec(4).paid, c.paidAfter);
-        EXPECT_EQ(platform.beeps, 0);
-    });
+    forEachCase(
+        cases, [](const KeptCase& c) { return c.payTo; },
+        [&](const KeptCase& c) {
+            rec(4) = RegisterRecord{c.payTo, c.forReference, c.due, c.paid};
+            showPage(1, 4);
+            editWith("", "", "", "");
+            EXPECT_EQ(rec(4).payTo, c.payToAfter);
+            EXPECT_EQ(rec(4).forReference, c.forReferenceAfter);
+            EXPECT_EQ(rec(4).due, c.dueAfter);
+            EXPECT_EQ(rec(4).paid, c.paidAfter);
+            EXPECT_EQ(platform.beeps, 0);
+        });
 }
 
 struct TypedAmount {
@@ -137,22 +140,27 @@ TEST_F(RecordEditingTest, TypedAmountsAreReadAsNumbers) {
         return ks;
     };
     const std::vector<TypedAmount> cases = {
-        {text("1 2"), 12.0f},      {text("$5"), 0.0f},     {text("1,234"), 1.0f},  {text("-7.5"), -7.5f},
-        {text("abc"), 0.0f},       {text("1E3"), 1000.0f}, {text("&H10"), 16.0f},  {text("2\"5"), 25.0f},
-        {{left, del, del}, 0.0f},  {{ins, Key::character('3'), ins}, 30.0f},
+        {text("1 2"), 12.0f},     {text("$5"), 0.0f},
+        {text("1,234"), 1.0f},    {text("-7.5"), -7.5f},
+        {text("abc"), 0.0f},      {text("1E3"), 1000.0f},
+        {text("&H10"), 16.0f},    {text("2\"5"), 25.0f},
+        {{left, del, del}, 0.0f}, {{ins, Key::character('3'), ins}, 30.0f},
     };
-    forEachCase(cases, [](const TypedAmount& c) {
-        std::string s;
-        for (const Key& k : c.keys) s += k.text;
-        return visible(s);
-    }, [&](const TypedAmount& c) {
-        rec(1).due = 0.0f;
-        platform.line("").line("").keys(c.keys).key(enter).line("");
-        press('e');
-        EXPECT_EQ(rec(1).due, c.stored);
-        EXPECT_EQ(program.reg.totalDue, c.stored);
-        program.insertMode = false;
-    });
+    forEachCase(
+        cases,
+        [](const TypedAmount& c) {
+            std::string s;
+            for (const Key& k : c.keys) s += k.text;
+            return visible(s);
+        },
+        [&](const TypedAmount& c) {
+            rec(1).due = 0.0f;
+            platform.line("").line("").keys(c.keys).key(enter).line("");
+            press('e');
+            EXPECT_EQ(rec(1).due, c.stored);
+            EXPECT_EQ(program.reg.totalDue, c.stored);
+            program.insertMode = false;
+        });
 }
 
 struct RowCase {
@@ -161,23 +169,25 @@ struct RowCase {
 
 TEST_F(RecordEditingTest, EditWorksOnTheFirstAndLastRowOfAnyPage) {
     const std::vector<RowCase> cases = {{1, 1, 3}, {1, 18, 20}, {19, 19, 3}, {55, 72, 20}};
-    forEachCase(cases, [](const RowCase& c) { return std::to_string(c.current); }, [&](const RowCase& c) {
-        showPage(c.top, c.current);
-        const std::string above = c.row > 3 ? row(c.row - 1) : "";
-        const std::string below = row(c.row + 1);
-        editWith("X", "Y", "7", "2");
-        EXPECT_EQ(cells(screen(), c.row, 3, 80),
-                  " " + pad("X", 29) + " " + pad("Y", 19) + "     7.00     2.00     5.00 ");
-        EXPECT_TRUE(reversed(c.row, 1, 2));
-        if (c.row > 3) {
-            EXPECT_EQ(row(c.row - 1), above);
-        }
-        EXPECT_EQ(row(c.row + 1), below);
-        EXPECT_EQ(rec(c.current).due, 7.0f);
-        EXPECT_EQ(program.reg.topRecord, c.top);
-        EXPECT_EQ(program.reg.currentRecord, c.current);
-        EXPECT_EQ(row(25), menuLine);
-    });
+    forEachCase(
+        cases, [](const RowCase& c) { return std::to_string(c.current); },
+        [&](const RowCase& c) {
+            showPage(c.top, c.current);
+            const std::string above = c.row > 3 ? row(c.row - 1) : "";
+            const std::string below = row(c.row + 1);
+            editWith("X", "Y", "7", "2");
+            EXPECT_EQ(cells(screen(), c.row, 3, 80),
+                      " " + pad("X", 29) + " " + pad("Y", 19) + "     7.00     2.00     5.00 ");
+            EXPECT_TRUE(reversed(c.row, 1, 2));
+            if (c.row > 3) {
+                EXPECT_EQ(row(c.row - 1), above);
+            }
+            EXPECT_EQ(row(c.row + 1), below);
+            EXPECT_EQ(rec(c.current).due, 7.0f);
+            EXPECT_EQ(program.reg.topRecord, c.top);
+            EXPECT_EQ(program.reg.currentRecord, c.current);
+            EXPECT_EQ(row(25), menuLine);
+        });
     // Record 72 counts in the totals as record 1 does.
     EXPECT_EQ(program.reg.totalDue, 28.0f);
     EXPECT_EQ(program.reg.totalPaid, 8.0f);
@@ -300,13 +310,15 @@ TEST_F(RecordEditingTest, BeginBalStoresTheTypedBalance) {
         {123456789.0f, {}, 123456789.0f},  // longer than the field: kept exactly
         {50.0f, {Key::character('9'), Key::character('E'), Key::character('9'), Key::character('9')}, 50.0f},
     };
-    forEachCase(cases, [](const BalanceCase& c) { return std::to_string(c.before); }, [&](const BalanceCase& c) {
-        program.reg.beginningBalance = c.before;
-        platform.keys(c.keys).key(enter);
-        press('b');
-        EXPECT_EQ(program.reg.beginningBalance, c.after);
-        EXPECT_EQ(row(25), menuLine);
-    });
+    forEachCase(
+        cases, [](const BalanceCase& c) { return std::to_string(c.before); },
+        [&](const BalanceCase& c) {
+            program.reg.beginningBalance = c.before;
+            platform.keys(c.keys).key(enter);
+            press('b');
+            EXPECT_EQ(program.reg.beginningBalance, c.after);
+            EXPECT_EQ(row(25), menuLine);
+        });
     EXPECT_EQ(platform.beeps, 1);  // the 9E99
 }
 
@@ -336,39 +348,42 @@ struct ZeroCase {
 };
 
 TEST_F(RecordEditingTest, ZeroOutZeroesOnlyOnY) {
-    const std::vector<ZeroCase> cases = {{"y", true},  {"Y", true},   {"  y ", true}, {"n", false},
-                                         {"", false},  {"yes", false}, {"yyy", false}, {"\"y\"", true}};
-    forEachCase(cases, [](const ZeroCase& c) { return c.answer; }, [&](const ZeroCase& c) {
-        rec(1) = RegisterRecord{"Pay", "For", 10.0f, 4.0f};
-        rec(72) = RegisterRecord{"Last", "", 1.5f, 0.25f};
-        program.reg.beginningBalance = 500.0f;
-        program.reg.recomputeTotals();
-        showPage(19, 23);
-        platform.screen().locate(24, 1);
-        platform.screen().write("stale");
-        platform.line(c.answer);
-        press('z');
-        EXPECT_EQ(rec(1).payTo, "Pay");
-        EXPECT_EQ(rec(1).forReference, "For");
-        EXPECT_EQ(rec(72).payTo, "Last");
-        EXPECT_EQ(rec(1).due, c.zeroes ? 0.0f : 10.0f);
-        EXPECT_EQ(rec(1).paid, c.zeroes ? 0.0f : 4.0f);
-        EXPECT_EQ(rec(72).due, c.zeroes ? 0.0f : 1.5f);
-        EXPECT_EQ(rec(72).paid, c.zeroes ? 0.0f : 0.25f);
-        EXPECT_EQ(program.reg.beginningBalance, c.zeroes ? 0.0f : 500.0f);
-        EXPECT_EQ(program.reg.totalDue, c.zeroes ? 0.0f : 11.5f);
-        EXPECT_EQ(program.reg.totalPaid, c.zeroes ? 0.0f : 4.25f);
-        // The whole screen is drawn again, on the same page.
-        EXPECT_EQ(row(24), std::string(80, ' '));
-        EXPECT_EQ(row(25), menuLine);
-        EXPECT_EQ(cells(screen(), 3, 1, 2), "19");
-        EXPECT_TRUE(reversed(7, 1, 2));
-        EXPECT_EQ(program.reg.topRecord, 19);
-        EXPECT_EQ(program.reg.currentRecord, 23);
-        EXPECT_EQ(row(22), pad(c.zeroes ? "Beg Bank Bal       0.00   End Bank Bal       0.00        0.00     0.00     0.00"
-                                        : "Beg Bank Bal     500.00   End Bank Bal     495.75       11.50     4.25     7.25",
-                               80));
-    });
+    const std::vector<ZeroCase> cases = {{"y", true}, {"Y", true},    {"  y ", true}, {"n", false},
+                                         {"", false}, {"yes", false}, {"yyy", false}, {"\"y\"", true}};
+    forEachCase(
+        cases, [](const ZeroCase& c) { return c.answer; },
+        [&](const ZeroCase& c) {
+            rec(1) = RegisterRecord{"Pay", "For", 10.0f, 4.0f};
+            rec(72) = RegisterRecord{"Last", "", 1.5f, 0.25f};
+            program.reg.beginningBalance = 500.0f;
+            program.reg.recomputeTotals();
+            showPage(19, 23);
+            platform.screen().locate(24, 1);
+            platform.screen().write("stale");
+            platform.line(c.answer);
+            press('z');
+            EXPECT_EQ(rec(1).payTo, "Pay");
+            EXPECT_EQ(rec(1).forReference, "For");
+            EXPECT_EQ(rec(72).payTo, "Last");
+            EXPECT_EQ(rec(1).due, c.zeroes ? 0.0f : 10.0f);
+            EXPECT_EQ(rec(1).paid, c.zeroes ? 0.0f : 4.0f);
+            EXPECT_EQ(rec(72).due, c.zeroes ? 0.0f : 1.5f);
+            EXPECT_EQ(rec(72).paid, c.zeroes ? 0.0f : 0.25f);
+            EXPECT_EQ(program.reg.beginningBalance, c.zeroes ? 0.0f : 500.0f);
+            EXPECT_EQ(program.reg.totalDue, c.zeroes ? 0.0f : 11.5f);
+            EXPECT_EQ(program.reg.totalPaid, c.zeroes ? 0.0f : 4.25f);
+            // The whole screen is drawn again, on the same page.
+            EXPECT_EQ(row(24), std::string(80, ' '));
+            EXPECT_EQ(row(25), menuLine);
+            EXPECT_EQ(cells(screen(), 3, 1, 2), "19");
+            EXPECT_TRUE(reversed(7, 1, 2));
+            EXPECT_EQ(program.reg.topRecord, 19);
+            EXPECT_EQ(program.reg.currentRecord, 23);
+            EXPECT_EQ(row(22),
+                      pad(c.zeroes ? "Beg Bank Bal       0.00   End Bank Bal       0.00        0.00     0.00     0.00"
+                                   : "Beg Bank Bal     500.00   End Bank Bal     495.75       11.50     4.25     7.25",
+                          80));
+        });
 }
 
 }  // namespace

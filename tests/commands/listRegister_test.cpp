@@ -59,7 +59,8 @@ TEST_F(ListingTest, FiveRecordsPrintTenExactLines) {
         std::string(79, '\xC4'),
     };
     ASSERT_EQ(lines.size(), expected.size());
-    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(visible(lines[i]), visible(expected[i])) << "line " << i + 1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(visible(lines[i]), visible(expected[i])) << "line " << i + 1;
     EXPECT_GE(platform.capturedPrinter().flushes, 1);
     EXPECT_EQ(program.head.printerColumn(), 0);
 }
@@ -69,8 +70,8 @@ TEST_F(ListingTest, TheAnswerChoosesTheLastRecord) {
         std::string answer;
         std::size_t records;
     };
-    const std::vector<Case> cases{{"", 72}, {"0", 72}, {"73", 72}, {"1E6", 72}, {"72", 72}, {"1", 1},
-                                  {"4.5", 5}, {"4.4", 4}, {"0.4", 0}, {"-3", 0}, {"-0.5", 0}};
+    const std::vector<Case> cases{{"", 72},   {"0", 72},  {"73", 72}, {"1E6", 72}, {"72", 72}, {"1", 1},
+                                  {"4.5", 5}, {"4.4", 4}, {"0.4", 0}, {"-3", 0},   {"-0.5", 0}};
     forEachCase(
         cases, [](const Case& c) { return "answer \"" + c.answer + "\""; },
         [&](const Case& c) {

@@ -133,7 +133,8 @@ TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
         std::string error;
     };
     const std::vector<Case> cases{
-        {{}, "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n"},
+        {{},
+         "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n"},
         {{"--pdf", "out.pdf", "LPT1"},
          "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n"},
         {{"/tmp/fifo"}, "draftpen page: /tmp/fifo is a named pipe; page reads files, or standard input as -\n"},
@@ -156,7 +157,8 @@ TEST(PageCommand, AnInputBeyondTheLimitIsRefused) {
     MemoryCommandIo io;
     io.standardInput = std::string(CommandIo::inputLimit + 1, 'x');
     EXPECT_EQ(page({"-"}, io), 1);
-    EXPECT_EQ(io.standardError, "draftpen page: cannot read standard input: it holds more than 64 MiB, the most page reads\n");
+    EXPECT_EQ(io.standardError,
+              "draftpen page: cannot read standard input: it holds more than 64 MiB, the most page reads\n");
     EXPECT_EQ(io.standardOutput, "");
 }
 
@@ -176,8 +178,8 @@ TEST(PageCommand, APdfThatDoesNotFitOnTheDiskLeavesTheOldFileWhole) {
     full.spaceLeft = 1000;
     CapturingIo io(full);
     EXPECT_EQ(page({"--pdf", dir.file("check.pdf"), dir.file("LPT1")}, io), 1);
-    EXPECT_EQ(io.err, workedWarnings + "draftpen page: cannot write " + dir.file("check.pdf") +
-                          ": No space left on device\n");
+    EXPECT_EQ(io.err,
+              workedWarnings + "draftpen page: cannot write " + dir.file("check.pdf") + ": No space left on device\n");
     EXPECT_EQ(dir.read("check.pdf"), "the PDF of last week");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
 
@@ -224,8 +226,8 @@ TEST(PageProgram, TheBuiltProgramWritesAPdfAtScale) {
     PdfText found = pdfText(dir.file("check.pdf"));
     ASSERT_EQ(found.pageSizes.size(), 1u);
     // The stub balance: line 23, column 34.
-    auto balance = std::find_if(found.words.begin(), found.words.end(),
-                                [](const PdfWord& w) { return w.text == "3765.50"; });
+    auto balance =
+        std::find_if(found.words.begin(), found.words.end(), [](const PdfWord& w) { return w.text == "3765.50"; });
     ASSERT_NE(balance, found.words.end());
     EXPECT_NEAR(balance->xMin, 72 * (0.5 + 33 / 15.0), 0.5);
     EXPECT_NEAR(balance->yMin, 72 * (1 + 22 / 6.0), 0.5);
@@ -251,11 +253,12 @@ TEST(PageProgram, TheBuiltProgramsStatuses) {
     EXPECT_EQ(endless.status, 1);
     EXPECT_EQ(endless.err, "draftpen page: cannot read /dev/zero: it holds more than 64 MiB, the most page reads\n");
     ASSERT_EQ(::unlink(dir.file("LPT1").c_str()), 0);
-    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);  // the spooler's pipe, nobody writing
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);        // the spooler's pipe, nobody writing
     const auto spooled = test::runDraftpen({"page"}, dir.path());  // given up on at its deadline
     EXPECT_EQ(spooled.status, 1);
-    EXPECT_EQ(spooled.err,
-              "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n");
+    EXPECT_EQ(
+        spooled.err,
+        "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n");
     ProgramRun help = runProgram(dir, "--help");
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"\n  page      ", "\n  sample    ", "\n  spool     "})

@@ -151,31 +151,32 @@ TEST_F(ChecksTest, ThePreviewWhole) {
         return "\xBA" + inside + "\xBA";
     };
     const std::string empty = framed("");
-    EXPECT_TRUE(screenIs(screen(), {
-        "Position check number  1001  in printer.",
-        "",
-        "    Press 'P' to PRINT.",
-        "",
-        "         Press 'S' to SKIP this check.",
-        "",
-        "              Press ESC to quit printing.",
-        "",
-        "",
-        "\xC9" + std::string(77, '\xCD') + "\xBB",
-        "\xBA" + blanks(72) + " 1001 ",  // the number's trailing blank covers the frame
-        framed(blanks(58) + date),
-        empty,
-        empty,
-        framed("     Pay: " + payee.substr(0, 15) + blanks(41) + "$  1234.50"),
-        empty,
-        framed(" " + words + blanks(10) + "Dollars"),
-        empty,
-        empty,
-        empty,
-        empty,
-        framed(" For: " + reference.substr(0, 9) + blanks(30) + std::string(28, lineChar)),
-        "\xC8" + std::string(77, '\xCD') + "\xBC",
-    }));
+    EXPECT_TRUE(
+        screenIs(screen(), {
+                               "Position check number  1001  in printer.",
+                               "",
+                               "    Press 'P' to PRINT.",
+                               "",
+                               "         Press 'S' to SKIP this check.",
+                               "",
+                               "              Press ESC to quit printing.",
+                               "",
+                               "",
+                               "\xC9" + std::string(77, '\xCD') + "\xBB",
+                               "\xBA" + blanks(72) + " 1001 ",  // the number's trailing blank covers the frame
+                               framed(blanks(58) + date),
+                               empty,
+                               empty,
+                               framed("     Pay: " + payee.substr(0, 15) + blanks(41) + "$  1234.50"),
+                               empty,
+                               framed(" " + words + blanks(10) + "Dollars"),
+                               empty,
+                               empty,
+                               empty,
+                               empty,
+                               framed(" For: " + reference.substr(0, 9) + blanks(30) + std::string(28, lineChar)),
+                               "\xC8" + std::string(77, '\xCD') + "\xBC",
+                           }));
 }
 
 TEST_F(ChecksTest, ALongWrittenAmountPushesDollarsDown) {
@@ -219,7 +220,7 @@ TEST_F(ChecksTest, TheRunningBalanceTakesOnlyChecksPrintedNow) {
     press('C');
     EXPECT_NE(printed().find("     20.00" + feeds(6)), std::string::npos);
     EXPECT_NE(printed().find("    -20.00" + feeds(6)), std::string::npos);  // below zero after the third
-    EXPECT_EQ(printed().find("     15.00"), std::string::npos);                // the skipped one counts nothing
+    EXPECT_EQ(printed().find("     15.00"), std::string::npos);             // the skipped one counts nothing
 }
 
 TEST_F(ChecksTest, TheRangeRules) {
@@ -228,9 +229,9 @@ TEST_F(ChecksTest, TheRangeRules) {
         std::vector<int> offered;  // records with a paid amount are 1, 40 and 72
     };
     const std::vector<Case> cases{
-        {"", "", {1, 40, 72}},   {"0", "0", {1, 40, 72}},  {"73", "", {1, 40, 72}}, {"-5", "99", {1, 40, 72}},
-        {"40", "40", {40}},      {"41", "71", {}},          {"50", "10", {}},        {"2", "-3", {}},
-        {"39.5", "72", {40, 72}}, {"1", "39.4", {1}},     {"72", "", {72}},
+        {"", "", {1, 40, 72}},    {"0", "0", {1, 40, 72}}, {"73", "", {1, 40, 72}}, {"-5", "99", {1, 40, 72}},
+        {"40", "40", {40}},       {"41", "71", {}},        {"50", "10", {}},        {"2", "-3", {}},
+        {"39.5", "72", {40, 72}}, {"1", "39.4", {1}},      {"72", "", {72}},
     };
     bill(1, 1);
     bill(40, 2);
@@ -367,8 +368,9 @@ TEST_F(ChecksTest, AFailingPrinterStopsTheRunAndTheProgramGoesOn) {
 // A settings file with tabs and feeds beyond a byte: feeds go out as they
 // stand up to 32767, negative ones send none; a tab keeps the column rule.
 TEST_F(ChecksTest, LargeAndNegativeLayoutValuesFromTheSettingsFile) {
-    platform.memoryDisk().write(settingsFileName, "1,0\r\n1000,300\r\n1,0\r\n-20,-5\r\n40000,40000\r\n"
-                                                  "1,0\r\n1,0\r\n1,0\r\n1,0\r\n1,0\r\n27\r\n30\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\x1A");
+    platform.memoryDisk().write(settingsFileName,
+                                "1,0\r\n1000,300\r\n1,0\r\n-20,-5\r\n40000,40000\r\n"
+                                "1,0\r\n1,0\r\n1,0\r\n1,0\r\n1,0\r\n27\r\n30\r\n6\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\x1A");
     loadPrinterLayout(program.layout, platform.disk());
     ASSERT_EQ(program.layout.feeds(5), 40000.0f);
     bill(5, 1234.5f);
@@ -389,35 +391,36 @@ TEST_F(ChecksTest, EveryFigureOfAnAmountShowsTheSameCents) {
         const char* cents;
     };
     const std::vector<Held> cases = {
-        {71106.20f - 72.90f, "71033.30"}, {2.675f, "2.67"},       {1.005f, "1.00"},
-        {12.345f, "12.35"},               {123456.78f, "123456.78"}, {0.125f, ".13"},
+        {71106.20f - 72.90f, "71033.30"}, {2.675f, "2.67"}, {1.005f, "1.00"}, {12.345f, "12.35"},
+        {123456.78f, "123456.78"},        {0.125f, ".13"},
     };
-    forEachCase(cases, [](const Held& c) { return std::string(c.cents); },
-                [&](const Held& c) {
-                    platform.capturedPrinter().bytes.clear();
-                    bill(1, c.paid);
-                    std::string cents = c.cents;
-                    const std::string withZero = cents[0] == '.' ? "0" + cents : cents;
-                    // As a numeric field shows it: right-aligned, or "%" and the whole figure.
-                    auto padded = [](const std::string& t, std::size_t w) {
-                        return t.size() > w ? "%" + t : blanks(w - t.size()) + t;
-                    };
-                    CheckRun run;
-                    run.checkRecord = 1;
-                    run.checkDate = date;
-                    drawCheckPreview(platform.screen(), {run.checkNumber(), run.checkDate,
-                                                         program.reg.record(run.checkRecord), program.words});
-                    EXPECT_EQ(row(15).substr(67, 10), "$" + padded(withZero, 9));
-                    answer("1", "1", true);
-                    platform.key(Key::character('P'));
-                    press('C');
-                    EXPECT_EQ(row(3).substr(62, padded(withZero, 8).size()), padded(withZero, 8));
-                    const std::string bytes = printed();
-                    EXPECT_NE(bytes.find(" " + cents + feeds(2)), std::string::npos) << visible(bytes);
-                    EXPECT_NE(bytes.find(padded(withZero, 9) + crlf), std::string::npos) << visible(bytes);
-                    EXPECT_NE(bytes.find("and " + cents.substr(cents.size() - 2) + "/100"), std::string::npos)
-                        << visible(bytes);
-                });
+    forEachCase(
+        cases, [](const Held& c) { return std::string(c.cents); },
+        [&](const Held& c) {
+            platform.capturedPrinter().bytes.clear();
+            bill(1, c.paid);
+            std::string cents = c.cents;
+            const std::string withZero = cents[0] == '.' ? "0" + cents : cents;
+            // As a numeric field shows it: right-aligned, or "%" and the whole figure.
+            auto padded = [](const std::string& t, std::size_t w) {
+                return t.size() > w ? "%" + t : blanks(w - t.size()) + t;
+            };
+            CheckRun run;
+            run.checkRecord = 1;
+            run.checkDate = date;
+            drawCheckPreview(platform.screen(),
+                             {run.checkNumber(), run.checkDate, program.reg.record(run.checkRecord), program.words});
+            EXPECT_EQ(row(15).substr(67, 10), "$" + padded(withZero, 9));
+            answer("1", "1", true);
+            platform.key(Key::character('P'));
+            press('C');
+            EXPECT_EQ(row(3).substr(62, padded(withZero, 8).size()), padded(withZero, 8));
+            const std::string bytes = printed();
+            EXPECT_NE(bytes.find(" " + cents + feeds(2)), std::string::npos) << visible(bytes);
+            EXPECT_NE(bytes.find(padded(withZero, 9) + crlf), std::string::npos) << visible(bytes);
+            EXPECT_NE(bytes.find("and " + cents.substr(cents.size() - 2) + "/100"), std::string::npos)
+                << visible(bytes);
+        });
 }
 
 TEST_F(ChecksTest, APrinterThatStallsIsAFailureAfterTenSecondsOrAtEscape) {

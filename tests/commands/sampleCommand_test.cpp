@@ -188,7 +188,8 @@ TEST(Sample, ExplainAtAnotherPitchAndWithoutStubs) {
     const Output got = sample({"--explain", "--cpi", "17", "--lpi", "8"}, dir);
     ASSERT_EQ(got.status, 0) << got.err;
     EXPECT_NE(got.out.find("at 17 characters and 8 lines per inch"), std::string::npos);
-    EXPECT_NE(got.out.find("    1   1 Stub Date               no          -       -      -      -\n"), std::string::npos)
+    EXPECT_NE(got.out.find("    1   1 Stub Date               no          -       -      -      -\n"),
+              std::string::npos)
         << got.out;
     // 98 / 17 and 2 / 8 inches
     EXPECT_NE(got.out.find("    1   2 Check Date              yes         3      99   5.76   0.25\n"),
@@ -198,8 +199,8 @@ TEST(Sample, ExplainAtAnotherPitchAndWithoutStubs) {
 
 TEST(Sample, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> cases{
-        {"--checks"}, {"--checks", "0"}, {"--checks", "1.5"}, {"--checks", "x"}, {"--checks", "100001"},
-        {"--cpi", "17"}, {"--explain", "--cpi", "0"}, {"--explain", "--lpi"}, {"--stub"}, {"LPT1"},
+        {"--checks"},    {"--checks", "0"},           {"--checks", "1.5"},    {"--checks", "x"}, {"--checks", "100001"},
+        {"--cpi", "17"}, {"--explain", "--cpi", "0"}, {"--explain", "--lpi"}, {"--stub"},        {"LPT1"},
     };
     ScratchDir dir;
     forEachCase(

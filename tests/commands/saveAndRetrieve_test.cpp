@@ -306,22 +306,24 @@ TEST_F(RegisterFilesTest, RetrieveOfAMissingOrUnusableNameBeepsAndKeepsThePage) 
     dir().makeDirectory("SUB");
     dir().write("plain", "x");
     const std::vector<std::string> names = {"NOSUCH.REG", "", "SUB", "plain/x"};
-    forEachCase(names, [](const std::string& n) { return n; }, [&](const std::string& name) {
-        fillOldRegister();
-        goToRecord40();
-        const int beeps = platform.beeps;
-        platform.line(name);
-        press('R');
-        EXPECT_EQ(platform.beeps, beeps + 1);
-        EXPECT_EQ(program.reg.record(1).payTo, "old 1");
-        EXPECT_EQ(program.reg.beginningBalance, 777.0f);
-        EXPECT_EQ(program.reg.totalPaid, 2628.0f);  // recomputed all the same
-        EXPECT_EQ(program.reg.topRecord, 37);
-        EXPECT_EQ(program.reg.currentRecord, 40);
-        expectRegisterScreen(37, 40);
-        press(pgUp);
-        press(pgUp);
-    });
+    forEachCase(
+        names, [](const std::string& n) { return n; },
+        [&](const std::string& name) {
+            fillOldRegister();
+            goToRecord40();
+            const int beeps = platform.beeps;
+            platform.line(name);
+            press('R');
+            EXPECT_EQ(platform.beeps, beeps + 1);
+            EXPECT_EQ(program.reg.record(1).payTo, "old 1");
+            EXPECT_EQ(program.reg.beginningBalance, 777.0f);
+            EXPECT_EQ(program.reg.totalPaid, 2628.0f);  // recomputed all the same
+            EXPECT_EQ(program.reg.topRecord, 37);
+            EXPECT_EQ(program.reg.currentRecord, 40);
+            expectRegisterScreen(37, 40);
+            press(pgUp);
+            press(pgUp);
+        });
 }
 
 TEST_F(RegisterFilesTest, RetrieveOfAFileEndingAfterLine40KeepsTheRest) {

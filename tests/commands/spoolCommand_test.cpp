@@ -21,7 +21,8 @@ TEST_F(Spool, EachJobReachesTheCommandAsItWasSent) {
     EXPECT_EQ(job(2), "second\r\n");
     EXPECT_TRUE(spooler->running());
     stop();
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));  // the pipe it made is gone
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));  // the pipe it made is gone
     EXPECT_NE(spooler->err().find("job 2 (8 bytes) taken by the command\n"), std::string::npos) << spooler->err();
     EXPECT_NE(spooler->err().find("stopped; the pipe LPT1 is removed\n"), std::string::npos) << spooler->err();
 }
@@ -143,11 +144,20 @@ TEST_F(Spool, AnEntryThatIsNotAPipeIsRefused) {
 
 TEST_F(Spool, UsageErrors) {
     const std::vector<std::vector<std::string>> cases{
-        {}, {"--raw"}, {"--command"}, {"--command", ""}, {"--command", "lp", "--bogus"}, {"--command", "lp", "--cpi", "0"},
+        {},
+        {"--raw"},
+        {"--command"},
+        {"--command", ""},
+        {"--command", "lp", "--bogus"},
+        {"--command", "lp", "--cpi", "0"},
         {"--command", "lp", "extra"},
-        {"--command", "lp", "--time-limit"}, {"--command", "lp", "--time-limit", "0"}, {"--command", "lp", "--time-limit=1.5"},
-        {"--command", "lp", "--time-limit", "86401"}, {"--command", "lp", "--size-limit", "0"},
-        {"--command", "lp", "--size-limit=16M"}, {"--command", "lp", "--size-limit", "-1"},
+        {"--command", "lp", "--time-limit"},
+        {"--command", "lp", "--time-limit", "0"},
+        {"--command", "lp", "--time-limit=1.5"},
+        {"--command", "lp", "--time-limit", "86401"},
+        {"--command", "lp", "--size-limit", "0"},
+        {"--command", "lp", "--size-limit=16M"},
+        {"--command", "lp", "--size-limit", "-1"},
     };
     forEachCase(
         cases, [](const std::vector<std::string>& a) { return std::to_string(a.size()) + " arguments"; },

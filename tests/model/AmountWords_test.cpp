@@ -40,8 +40,7 @@ TEST(AmountWords, SpellsEachPlaceByItsRule) {
         {250000.0f, "250000.00", "TWO HUNDRED FIFTY  THOUSAND and 00/100"},
         {0.5f, ".50", "and 50/100"},
         {0.05f, ".05", "and 05/100"},
-        {373373.0f, "373373.00",
-         "THREE HUNDRED SEVENTY THREE THOUSAND THREE HUNDRED SEVENTY THREE and 00/100"},
+        {373373.0f, "373373.00", "THREE HUNDRED SEVENTY THREE THOUSAND THREE HUNDRED SEVENTY THREE and 00/100"},
         // Places the table above does not reach.
         {7.0f, "7.00", "SEVEN and 00/100"},
         {19.99f, "19.99", "NINETEEN and 99/100"},
@@ -60,11 +59,12 @@ TEST(AmountWords, SpellsEachPlaceByItsRule) {
         {999999.0f, "999999.00", "NINE HUNDRED NINETY NINE THOUSAND NINE HUNDRED NINETY NINE and 00/100"},
     };
     const AmountWords words = loaded();
-    forEachCase(cases, [](const Spelled& c) { return std::string(c.amountText); },
-                [&](const Spelled& c) {
-                    EXPECT_EQ(amountText(c.amount), c.amountText);
-                    EXPECT_EQ(writtenAmount(words, c.amount), std::optional<std::string>(c.written));
-                });
+    forEachCase(
+        cases, [](const Spelled& c) { return std::string(c.amountText); },
+        [&](const Spelled& c) {
+            EXPECT_EQ(amountText(c.amount), c.amountText);
+            EXPECT_EQ(writtenAmount(words, c.amount), std::optional<std::string>(c.written));
+        });
 }
 
 TEST(AmountWords, LengthsOfTheLongestTexts) {
@@ -80,25 +80,26 @@ TEST(AmountWords, ZeroHasFiguresButNoWords) {
 
 TEST(AmountWords, CentsAreTheAmountRoundedToTheCent) {
     const std::vector<Spelled> cases = {
-        {12.345f, "12.35", "TWELVE and 35/100"},       // held as 12.3450003
-        {0.125f, ".13", "and 13/100"},                 // an exact half goes up
-        {2.675f, "2.67", "TWO and 67/100"},            // held as 2.67499995: below the half
-        {1.005f, "1.00", "ONE and 00/100"},            // held as 1.00499999
-        {0.015f, ".01", "and 01/100"},                 // held as 0.0149999997
-        {0.025f, ".03", "and 03/100"},                 // held as 0.0250000004
+        {12.345f, "12.35", "TWELVE and 35/100"},  // held as 12.3450003
+        {0.125f, ".13", "and 13/100"},            // an exact half goes up
+        {2.675f, "2.67", "TWO and 67/100"},       // held as 2.67499995: below the half
+        {1.005f, "1.00", "ONE and 00/100"},       // held as 1.00499999
+        {0.015f, ".01", "and 01/100"},            // held as 0.0149999997
+        {0.025f, ".03", "and 03/100"},            // held as 0.0250000004
         {71106.20f - 72.90f, "71033.30", "SEVENTY ONE THOUSAND THIRTY THREE and 30/100"},  // 71033.3046875
         {0.994f, ".99", "and 99/100"},
-        {0.996f, "1.00", "ONE and 00/100"},            // the cents carry into the dollars
+        {0.996f, "1.00", "ONE and 00/100"},  // the cents carry into the dollars
         {123456.78f, "123456.78", "ONE HUNDRED TWENTY THREE THOUSAND FOUR HUNDRED FIFTY SIX and 78/100"},
         {100000.5f, "100000.50", "ONE HUNDRED  THOUSAND and 50/100"},
         {999999.9375f, "999999.94", "NINE HUNDRED NINETY NINE THOUSAND NINE HUNDRED NINETY NINE and 94/100"},
     };
     const AmountWords words = loaded();
-    forEachCase(cases, [](const Spelled& c) { return std::string(c.amountText); },
-                [&](const Spelled& c) {
-                    EXPECT_EQ(amountText(c.amount), c.amountText);
-                    EXPECT_EQ(writtenAmount(words, c.amount), std::optional<std::string>(c.written));
-                });
+    forEachCase(
+        cases, [](const Spelled& c) { return std::string(c.amountText); },
+        [&](const Spelled& c) {
+            EXPECT_EQ(amountText(c.amount), c.amountText);
+            EXPECT_EQ(writtenAmount(words, c.amount), std::optional<std::string>(c.written));
+        });
 }
 
 TEST(AmountWords, SameNumberSameTexts) {
@@ -116,19 +117,20 @@ TEST(AmountWords, AmountsNoCheckCanCarry) {
     const std::vector<Unwritable> cases = {
         {-12.5f, "-12.50"},
         {-0.5f, "-.50"},
-        {0.004f, "0.00"},           // less than a cent
+        {0.004f, "0.00"},  // less than a cent
         {1000000.0f, "1000000.00"},
-        {999999.99f, "1000000.00"}, // held as 1000000 in single precision
+        {999999.99f, "1000000.00"},  // held as 1000000 in single precision
         {12345678.0f, "12345678.00"},
-        {0.005f, "0.00"},          // held as 0.00499999989: no cent
+        {0.005f, "0.00"},                     // held as 0.00499999989: no cent
         {1e20f, "100000002004087734272.00"},  // every digit of the value held
     };
     const AmountWords words = loaded();
-    forEachCase(cases, [](const Unwritable& c) { return std::string(c.amountText); },
-                [&](const Unwritable& c) {
-                    EXPECT_EQ(amountText(c.amount), c.amountText);
-                    EXPECT_EQ(writtenAmount(words, c.amount), std::nullopt);
-                });
+    forEachCase(
+        cases, [](const Unwritable& c) { return std::string(c.amountText); },
+        [&](const Unwritable& c) {
+            EXPECT_EQ(amountText(c.amount), c.amountText);
+            EXPECT_EQ(writtenAmount(words, c.amount), std::nullopt);
+        });
 }
 
 TEST(AmountWords, CallsAreIndependent) {

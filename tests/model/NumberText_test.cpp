@@ -26,21 +26,22 @@ TEST(NumberToText, PlainAndExponentForms) {
         {125.5f, " 125.5"},
         {-12.0f, "-12"},
         {100.0f, " 100"},
-        {123456.78f, " 123456.8"},      // held as 123456.78125, 7 digits
+        {123456.78f, " 123456.8"},  // held as 123456.78125, 7 digits
         {9999999.0f, " 9999999"},
         {12345678.0f, " 1.234568E+07"},
         {10000000.0f, " 1E+07"},
         {0.1f, " .1"},
-        {0.0000001f, " .0000001"},     // last digit 7 places after the point
+        {0.0000001f, " .0000001"},  // last digit 7 places after the point
         {0.00000001f, " 1E-08"},
-        {0.00000012f, " 1.2E-07"},     // its last digit is 8 places after the point
+        {0.00000012f, " 1.2E-07"},  // its last digit is 8 places after the point
         {1e38f, " 1E+38"},
         {-3.0e-30f, "-3E-30"},
-        {9999999.5f, " 1E+07"},        // rounding carries into an eighth digit
+        {9999999.5f, " 1E+07"},  // rounding carries into an eighth digit
         {10.6f, " 10.6"},
     };
-    forEachCase(cases, [](const ToText& c) { return std::string(c.text); },
-                [](const ToText& c) { EXPECT_EQ(numberToText(c.value), c.text); });
+    forEachCase(
+        cases, [](const ToText& c) { return std::string(c.text); },
+        [](const ToText& c) { EXPECT_EQ(numberToText(c.value), c.text); });
 }
 
 TEST(NumberToText, FileTextDropsOnlyTheSignBlank) {
@@ -84,12 +85,16 @@ TEST(TextToNumber, ReadsAsTheKeyboardWould) {
         {"1E-0000000002", 0.01f},
         {"1E+000", 1.0f},
     };
-    forEachCase(cases, [](const FromText& c) { return std::string(c.text); },
-                [](const FromText& c) { EXPECT_EQ(textToNumber(c.text), c.value); });
+    forEachCase(
+        cases, [](const FromText& c) { return std::string(c.text); },
+        [](const FromText& c) { EXPECT_EQ(textToNumber(c.text), c.value); });
 }
 
 TEST(TextToNumber, BeyondSinglePrecisionIsFlaggedNeverInfinite) {
-    for (const char* t : {"1E39", "-1E39", "3.5E38", "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}) {
+    for (
+        const char* t :
+        {"1E39", "-1E39", "3.5E38",
+         "&HFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"}) {
         SCOPED_TRACE(t);
         NumberScan s = scanNumber(t);
         EXPECT_TRUE(s.overflow);

@@ -15,7 +15,6 @@ using namespace test;
 
 std::string blanks(std::size_t n) { return std::string(n, ' '); }
 
-
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& l : lines) text += l + "\n";
@@ -26,9 +25,7 @@ std::string text(std::string_view bytes, const PaperOptions& options = {}) {
     return pagesText(layOutPages(bytes, options));
 }
 
-TEST(PaperPage, TheWorkedCheckAsText) {
-    EXPECT_EQ(text(checkBytes(1)), joinLines(workedCheckPaperLines()));
-}
+TEST(PaperPage, TheWorkedCheckAsText) { EXPECT_EQ(text(checkBytes(1)), joinLines(workedCheckPaperLines())); }
 
 TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
     // Each check with stubs takes 29 lines (its 6 last feeds and the CR LF
@@ -80,10 +77,17 @@ TEST(PaperPage, TheRulesOfTheBytes) {
         {"empty pages in between are kept", "A\f\fB", "A\n\f\fB\n"},
         {"no sheet after the last text", "A\n\f\n\n\f  \n", "A\n"},
         {"nothing printed", std::string("\0\n\r\f", 4), ""},
-        {"ESC takes the next byte", "\x1b" "AB\x1b\x1b" "C\x1b", "BC\n"},
-        {"other control bytes print nothing", std::string("A\0\a\b\t\v\x0e\x1f" "B", 9), "AB\n"},
-        {"line 7 of six is line 1 of the next page", "A\n\n\n\n\n\nB\n\n\n\n\n\nC", "A\n\f B\n\f  C\n",
-         sixLines},
+        {"ESC takes the next byte",
+         "\x1b"
+         "AB\x1b\x1b"
+         "C\x1b",
+         "BC\n"},
+        {"other control bytes print nothing",
+         std::string("A\0\a\b\t\v\x0e\x1f"
+                     "B",
+                     9),
+         "AB\n"},
+        {"line 7 of six is line 1 of the next page", "A\n\n\n\n\n\nB\n\n\n\n\n\nC", "A\n\f B\n\f  C\n", sixLines},
         {"bytes from 128 as their characters", "\xc4\xc4\xb3\x9c\x7f", "\u2500\u2500\u2502\u00a3\u2302\n"},
     };
     forEachCase(
@@ -133,12 +137,13 @@ TEST(PaperPage, EdgeWarnings) {
          twelve},
         {"the worked checks fit at 15 cpi", checkBytes(3), {}, fifteen},
         {"column 85 is the last at 10 cpi", blanks(84) + "X", {}},
-        {"one column", blanks(85) + "X",
-         {"page 1, line 1: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
+        {"one column", blanks(85) + "X", {"page 1, line 1: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
         {"blanks past the edge are no text", std::string("X") + blanks(200), {}},
-        {"text beyond blanks past the edge", blanks(90) + "A" + blanks(9) + "B",
+        {"text beyond blanks past the edge",
+         blanks(90) + "A" + blanks(9) + "B",
          {"page 1, line 1: columns 91-101 fall past the right edge, 8.5 in at 10 cpi"}},
-        {"an offset moves the edge", blanks(80) + "X",
+        {"an offset moves the edge",
+         blanks(80) + "X",
          {"page 1, line 1: column 81 falls past the right edge, 8.5 in at 10 cpi from a 0.5 in offset"},
          shifted},
         // The paper moves 66 lines a page; an offset of half an inch puts
@@ -152,11 +157,13 @@ TEST(PaperPage, EdgeWarnings) {
          std::string(65, '\n') + blanks(100) + "Z",
          {"page 1, line 66: column 101 falls below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"},
          shifted},
-        {"a4 holds 70 lines at 6 lpi, 68 below a quarter inch", std::string(67, '\n') + "A\nB\nC",
+        {"a4 holds 70 lines at 6 lpi, 68 below a quarter inch",
+         std::string(67, '\n') + "A\nB\nC",
          {"page 1, line 69: column 2 falls below the bottom edge, 11.69 in at 6 lpi from a 0.25 in offset",
           "page 1, line 70: column 3 falls below the bottom edge, 11.69 in at 6 lpi from a 0.25 in offset"},
          a4},
-        {"pages are named", std::string("\f\n") + blanks(85) + "X",
+        {"pages are named",
+         std::string("\f\n") + blanks(85) + "X",
          {"page 2, line 2: column 86 falls past the right edge, 8.5 in at 10 cpi"}},
     };
     forEachCase(
@@ -177,7 +184,7 @@ TEST(PaperPage, PageAndPaperSizes) {
     o.offsetY = 0.1;
     EXPECT_EQ(lastColumnOnPaper(o), 139);  // 8.2 in at 17 cpi is 139.4 columns
     EXPECT_EQ(lastLineOnPaper(o), 87);
-    EXPECT_EQ(linesPerPage(o), 88);        // the paper still moves a whole sheet
+    EXPECT_EQ(linesPerPage(o), 88);  // the paper still moves a whole sheet
 }
 
 // The options set one by one, as the command line gives them, and checked
@@ -190,8 +197,12 @@ std::string setAll(PaperOptions& o, const std::vector<std::pair<std::string, std
 
 TEST(PaperPage, OptionsAreTakenByName) {
     PaperOptions o;
-    EXPECT_EQ(setAll(o, {{"cpi", "17"}, {"lpi", "8"}, {"paper", "legal"}, {"offset", "0.25,0.5"},
-                         {"lf-returns", ""}, {"grid", ""}}),
+    EXPECT_EQ(setAll(o, {{"cpi", "17"},
+                         {"lpi", "8"},
+                         {"paper", "legal"},
+                         {"offset", "0.25,0.5"},
+                         {"lf-returns", ""},
+                         {"grid", ""}}),
               "");
     EXPECT_EQ(o.cpi, 17);
     EXPECT_EQ(o.lpi, 8);

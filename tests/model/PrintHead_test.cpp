@@ -33,20 +33,21 @@ TEST(PrintHead, TheChannelsCountAndThePaperEachByTheirOwnRules) {
         {"sheets of 66 lines", std::string(70, '\n'), {66, false}, 0, 1, 5, 1},
         {"other control bytes print nothing", std::string("\0\x06\x1e", 3), {}, 0, 0, 1, 1},
     };
-    forEachCase(cases, [](const Case& c) { return c.name; },
-                [](const Case& c) {
-                    PrintHead head(c.paper);
-                    head.take(c.bytes);
-                    EXPECT_EQ(head.printerColumn(), c.printerColumn);
-                    EXPECT_EQ(head.sheet(), c.sheet);
-                    EXPECT_EQ(head.line(), c.line);
-                    EXPECT_EQ(head.column(), c.column);
-                });
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [](const Case& c) {
+            PrintHead head(c.paper);
+            head.take(c.bytes);
+            EXPECT_EQ(head.printerColumn(), c.printerColumn);
+            EXPECT_EQ(head.sheet(), c.sheet);
+            EXPECT_EQ(head.line(), c.line);
+            EXPECT_EQ(head.column(), c.column);
+        });
 }
 
 TEST(PrintHead, TheColumnRule) {
     PrintHead head;
-    head.take("0123456789");  // the channel at 10
+    head.take("0123456789");              // the channel at 10
     EXPECT_FALSE(head.needsNewLine(11));  // exactly where the head stands
     EXPECT_FALSE(head.needsNewLine(12));
     EXPECT_TRUE(head.needsNewLine(10));

@@ -31,8 +31,8 @@ TEST(PrinterBytes, ColumnCountsPrintableBytesOnly) {
 
 TEST(PrinterBytes, MoveToColumn) {
     struct Case {
-        int column;      // the head before
-        double target;   // the layout's tab
+        int column;     // the head before
+        double target;  // the layout's tab
         std::string sent;
         int after;
     };
@@ -41,13 +41,13 @@ TEST(PrinterBytes, MoveToColumn) {
         {0, 1, "", 0},
         {0, 0, "", 0},
         {0, -7, "", 0},
-        {4, 5, "", 4},                          // already there: nothing at all
+        {4, 5, "", 4},                            // already there: nothing at all
         {9, 5, "\r\n" + std::string(4, ' '), 4},  // left of the head: a new line first
         {3, 1, "\r\n", 0},
-        {0, 10.5, std::string(10, ' '), 10},     // rounded, halves away from zero
+        {0, 10.5, std::string(10, ' '), 10},  // rounded, halves away from zero
         {0, 10.4, std::string(9, ' '), 9},
         {0, 255, std::string(254, ' '), 254},
-        {0, 256, "", 0},                          // above 255 the column wraps
+        {0, 256, "", 0},  // above 255 the column wraps
         {0, 300, std::string(44, ' '), 44},
         {0, 1e30, std::string((2147483647LL - 1) % 255, ' '), (2147483647 - 1) % 255},
     };
@@ -66,9 +66,9 @@ TEST(PrinterBytes, LineFeedsAreSentAsTheyStandUpTo32767) {
         double feeds;
         std::size_t sent;
     };
-    const std::vector<Case> cases{{0, 0},     {2, 2},         {2.5, 3},       {-1, 0},         {-1e30, 0},
-                                  {255, 255}, {300, 300},     {32767, 32767}, {32767.4, 32767}, {32768, 32767},
-                                  {1e30, 32767}};
+    const std::vector<Case> cases{{0, 0},           {2, 2},         {2.5, 3},     {-1, 0},
+                                  {-1e30, 0},       {255, 255},     {300, 300},   {32767, 32767},
+                                  {32767.4, 32767}, {32768, 32767}, {1e30, 32767}};
     forEachCase(
         cases, [](const Case& c) { return std::to_string(c.feeds); },
         [](const Case& c) {

@@ -23,11 +23,9 @@ TEST(PrinterLayout, NamesAndDefaultsByField) {
     const PrinterLayout blank;
     EXPECT_EQ(valuesOf(blank), std::vector<float>(28, 0.0f));
     const PrinterLayout layout = defaults();
-    const std::vector<std::string> names = {"Stub Date",   "Check Date", "Stub To",
-                                            "Check To",    "Check Numerical Amount",
-                                            "Stub For",    "Check Written Amount",
-                                            "Check For",   "Stub Amount",
-                                            "Stub Balance"};
+    const std::vector<std::string> names = {
+        "Stub Date", "Check Date",           "Stub To",   "Check To",    "Check Numerical Amount",
+        "Stub For",  "Check Written Amount", "Check For", "Stub Amount", "Stub Balance"};
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(layout.fieldName(i), names[static_cast<std::size_t>(i - 1)]);
     EXPECT_EQ(valuesOf(layout), defaultValues);
     EXPECT_EQ(layout.tab(layoutField::checkNumericalAmount), 112.0f);
@@ -104,7 +102,10 @@ TEST(SettingsFile, ReadsNumbersNotLines) {
         {"blanks around commas, tabs", mixed, defaultValues},
         {"LF alone ends a line", lfOnly, defaultValues},
         {"more than 28 numbers", commas + ",77,88\r\n99\r\n", defaultValues},
-        {"nothing after 1A is read", "1,2,3\x1A" "4,5", {1, 2, 3}},
+        {"nothing after 1A is read",
+         "1,2,3\x1A"
+         "4,5",
+         {1, 2, 3}},
         {"a short file", "10,2\r\n99", {10, 2, 99}},
         {"an empty file", "", {}},
         {"an empty item between commas is 0", "5,,7", {5, 0, 7}},
@@ -113,8 +114,9 @@ TEST(SettingsFile, ReadsNumbersNotLines) {
         {"signs and exponents", "-3,1E+10,2.5D-1", {-3, 1e10f, 0.25f}},
         {"stops before a number beyond single precision", "1,2,1E+39,4", {1, 2}},
     };
-    forEachCase(cases, [](const Read& c) { return std::string(c.what); },
-                [](const Read& c) { EXPECT_EQ(readSettings(c.bytes), c.values); });
+    forEachCase(
+        cases, [](const Read& c) { return std::string(c.what); },
+        [](const Read& c) { EXPECT_EQ(readSettings(c.bytes), c.values); });
 }
 
 }  // namespace

@@ -81,8 +81,7 @@ TEST(RegisterFileWrite, AcmeExampleIs896Bytes) {
     reg.beginningBalance = 1000.0f;
     const std::string line1 = "\"ACME                        \",\"RENT               \",125.5,100\r\n";
     ASSERT_EQ(line1.size(), 64u);
-    const std::string expected =
-        line1 + repeat(emptyLine, 71) + "1000\r\n" + "\x1A" + std::string(44, '\0');
+    const std::string expected = line1 + repeat(emptyLine, 71) + "1000\r\n" + "\x1A" + std::string(44, '\0');
     const std::string bytes = registerFileBytes(reg);
     EXPECT_EQ(bytes.size(), 896u);
     EXPECT_EQ(visible(bytes), visible(expected));
@@ -95,20 +94,28 @@ struct NumberCase {
 
 TEST(RegisterFileWrite, NumbersWithoutTheSignPosition) {
     const std::vector<NumberCase> cases = {
-        {125.5f, "125.5"}, {-12.0f, "-12"}, {0.5f, ".5"}, {0.0f, "0"}, {-0.25f, "-.25"},
-        {123456.78f, "123456.8"}, {12345678.0f, "1.234568E+07"}, {1e-9f, "1E-09"},
+        {125.5f, "125.5"},
+        {-12.0f, "-12"},
+        {0.5f, ".5"},
+        {0.0f, "0"},
+        {-0.25f, "-.25"},
+        {123456.78f, "123456.8"},
+        {12345678.0f, "1.234568E+07"},
+        {1e-9f, "1E-09"},
     };
-    forEachCase(cases, [](const NumberCase& c) { return c.text; }, [](const NumberCase& c) {
-        CheckRegister reg;
-        reg.record(2).due = c.value;
-        reg.record(2).paid = c.value;
-        reg.beginningBalance = c.value;
-        const std::string bytes = registerFileBytes(reg);
-        const std::string line2 = "\"\",\"\"," + std::string(c.text) + "," + c.text + "\r\n";
-        EXPECT_EQ(bytes.substr(emptyLine.size(), line2.size()), line2);
-        EXPECT_EQ(bytes.substr(emptyLine.size() * 71 + line2.size(), std::string(c.text).size() + 3),
-                  std::string(c.text) + "\r\n\x1A");
-    });
+    forEachCase(
+        cases, [](const NumberCase& c) { return c.text; },
+        [](const NumberCase& c) {
+            CheckRegister reg;
+            reg.record(2).due = c.value;
+            reg.record(2).paid = c.value;
+            reg.beginningBalance = c.value;
+            const std::string bytes = registerFileBytes(reg);
+            const std::string line2 = "\"\",\"\"," + std::string(c.text) + "," + c.text + "\r\n";
+            EXPECT_EQ(bytes.substr(emptyLine.size(), line2.size()), line2);
+            EXPECT_EQ(bytes.substr(emptyLine.size() * 71 + line2.size(), std::string(c.text).size() + 3),
+                      std::string(c.text) + "\r\n\x1A");
+        });
 }
 
 TEST(RegisterFileWrite, FillerReachesTheNextBlockOnly) {
@@ -180,12 +187,14 @@ TEST(RegisterFileRead, ItemsNotLines) {
         numberedFile(" ,  "),
         numberedFile("\r\n", 72, true) + "trailing items, never read\r\n",
     };
-    forEachCase(files, [](const std::string& f) { return visible(f.substr(0, 40)); }, [](const std::string& f) {
-        CheckRegister reg = oldRegister();
-        ASSERT_TRUE(readRegisterFile(f, reg));
-        expectNumbered(reg, 1, 72);
-        EXPECT_EQ(reg.beginningBalance, 1000.0f);
-    });
+    forEachCase(
+        files, [](const std::string& f) { return visible(f.substr(0, 40)); },
+        [](const std::string& f) {
+            CheckRegister reg = oldRegister();
+            ASSERT_TRUE(readRegisterFile(f, reg));
+            expectNumbered(reg, 1, 72);
+            EXPECT_EQ(reg.beginningBalance, 1000.0f);
+        });
 }
 
 struct TextItemCase {
@@ -207,11 +216,13 @@ TEST(RegisterFileRead, TextItems) {
         {",b", "", "b"},
         {"ab\"cd\",e", "ab\"cd\"", "e"},  // a quote inside an unquoted text is kept
     };
-    forEachCase(cases, [](const TextItemCase& c) { return visible(c.bytes); }, [](const TextItemCase& c) {
-        RegisterFileReader in(c.bytes);
-        EXPECT_EQ(in.readText(), std::optional<std::string>(c.first));
-        EXPECT_EQ(in.readText(), std::optional<std::string>(c.second));
-    });
+    forEachCase(
+        cases, [](const TextItemCase& c) { return visible(c.bytes); },
+        [](const TextItemCase& c) {
+            RegisterFileReader in(c.bytes);
+            EXPECT_EQ(in.readText(), std::optional<std::string>(c.first));
+            EXPECT_EQ(in.readText(), std::optional<std::string>(c.second));
+        });
 }
 
 struct NumberItemCase {
@@ -231,11 +242,13 @@ TEST(RegisterFileRead, NumberItems) {
         {"\"9\",4", 0.0f, 4.0f},
         {"&H10\r\n1e2", 16.0f, 100.0f},
     };
-    forEachCase(cases, [](const NumberItemCase& c) { return visible(c.bytes); }, [](const NumberItemCase& c) {
-        RegisterFileReader in(c.bytes);
-        EXPECT_EQ(in.readNumber(), std::optional<float>(c.first));
-        EXPECT_EQ(in.readNumber(), std::optional<float>(c.second));
-    });
+    forEachCase(
+        cases, [](const NumberItemCase& c) { return visible(c.bytes); },
+        [](const NumberItemCase& c) {
+            RegisterFileReader in(c.bytes);
+            EXPECT_EQ(in.readNumber(), std::optional<float>(c.first));
+            EXPECT_EQ(in.readNumber(), std::optional<float>(c.second));
+        });
 }
 
 TEST(RegisterFileRead, LongTextsKeepEveryLaterItemInPlace) {
@@ -274,7 +287,9 @@ TEST(RegisterFileRead, ALongTextInAHandMadeFile) {
 }
 
 TEST(RegisterFileRead, DataEndAtThe1AByteOrTheFileEnd) {
-    RegisterFileReader in("\"AB\x1A" "CD\",5");
+    RegisterFileReader in(
+        "\"AB\x1A"
+        "CD\",5");
     EXPECT_EQ(in.readText(), "AB");
     EXPECT_EQ(in.readText(), std::nullopt);
     EXPECT_EQ(in.readNumber(), std::nullopt);
@@ -304,7 +319,9 @@ TEST(RegisterFileRead, FailureMidRecordKeepsTheFieldsReadSoFar) {
 }
 
 TEST(RegisterFileRead, NumberBeyondSinglePrecisionEndsTheData) {
-    for (const char* huge : {"1E39", "-4D40", "1" "000000000000000000000000000000000000000000"}) {
+    for (const char* huge : {"1E39", "-4D40",
+                             "1"
+                             "000000000000000000000000000000000000000000"}) {
         SCOPED_TRACE(huge);
         CheckRegister reg = oldRegister();
         EXPECT_FALSE(readRegisterFile("\"a\",\"b\",5," + std::string(huge) + "\r\n\"c\",\"d\",1,2\r\n", reg));
@@ -320,9 +337,17 @@ TEST(RegisterFileRead, NumberBeyondSinglePrecisionEndsTheData) {
 
 TEST(RegisterFileRead, GarbageAndBinaryEndWithoutHarm) {
     std::vector<std::string> inputs = {
-        "", " ", std::string(5000, ','), std::string(5000, '\r'), std::string(5000, '"'),
-        std::string(5000, '\n'), std::string(5000, ' '), std::string(100000, 'x'), std::string(5000, '\0'),
-        std::string(200, '9') + ",", "\"unterminated",
+        "",
+        " ",
+        std::string(5000, ','),
+        std::string(5000, '\r'),
+        std::string(5000, '"'),
+        std::string(5000, '\n'),
+        std::string(5000, ' '),
+        std::string(100000, 'x'),
+        std::string(5000, '\0'),
+        std::string(200, '9') + ",",
+        "\"unterminated",
     };
     std::mt19937 random(4);
     for (int i = 0; i < 200; ++i) {
@@ -330,7 +355,9 @@ TEST(RegisterFileRead, GarbageAndBinaryEndWithoutHarm) {
         for (char& c : bytes) c = static_cast<char>(random() % 256);
         inputs.push_back(bytes);
     }
-    const std::string alphabet = "\",\r\n 0123.-E&H\x1A" "ab";
+    const std::string alphabet =
+        "\",\r\n 0123.-E&H\x1A"
+        "ab";
     for (int i = 0; i < 200; ++i) {
         std::string bytes(random() % 3000, '\0');
         for (char& c : bytes) c = alphabet[random() % alphabet.size()];

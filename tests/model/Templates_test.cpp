@@ -26,7 +26,7 @@ TEST(Templates, NumericFields) {
         {12.5, 8, 2, "   12.50"},
         {-7.5, 8, 2, "   -7.50"},
         {-0.5, 8, 2, "   -0.50"},
-        {-0.001, 8, 2, "    0.00"},       // rounds to zero: no minus
+        {-0.001, 8, 2, "    0.00"},  // rounds to zero: no minus
         {99999.99, 8, 2, "99999.99"},
         {-9999.99, 8, 2, "-9999.99"},
         {100000.0, 8, 2, "%100000.00"},
@@ -49,8 +49,9 @@ TEST(Templates, NumericFields) {
         {inf - inf, 8, 2, "    %NAN"},
         {inf, 3, 0, "%INF"},
     };
-    forEachCase(cases, [](const Field& c) { return std::string(c.text); },
-                [](const Field& c) { EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text); });
+    forEachCase(
+        cases, [](const Field& c) { return std::string(c.text); },
+        [](const Field& c) { EXPECT_EQ(formatNumberField(c.value, c.width, c.decimals), c.text); });
 }
 
 // The cents come from the single-precision value that is held, rounded on
@@ -63,22 +64,20 @@ struct Held {
 
 const std::vector<Held> heldCases = {
     {71106.20f - 72.90f, 71033.3046875, "71033.30"},  // a computed value: not 71033.31
-    {2.675f, 2.6749999523162841796875, "2.67"},
-    {1.005f, 1.00499999523162841796875, "1.00"},
-    {12.345f, 12.3450002670288085937500, "12.35"},
-    {123456.78f, 123456.78125, "123456.78"},
-    {-2.675f, -2.6749999523162841796875, "-2.67"},
-    {0.005f, 0.004999999888241291046142578125, "0.00"},
+    {2.675f, 2.6749999523162841796875, "2.67"},      {1.005f, 1.00499999523162841796875, "1.00"},
+    {12.345f, 12.3450002670288085937500, "12.35"},   {123456.78f, 123456.78125, "123456.78"},
+    {-2.675f, -2.6749999523162841796875, "-2.67"},   {0.005f, 0.004999999888241291046142578125, "0.00"},
 };
 
 TEST(Templates, CentsOfTheHeldValue) {
-    forEachCase(heldCases, [](const Held& c) { return std::string(c.cents); },
-                [](const Held& c) {
-                    ASSERT_EQ(static_cast<double>(c.value), c.exact);
-                    const std::string field = formatNumberField(c.value, 10, 2);
-                    EXPECT_EQ(field, std::string(10 - std::string(c.cents).size(), ' ') + c.cents);
-                    EXPECT_EQ(formatTemplate("#######.##", {static_cast<double>(c.value)}), field);
-                });
+    forEachCase(
+        heldCases, [](const Held& c) { return std::string(c.cents); },
+        [](const Held& c) {
+            ASSERT_EQ(static_cast<double>(c.value), c.exact);
+            const std::string field = formatNumberField(c.value, 10, 2);
+            EXPECT_EQ(field, std::string(10 - std::string(c.cents).size(), ' ') + c.cents);
+            EXPECT_EQ(formatTemplate("#######.##", {static_cast<double>(c.value)}), field);
+        });
 }
 
 TEST(Templates, TextFieldsAndLiterals) {
@@ -88,9 +87,7 @@ TEST(Templates, TextFieldsAndLiterals) {
     EXPECT_EQ(formatTemplate("Codes ### ##", {27.0, 6.0}), "Codes  27  6");
 }
 
-TEST(Templates, OverflowPushesTheRestRight) {
-    EXPECT_EQ(formatTemplate("#####.## |", {100000.0}), "%100000.00 |");
-}
+TEST(Templates, OverflowPushesTheRestRight) { EXPECT_EQ(formatTemplate("#####.## |", {100000.0}), "%100000.00 |"); }
 
 }  // namespace
 }  // namespace draftpen

@@ -36,13 +36,13 @@ void noCoreFile() {
 
 struct SignalCase {
     int signal;
-    const char* at;   // the file system call the signal arrives before
+    const char* at;    // the file system call the signal arrives before
     std::string left;  // the file's bytes after the program ended
 };
 
 TEST(ExitSignals, ASignalDuringASaveRemovesItsTemporaryFilesAndLeavesTheOldOrTheNewFile) {
     const std::vector<SignalCase> cases{
-        {SIGTERM, "write", oldBytes}, {SIGINT, "fsync", oldBytes},          {SIGHUP, "rename", oldBytes},
+        {SIGTERM, "write", oldBytes}, {SIGINT, "fsync", oldBytes},           {SIGHUP, "rename", oldBytes},
         {SIGQUIT, "close", oldBytes}, {SIGTERM, "fsyncDirectory", newBytes},
     };
     forEachCase(

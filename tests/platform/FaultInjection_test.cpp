@@ -71,7 +71,7 @@ std::vector<std::string> callsOfAGoodSave(const SaveCase& c, const std::string& 
 
 TEST(FaultInjection, EveryFailingCallOfASaveKeepsTheOldFile) {
     const std::string oldBytes = "the old file, byte for byte\r\n\x1a";
-    const std::set<std::string> mustFail{"accessWrite", "open",   "write",         "fsync",
+    const std::set<std::string> mustFail{"accessWrite", "open",  "write",  "fsync",
                                          "fchmod",      "close", "rename", "fsyncDirectory"};
     for (const SaveCase& c : saves()) {
         SCOPED_TRACE(c.what);
@@ -140,8 +140,8 @@ TEST(FaultInjection, ANewFileThatCannotBeMadeToLastIsTakenAway) {
 // nothing: it is made again, and nothing is lost, doubled or beeped at.
 struct InterruptCase {
     const char* what;
-    const char* call;                                              // the call whose first one is interrupted
-    std::function<void(FaultySession&)> run;                        // scripts and runs the command
+    const char* call;                                                  // the call whose first one is interrupted
+    std::function<void(FaultySession&)> run;                           // scripts and runs the command
     std::function<std::optional<std::string>(FaultySession&)> result;  // what the command made
 };
 
@@ -182,35 +182,37 @@ TEST(FaultInjection, AnInterruptedFirstWriteOrReadIsMadeAgain) {
          // The register as loaded, in its file's form.
          [](FaultySession& s) { return std::optional<std::string>(registerFileBytes(s.program.reg)); }},
     };
-    forEachCase(cases, [](const InterruptCase& c) { return c.what; }, [&](const InterruptCase& c) {
-        FaultySession good;
-        c.run(good);
-        const std::optional<std::string> want = c.result(good);
-        ASSERT_EQ(good.platform.beeps, 0);
-        ASSERT_TRUE(want.has_value());
-        ASSERT_GT(want->size(), 0u);
+    forEachCase(
+        cases, [](const InterruptCase& c) { return c.what; },
+        [&](const InterruptCase& c) {
+            FaultySession good;
+            c.run(good);
+            const std::optional<std::string> want = c.result(good);
+            ASSERT_EQ(good.platform.beeps, 0);
+            ASSERT_TRUE(want.has_value());
+            ASSERT_GT(want->size(), 0u);
 
-        FaultySession interrupted;
-        interrupted.platform.files.calls.clear();
-        interrupted.platform.files.interruptFirst = c.call;
-        c.run(interrupted);
-        ASSERT_FALSE(interrupted.platform.files.interruptFirst.has_value()) << "no " << c.call << " was made";
-        const auto& calls = interrupted.platform.files.calls;
-        const auto& goodCalls = good.platform.files.calls;
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), c.call),
-                  std::count(goodCalls.begin(), goodCalls.end(), c.call) + 1)
-            << "the interrupted " << c.call << " is made again";
-        EXPECT_EQ(interrupted.platform.beeps, 0);
-        EXPECT_EQ(visible(c.result(interrupted).value_or("(nothing)")), visible(*want));
-        if (std::string_view(c.call) == "write") {
-            EXPECT_EQ(visible(interrupted.platform.files.written), visible(*want));  // each byte written once
-        } else {
-            EXPECT_EQ(c.result(interrupted), bookBytes);  // the records as on disk
-            EXPECT_EQ(interrupted.program.reg.record(1).payTo.substr(0, 11), "SMITH, JOHN");
-        }
-        EXPECT_EQ(interrupted.platform.screen().rowText(1).substr(0, 9), "R# Pay To");
-        EXPECT_FALSE(interrupted.program.quit);
-    });
+            FaultySession interrupted;
+            interrupted.platform.files.calls.clear();
+            interrupted.platform.files.interruptFirst = c.call;
+            c.run(interrupted);
+            ASSERT_FALSE(interrupted.platform.files.interruptFirst.has_value()) << "no " << c.call << " was made";
+            const auto& calls = interrupted.platform.files.calls;
+            const auto& goodCalls = good.platform.files.calls;
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), c.call),
+                      std::count(goodCalls.begin(), goodCalls.end(), c.call) + 1)
+                << "the interrupted " << c.call << " is made again";
+            EXPECT_EQ(interrupted.platform.beeps, 0);
+            EXPECT_EQ(visible(c.result(interrupted).value_or("(nothing)")), visible(*want));
+            if (std::string_view(c.call) == "write") {
+                EXPECT_EQ(visible(interrupted.platform.files.written), visible(*want));  // each byte written once
+            } else {
+                EXPECT_EQ(c.result(interrupted), bookBytes);  // the records as on disk
+                EXPECT_EQ(interrupted.program.reg.record(1).payTo.substr(0, 11), "SMITH, JOHN");
+            }
+            EXPECT_EQ(interrupted.platform.screen().rowText(1).substr(0, 9), "R# Pay To");
+            EXPECT_FALSE(interrupted.program.quit);
+        });
 }
 
 }  // namespace

@@ -144,8 +144,10 @@ private:
         ASSERT_FALSE(pending_) << "a glyph written past column 80 of row " << row_;
         cells_[static_cast<std::size_t>((row_ - 1) * 80 + (col_ - 1))] =
             Shown{ch, bold_ && fg_ < 8 ? fg_ + 8 : fg_, bg_};
-        if (col_ == 80) pending_ = true;
-        else ++col_;
+        if (col_ == 80)
+            pending_ = true;
+        else
+            ++col_;
     }
 
     bool utf8_;
@@ -164,12 +166,13 @@ void expectShows(const AnsiTerminal& term, const TextScreen& screen, bool utf8) 
     for (int r = 1; r <= 25; ++r) {
         for (int c = 1; c <= 80 && wrong < 5; ++c) {
             const Cell& want = screen.cell(r, c);
-            const char32_t glyph = utf8 ? cp437::toUnicode(want.ch) : static_cast<unsigned char>(cp437::toAscii(want.ch));
+            const char32_t glyph =
+                utf8 ? cp437::toUnicode(want.ch) : static_cast<unsigned char>(cp437::toAscii(want.ch));
             const AnsiTerminal::Shown& got = term.at(r, c);
             if (got.ch != glyph || got.fg != (want.fg & 15) || got.bg != (want.bg & 7)) {
                 ADD_FAILURE() << "row " << r << " column " << c << ": want U+" << std::hex << uint32_t(glyph)
-                              << std::dec << " " << int(want.fg) << " on " << int(want.bg) << ", got U+"
-                              << std::hex << uint32_t(got.ch) << std::dec << " " << got.fg << " on " << got.bg;
+                              << std::dec << " " << int(want.fg) << " on " << int(want.bg) << ", got U+" << std::hex
+                              << uint32_t(got.ch) << std::dec << " " << got.fg << " on " << got.bg;
                 ++wrong;
             }
         }
@@ -208,7 +211,9 @@ struct Mode {
 TEST(FrameEncoder, EveryFrameLeavesTheTerminalShowingTheScreen) {
     test::forEachCase<Mode>(
         {{true, true}, {false, true}, {true, false}},
-        [](const Mode& m) { return std::string(m.utf8 ? "UTF-8" : "ASCII") + (m.bright ? ", bright colours" : ", bold"); },
+        [](const Mode& m) {
+            return std::string(m.utf8 ? "UTF-8" : "ASCII") + (m.bright ? ", bright colours" : ", bold");
+        },
         [](const Mode& m) {
             FrameEncoder encoder({m.utf8, m.bright});
             AnsiTerminal term(m.utf8);

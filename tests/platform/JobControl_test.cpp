@@ -20,8 +20,10 @@ class Child {
 public:
     Child(bool ownSession, int (*body)()) : pid_(::fork()) {
         if (pid_ == 0) {
-            if (ownSession) ::setsid();
-            else ::setpgid(0, 0);
+            if (ownSession)
+                ::setsid();
+            else
+                ::setpgid(0, 0);
             ::_exit(body());
         }
     }

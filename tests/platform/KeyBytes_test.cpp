@@ -155,8 +155,12 @@ TEST(KeyBytes, AnUnfinishedSequenceWaitsOrIsDroppedWhenNothingFollows) {
             {"\x1b\x1b", now, Kind::dropped, 2, 0, "Alt-ESC"},
             {"\x1b\x1b[A", now, Kind::dropped, 4, 0, "Alt-Up as rxvt sends it"},
             {"\x1b\x1b[", more, Kind::unfinished, 3, 0, "Alt and the start of a sequence"},
-            {"\x1b" "e", now, Kind::key, 2, -18, "Alt-E"},
-            {"\x1b" "1", now, Kind::key, 2, -120, "Alt-1"},
+            {"\x1b"
+             "e",
+             now, Kind::key, 2, -18, "Alt-E"},
+            {"\x1b"
+             "1",
+             now, Kind::key, 2, -120, "Alt-1"},
             {"\x1b,", now, Kind::dropped, 2, 0, "Alt and a comma"},
             {"\x1b\r", now, Kind::dropped, 2, 0, "Alt-Enter"},
             {"\x1b\xc3\xa9", now, Kind::dropped, 3, 0, "Alt and an accented letter"},
@@ -195,7 +199,9 @@ TEST(KeyBytes, CharactersAndTheTerminalsOwnKeys) {
 TEST(KeyBytes, ABadByteIsDroppedAloneInUtf8) {
     expectReads(
         {
-            {"\xe9" "1", more, Kind::dropped, 1, 0, "a lead byte before a digit"},
+            {"\xe9"
+             "1",
+             more, Kind::dropped, 1, 0, "a lead byte before a digit"},
             {"\xe9\r", more, Kind::dropped, 1, 0, "a lead byte before Enter"},
             {"\xe9\x1b", more, Kind::dropped, 1, 0, "a lead byte before ESC"},
             {"\xff", more, Kind::dropped, 1, 0, "a byte UTF-8 never has"},
@@ -204,7 +210,9 @@ TEST(KeyBytes, ABadByteIsDroppedAloneInUtf8) {
             {"\xe0\x80\x80", more, Kind::dropped, 1, 0, "an overlong three-byte form"},
             {"\xed\xa0\x80", more, Kind::dropped, 1, 0, "a surrogate"},
             {"\xf4\x90\x80\x80", more, Kind::dropped, 1, 0, "beyond U+10FFFF"},
-            {"\xe2\x94" "a", more, Kind::dropped, 2, 0, "a broken character before a letter"},
+            {"\xe2\x94"
+             "a",
+             more, Kind::dropped, 2, 0, "a broken character before a letter"},
         },
         KeyByteSettings{});
 }
@@ -217,7 +225,10 @@ TEST(KeyBytes, SingleByteLocalesReadTheirOwnUpperHalf) {
     ascii.utf8 = false;
     expectReads({{"\xe9", more, Kind::key, 1, 130, "e acute"}, {"\xff", more, Kind::key, 1, 152, "y diaeresis"}},
                 latin1);
-    expectReads({{"\xe9" "1", more, Kind::dropped, 1, 0, "e acute"}, {"\xff", more, Kind::dropped, 1, 0, "0xFF"}},
+    expectReads({{"\xe9"
+                  "1",
+                  more, Kind::dropped, 1, 0, "e acute"},
+                 {"\xff", more, Kind::dropped, 1, 0, "0xFF"}},
                 ascii);
 }
 
@@ -231,9 +242,12 @@ std::string keysIn(std::string_view bytes, const KeyByteSettings& settings) {
             ADD_FAILURE() << "no progress at " << test::visible(bytes);
             break;
         }
-        if (k.kind != Kind::key) out += "-";
-        else if (k.key.isExtended()) out += "<" + std::to_string(-k.key.code) + ">";
-        else out += test::visible(k.key.text);
+        if (k.kind != Kind::key)
+            out += "-";
+        else if (k.key.isExtended())
+            out += "<" + std::to_string(-k.key.code) + ">";
+        else
+            out += test::visible(k.key.text);
         bytes.remove_prefix(k.length);
     }
     return out;
@@ -244,8 +258,14 @@ TEST(KeyBytes, NoByteOfASequenceOrABadByteBecomesAKeyOfItsOwn) {
     KeyByteSettings ascii;
     ascii.utf8 = false;
     EXPECT_EQ(keysIn("2\x1b[1~5\x1b[4~0", utf8), "2<71>5<79>0");
-    EXPECT_EQ(keysIn("ab\xe9" "1234567890\r", utf8), "ab-1234567890\\x0D");
-    EXPECT_EQ(keysIn("ab\xe9" "1234567890\r", ascii), "ab-1234567890\\x0D");
+    EXPECT_EQ(keysIn("ab\xe9"
+                     "1234567890\r",
+                     utf8),
+              "ab-1234567890\\x0D");
+    EXPECT_EQ(keysIn("ab\xe9"
+                     "1234567890\r",
+                     ascii),
+              "ab-1234567890\\x0D");
     EXPECT_EQ(keysIn("\xff\r\x1b\x1b[1~", ascii), "-\\x0D-");
     EXPECT_EQ(keysIn("\x1b[1;5D\x1b[15;2~\x1b[200~x\x1b[201~", utf8), "<115><88>-x-");
     // Every key number and modifier with every final byte: whatever it

@@ -24,11 +24,16 @@ struct Decoded {
 
 TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
     const std::vector<Decoded> cases = {
-        {true, KEY_UP, -72, "Up"},        {true, KEY_DOWN, -80, "Down"},
-        {true, KEY_LEFT, -75, "Left"},    {true, KEY_RIGHT, -77, "Right"},
-        {true, KEY_PPAGE, -73, "PgUp"},   {true, KEY_NPAGE, -81, "PgDn"},
-        {true, KEY_HOME, -71, "Home"},    {true, KEY_END, -79, "End"},
-        {true, KEY_IC, -82, "Ins"},       {true, KEY_DC, -83, "Del"},
+        {true, KEY_UP, -72, "Up"},
+        {true, KEY_DOWN, -80, "Down"},
+        {true, KEY_LEFT, -75, "Left"},
+        {true, KEY_RIGHT, -77, "Right"},
+        {true, KEY_PPAGE, -73, "PgUp"},
+        {true, KEY_NPAGE, -81, "PgDn"},
+        {true, KEY_HOME, -71, "Home"},
+        {true, KEY_END, -79, "End"},
+        {true, KEY_IC, -82, "Ins"},
+        {true, KEY_DC, -83, "Del"},
         {true, static_cast<unsigned>(KEY_F(1)), -59, "F1"},
         {true, static_cast<unsigned>(KEY_F(2)), -60, "F2"},
         {true, static_cast<unsigned>(KEY_F(3)), -61, "F3"},
@@ -61,15 +66,17 @@ TEST(KeyDecoder, TerminalKeysBecomePcKeys) {
         {false, 0x00E9, 130, "e acute"},
         {false, 0x2500, 196, "box line"},
     };
-    test::forEachCase(cases, [](const Decoded& c) { return std::string(c.name); }, [](const Decoded& c) {
-        auto k = decodeKey(c.function, c.value);
-        ASSERT_TRUE(k.has_value());
-        EXPECT_EQ(k->code, c.code);
-        EXPECT_EQ(k->isExtended(), c.code < 0);
-        if (c.code < 0) {
-            EXPECT_EQ(k->text, std::string(1, '\0') + static_cast<char>(-c.code));
-        }
-    });
+    test::forEachCase(
+        cases, [](const Decoded& c) { return std::string(c.name); },
+        [](const Decoded& c) {
+            auto k = decodeKey(c.function, c.value);
+            ASSERT_TRUE(k.has_value());
+            EXPECT_EQ(k->code, c.code);
+            EXPECT_EQ(k->isExtended(), c.code < 0);
+            if (c.code < 0) {
+                EXPECT_EQ(k->text, std::string(1, '\0') + static_cast<char>(-c.code));
+            }
+        });
 }
 
 TEST(KeyDecoder, KeysWithoutAPcEquivalentAreDropped) {
@@ -79,15 +86,17 @@ TEST(KeyDecoder, KeysWithoutAPcEquivalentAreDropped) {
 
 TEST(KeyDecoder, AltKeysAreExtendedKeysNeverLetters) {
     const std::vector<Decoded> cases = {
-        {false, 'e', -18, "Alt-E"}, {false, 'E', -18, "Alt-Shift-E"}, {false, 'q', -16, "Alt-Q"},
-        {false, 'a', -30, "Alt-A"}, {false, 'z', -44, "Alt-Z"},      {false, 'm', -50, "Alt-M"},
+        {false, 'e', -18, "Alt-E"},  {false, 'E', -18, "Alt-Shift-E"}, {false, 'q', -16, "Alt-Q"},
+        {false, 'a', -30, "Alt-A"},  {false, 'z', -44, "Alt-Z"},       {false, 'm', -50, "Alt-M"},
         {false, '1', -120, "Alt-1"}, {false, '0', -129, "Alt-0"},
     };
-    test::forEachCase(cases, [](const Decoded& c) { return std::string(c.name); }, [](const Decoded& c) {
-        auto k = decodeAltKey(c.function, c.value);
-        ASSERT_TRUE(k.has_value());
-        EXPECT_EQ(k->code, c.code);
-    });
+    test::forEachCase(
+        cases, [](const Decoded& c) { return std::string(c.name); },
+        [](const Decoded& c) {
+            auto k = decodeAltKey(c.function, c.value);
+            ASSERT_TRUE(k.has_value());
+            EXPECT_EQ(k->code, c.code);
+        });
     EXPECT_FALSE(decodeAltKey(false, '[').has_value());
     EXPECT_FALSE(decodeAltKey(false, 27).has_value());
     EXPECT_FALSE(decodeAltKey(true, KEY_UP).has_value());
@@ -97,19 +106,21 @@ TEST(KeyDecoder, AltKeysAreExtendedKeysNeverLetters) {
 // reads it with NumLock on, it types its characters and never a command.
 TEST(KeyDecoder, KeypadSequencesAreTheKeypadsCharacters) {
     const std::vector<Decoded> cases = {
-        {false, 'p', '0', "KP0"},   {false, 'q', '1', "KP1"}, {false, 'r', '2', "KP2"},  {false, 's', '3', "KP3"},
-        {false, 't', '4', "KP4"},   {false, 'u', '5', "KP5"}, {false, 'v', '6', "KP6"},  {false, 'w', '7', "KP7"},
-        {false, 'x', '8', "KP8"},   {false, 'y', '9', "KP9"}, {false, 'n', '.', "KP."},  {false, 'k', '+', "KP+"},
-        {false, 'm', '-', "KP-"},   {false, 'j', '*', "KP*"}, {false, 'o', '/', "KP/"},  {false, 'M', 13, "KPEnter"},
-        {false, 'X', '=', "KP="},   {false, 'l', ',', "KP,"}, {false, 'A', -72, "Up"},   {false, 'D', -75, "Left"},
-        {false, 'H', -71, "Home"},  {false, 'F', -79, "End"}, {false, 'P', -59, "F1"},   {false, 'S', -62, "F4"},
+        {false, 'p', '0', "KP0"},  {false, 'q', '1', "KP1"}, {false, 'r', '2', "KP2"}, {false, 's', '3', "KP3"},
+        {false, 't', '4', "KP4"},  {false, 'u', '5', "KP5"}, {false, 'v', '6', "KP6"}, {false, 'w', '7', "KP7"},
+        {false, 'x', '8', "KP8"},  {false, 'y', '9', "KP9"}, {false, 'n', '.', "KP."}, {false, 'k', '+', "KP+"},
+        {false, 'm', '-', "KP-"},  {false, 'j', '*', "KP*"}, {false, 'o', '/', "KP/"}, {false, 'M', 13, "KPEnter"},
+        {false, 'X', '=', "KP="},  {false, 'l', ',', "KP,"}, {false, 'A', -72, "Up"},  {false, 'D', -75, "Left"},
+        {false, 'H', -71, "Home"}, {false, 'F', -79, "End"}, {false, 'P', -59, "F1"},  {false, 'S', -62, "F4"},
     };
-    test::forEachCase(cases, [](const Decoded& c) { return std::string(c.name); }, [](const Decoded& c) {
-        auto k = decodeKeypadKey(c.function, c.value);
-        ASSERT_TRUE(k.has_value());
-        EXPECT_EQ(k->code, c.code);
-        EXPECT_EQ(k->isExtended(), c.code < 0);
-    });
+    test::forEachCase(
+        cases, [](const Decoded& c) { return std::string(c.name); },
+        [](const Decoded& c) {
+            auto k = decodeKeypadKey(c.function, c.value);
+            ASSERT_TRUE(k.has_value());
+            EXPECT_EQ(k->code, c.code);
+            EXPECT_EQ(k->isExtended(), c.code < 0);
+        });
     // Letters that end no keypad sequence, a digit, ESC, a non-ASCII character.
     for (unsigned v : {97u, 122u, 79u, 49u, 27u, 0x00E9u}) EXPECT_FALSE(decodeKeypadKey(false, v).has_value()) << v;
     EXPECT_FALSE(decodeKeypadKey(true, KEY_UP).has_value());
@@ -145,8 +156,8 @@ TEST(KeyDecoder, EveryWholeSequenceOfAnEntryReadsAsTheKeyItWas) {
     FILE* in = std::fopen("/dev/null", "r");
     ASSERT_TRUE(out && in);
     int entries = 0;
-    for (const char* type : {"xterm-256color", "tmux-256color", "screen", "vt100", "vt220", "linux", "rxvt-unicode",
-                             "putty"}) {
+    for (const char* type :
+         {"xterm-256color", "tmux-256color", "screen", "vt100", "vt220", "linux", "rxvt-unicode", "putty"}) {
         SCREEN* screen = newterm(type, out, in);
         if (!screen) continue;  // not installed here
         ++entries;
@@ -163,8 +174,9 @@ TEST(KeyDecoder, EveryWholeSequenceOfAnEntryReadsAsTheKeyItWas) {
                 ++read;
                 SCOPED_TRACE(std::string(type) + " " + keyname(code) + " " + test::visible(s));
                 const KeyBytes k = decodeKeyBytes(s, false, settings);
-                const std::optional<Key> keypad =
-                    s.size() == 3 && s[1] == 'O' ? decodeKeypadKey(false, static_cast<unsigned char>(s[2])) : std::nullopt;
+                const std::optional<Key> keypad = s.size() == 3 && s[1] == 'O'
+                                                      ? decodeKeypadKey(false, static_cast<unsigned char>(s[2]))
+                                                      : std::nullopt;
                 const std::optional<Key> before = keypad ? keypad : decodeKey(true, static_cast<unsigned int>(code));
                 if (before) {
                     EXPECT_EQ(static_cast<int>(k.kind), static_cast<int>(KeyBytes::Kind::key));

@@ -255,10 +255,14 @@ TEST(PosixDiskReplace, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
     const std::string running = std::to_string(::getppid());
     const std::string self = std::to_string(::getpid());
     const std::vector<std::string> gone{".draftpen-" + ended + "-1", ".draftpen-" + ended + "-2"};
-    std::vector<std::string> kept{".draftpen-" + running + "-1", ".draftpen-" + self + "-9",
-                                  ".draftpen-" + ended,          ".draftpen-" + ended + "-x",
-                                  ".draftpen-x-1",               "draftpen-" + ended + "-1",
-                                  ".draftpen-" + ended + "-1.REG", ".draftpen-" + ended + "-1x"};
+    std::vector<std::string> kept{".draftpen-" + running + "-1",
+                                  ".draftpen-" + self + "-9",
+                                  ".draftpen-" + ended,
+                                  ".draftpen-" + ended + "-x",
+                                  ".draftpen-x-1",
+                                  "draftpen-" + ended + "-1",
+                                  ".draftpen-" + ended + "-1.REG",
+                                  ".draftpen-" + ended + "-1x"};
     for (const std::string& name : gone) dir.write(name, "old money records");
     for (const std::string& name : kept) dir.write(name, "not ours to remove");
     PosixDisk disk(dir.path());
@@ -275,8 +279,8 @@ TEST(PosixDiskReplace, KeepsTheTemporaryFilesOfAProcessItMayNotSignal) {
         bool kept;
     };
     const std::vector<Case> cases{
-        {EPERM, true},    // running, as another user: maybe saving into this folder now
-        {ESRCH, false},   // gone
+        {EPERM, true},   // running, as another user: maybe saving into this folder now
+        {ESRCH, false},  // gone
     };
     const std::string leftover = ".draftpen-" + std::to_string(endedProcess()) + "-1";
     forEachCase(
@@ -372,9 +376,7 @@ TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
 
 TEST(PosixDiskRead, AHugeFileIsReadOnlyUpToTheLimit) {
     ScratchDir dir;
-    {
-        std::ofstream(dir.file("DRAFTPEN.INS")) << "";
-    }
+    { std::ofstream(dir.file("DRAFTPEN.INS")) << ""; }
     ASSERT_EQ(::truncate(dir.file("DRAFTPEN.INS").c_str(), off_t{1} << 30), 0);  // 1 GB, sparse
     const std::optional<std::string> bytes = PosixDisk(dir.path()).readFile("DRAFTPEN.INS");
     ASSERT_TRUE(bytes);
@@ -495,7 +497,9 @@ TEST(PosixDiskAppend, OnlyARegularFileIsAppendedTo) {
 TEST(PosixDiskAppend, TwoProcessesAppendingAtOnceNeverInterleave) {
     ScratchDir dir;
     constexpr int linesEach = 400;
-    const auto lineOf = [](char who, int n) { return std::string(1, who) + std::to_string(n) + std::string(300, who) + "\r\n"; };
+    const auto lineOf = [](char who, int n) {
+        return std::string(1, who) + std::to_string(n) + std::string(300, who) + "\r\n";
+    };
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -132,8 +132,7 @@ TEST(PaperRender, TheGridNumbersColumnsAndLinesAndLeavesTheText) {
     o.grid = true;
     PdfText pdf = pdfOf(checkBytes(1), o, dir);
     std::vector<PdfWord> text, labels;
-    for (const PdfWord& w : pdf.words)
-        (w.yMax - w.yMin < 9 ? labels : text).push_back(w);  // labels are in small type
+    for (const PdfWord& w : pdf.words) (w.yMax - w.yMin < 9 ? labels : text).push_back(w);  // labels are in small type
     pdf.words = text;
     expectWordsAt(pdf, 1, wordsOf(workedCheckPaperLines()), o);
     auto labelAt = [&](const std::string& number, std::size_t column, std::size_t line) {
@@ -224,7 +223,8 @@ TEST(PaperRender, ThePngHasInkOnlyInTheCellsOfTheText) {
     std::vector<bool> inText(p.grey.size(), false);
     for (const PaperWord& w : words) {
         int x0 = static_cast<int>(leftOf(w.column, o) * scale), y0 = static_cast<int>(topOf(w.line, o) * scale);
-        int x1 = static_cast<int>(leftOf(w.column + w.text.size(), o) * scale), y1 = static_cast<int>(topOf(w.line + 1, o) * scale);
+        int x1 = static_cast<int>(leftOf(w.column + w.text.size(), o) * scale),
+            y1 = static_cast<int>(topOf(w.line + 1, o) * scale);
         int darkest = 255;
         for (int y = std::max(0, y0 - 1); y <= std::min(p.height - 1, y1 + 1); ++y) {
             for (int x = std::max(0, x0 - 1); x <= std::min(p.width - 1, x1 + 1); ++x) {

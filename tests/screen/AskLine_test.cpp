@@ -32,13 +32,15 @@ TEST(AskLineParse, TextAnswers) {
         {"\"q\",z", false, ""},
         {"two words", true, "two words"},
     };
-    forEachCase(cases, [](const TextCase& c) { return visible(c.line); }, [](const TextCase& c) {
-        ParsedAnswer a = parseTextAnswer(c.line);
-        EXPECT_EQ(a.accepted, c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(a.answer.text, c.text);
-        }
-    });
+    forEachCase(
+        cases, [](const TextCase& c) { return visible(c.line); },
+        [](const TextCase& c) {
+            ParsedAnswer a = parseTextAnswer(c.line);
+            EXPECT_EQ(a.accepted, c.accepted);
+            if (c.accepted) {
+                EXPECT_EQ(a.answer.text, c.text);
+            }
+        });
 }
 
 struct NumberCase {
@@ -50,32 +52,26 @@ struct NumberCase {
 
 TEST(AskLineParse, NumberAnswers) {
     const std::vector<NumberCase> cases = {
-        {"", true, false, 0.0f},
-        {"   ", true, false, 0.0f},
-        {"12", true, false, 12.0f},
-        {"  4.5  ", true, false, 4.5f},
-        {"-5", true, false, -5.0f},
-        {"1 2", true, false, 12.0f},
-        {"1E3", true, false, 1000.0f},
-        {"7%", true, false, 7.0f},
+        {"", true, false, 0.0f},          {"   ", true, false, 0.0f},
+        {"12", true, false, 12.0f},       {"  4.5  ", true, false, 4.5f},
+        {"-5", true, false, -5.0f},       {"1 2", true, false, 12.0f},
+        {"1E3", true, false, 1000.0f},    {"7%", true, false, 7.0f},
         {"1E5#", true, false, 100000.0f},  // a type mark may follow an exponent too
-        {"&H10", true, false, 16.0f},
-        {"12,", true, false, 12.0f},
-        {"abc", false, false, 0.0f},
-        {"12abc", false, false, 0.0f},
-        {"1,2", false, false, 0.0f},
-        {"$5", false, false, 0.0f},
-        {"-", false, false, 0.0f},
-        {"1E39", false, true, 0.0f},
+        {"&H10", true, false, 16.0f},     {"12,", true, false, 12.0f},
+        {"abc", false, false, 0.0f},      {"12abc", false, false, 0.0f},
+        {"1,2", false, false, 0.0f},      {"$5", false, false, 0.0f},
+        {"-", false, false, 0.0f},        {"1E39", false, true, 0.0f},
     };
-    forEachCase(cases, [](const NumberCase& c) { return visible(c.line); }, [](const NumberCase& c) {
-        ParsedAnswer a = parseNumberAnswer(c.line);
-        EXPECT_EQ(a.accepted, c.accepted);
-        EXPECT_EQ(a.overflow, c.overflow);
-        if (c.accepted) {
-            EXPECT_EQ(a.answer.number, c.value);
-        }
-    });
+    forEachCase(
+        cases, [](const NumberCase& c) { return visible(c.line); },
+        [](const NumberCase& c) {
+            ParsedAnswer a = parseNumberAnswer(c.line);
+            EXPECT_EQ(a.accepted, c.accepted);
+            EXPECT_EQ(a.overflow, c.overflow);
+            if (c.accepted) {
+                EXPECT_EQ(a.answer.number, c.value);
+            }
+        });
 }
 
 class AskLineTest : public ::testing::Test {

@@ -29,16 +29,15 @@ TEST(DirectoryListing, Entries) {
         {"LONGFILENAME.TEXT", "LONGFILENAME.TEXT        "},
         {"thirteen_char", "thirteen_char            "},
     };
-    forEachCase(cases, [](const EntryCase& c) { return c.name; },
-                [](const EntryCase& c) { EXPECT_EQ(listingEntry(c.name), c.entry); });
+    forEachCase(
+        cases, [](const EntryCase& c) { return c.name; },
+        [](const EntryCase& c) { EXPECT_EQ(listingEntry(c.name), c.entry); });
 }
 
 TEST(DirectoryListing, SixEntriesToALine) {
-    const std::vector<std::string> lines =
-        directoryListingLines({"A1", "A2", "A3", "A4", "A5", "A6.X", "A7"});
+    const std::vector<std::string> lines = directoryListingLines({"A1", "A2", "A3", "A4", "A5", "A6.X", "A7"});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0],
-              "A1           A2           A3           A4           A5           A6      .X  ");
+    EXPECT_EQ(lines[0], "A1           A2           A3           A4           A5           A6      .X  ");
     EXPECT_EQ(lines[0].size(), 77u);
     EXPECT_EQ(lines[1], "A7          ");
 }

@@ -53,7 +53,13 @@ TEST(FieldEditorKeys, TheKeyTable) {
         {"Left stops on the first cell", "ab", 3, false, {left}, "ab ", 1},
         {"Backspace on the first cell does nothing", "ab", 3, false, {backspace}, "ab ", 1},
         {"Backspace leaves a gap", "abcde", 5, false, {right, right, backspace}, "a cde", 2},
-        {"Backspace does not close gaps in insert mode either", "abcde", 5, true, {right, right, backspace}, "a cde", 2},
+        {"Backspace does not close gaps in insert mode either",
+         "abcde",
+         5,
+         true,
+         {right, right, backspace},
+         "a cde",
+         2},
         {"Del closes the gap and blanks the end", "abcde", 5, false, {right, del}, "acde ", 2},
         {"Del on the last cell blanks it", "abcde", 5, false, {right, right, right, right, del}, "abcd ", 5},
         {"Ins then typing inserts", "abc", 4, false, {ins, ch('x')}, "xabc", 2},
@@ -62,33 +68,57 @@ TEST(FieldEditorKeys, TheKeyTable) {
         {"the double quote is ignored", "", 5, false, typed("a\"b"), "ab   ", 3},
         {"Backspace after typing", "", 5, false, typed("abc") + std::vector{backspace, ch('X')}, "abX  ", 4},
     };
-    forEachCase(cases, [](const KeyCase& c) { return c.name; }, [](const KeyCase& c) {
-        FieldEditor editor(c.defaultText, c.width, kindOf(c.width));
-        bool insertMode = c.insert;
-        for (const Key& k : c.keys) EXPECT_FALSE(editor.press(k, insertMode));
-        EXPECT_EQ(editor.fieldText(), c.text);
-        EXPECT_EQ(editor.cursorPos(), c.cursor);
-        EXPECT_TRUE(editor.press(enter, insertMode));
-        EXPECT_EQ(editor.fieldText(), c.text);
-    });
+    forEachCase(
+        cases, [](const KeyCase& c) { return c.name; },
+        [](const KeyCase& c) {
+            FieldEditor editor(c.defaultText, c.width, kindOf(c.width));
+            bool insertMode = c.insert;
+            for (const Key& k : c.keys) EXPECT_FALSE(editor.press(k, insertMode));
+            EXPECT_EQ(editor.fieldText(), c.text);
+            EXPECT_EQ(editor.cursorPos(), c.cursor);
+            EXPECT_TRUE(editor.press(enter, insertMode));
+            EXPECT_EQ(editor.fieldText(), c.text);
+        });
 }
 
 TEST(FieldEditorKeys, IgnoredKeysChangeNothing) {
-    std::vector<Key> ignored = {ch('{'), ch('|'), ch('}'), ch('~'), ch('"'), Key::character(127),
-                                Key::character(128), Key::character(200), Key::character(255), Key::character(0),
-                                Key::character(1), tab, Key::character(10), Key::character(12), Key::character(31),
-                                home, end, up, down, pgUp, pgDn, f1, f10, Key::extended(71 + 48)};
-    forEachCase(ignored, [](const Key& k) { return visible(k.text); }, [](const Key& k) {
-        for (bool insert : {false, true}) {
-            FieldEditor editor("ab", 4);
-            bool insertMode = insert;
-            editor.press(right, insertMode);
-            EXPECT_FALSE(editor.press(k, insertMode));
-            EXPECT_EQ(editor.fieldText(), "ab  ");
-            EXPECT_EQ(editor.cursorPos(), 2);
-            EXPECT_EQ(insertMode, insert);
-        }
-    });
+    std::vector<Key> ignored = {ch('{'),
+                                ch('|'),
+                                ch('}'),
+                                ch('~'),
+                                ch('"'),
+                                Key::character(127),
+                                Key::character(128),
+                                Key::character(200),
+                                Key::character(255),
+                                Key::character(0),
+                                Key::character(1),
+                                tab,
+                                Key::character(10),
+                                Key::character(12),
+                                Key::character(31),
+                                home,
+                                end,
+                                up,
+                                down,
+                                pgUp,
+                                pgDn,
+                                f1,
+                                f10,
+                                Key::extended(71 + 48)};
+    forEachCase(
+        ignored, [](const Key& k) { return visible(k.text); },
+        [](const Key& k) {
+            for (bool insert : {false, true}) {
+                FieldEditor editor("ab", 4);
+                bool insertMode = insert;
+                editor.press(right, insertMode);
+                EXPECT_FALSE(editor.press(k, insertMode));
+                EXPECT_EQ(editor.fieldText(), "ab  ");
+                EXPECT_EQ(editor.cursorPos(), 2);
+                EXPECT_EQ(insertMode, insert);
+            }
+        });
 }
 
 TEST(FieldEditorKeys, OnlyEnterAndEscEndTheEditing) {
@@ -118,12 +148,14 @@ TEST(FieldEditorKeys, ResultIsEmptyOnlyForAnAllBlankField) {
         {"blanks are kept in place", " a ", 5, {}, " a   "},
         {"a blanked amount", " 5", 9, {left, del, del}, ""},
     };
-    forEachCase(cases, [](const ResultCase& c) { return c.name; }, [](const ResultCase& c) {
-        FieldEditor editor(c.defaultText, c.width, kindOf(c.width));
-        bool insertMode = false;
-        for (const Key& k : c.keys) editor.press(k, insertMode);
-        EXPECT_EQ(editor.result(), c.result);
-    });
+    forEachCase(
+        cases, [](const ResultCase& c) { return c.name; },
+        [](const ResultCase& c) {
+            FieldEditor editor(c.defaultText, c.width, kindOf(c.width));
+            bool insertMode = false;
+            for (const Key& k : c.keys) editor.press(k, insertMode);
+            EXPECT_EQ(editor.result(), c.result);
+        });
 }
 
 // editField on a screen: drawing, the cursor and what it leaves behind.

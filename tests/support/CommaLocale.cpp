@@ -20,8 +20,10 @@ bool hasCommaPoint(const std::string& dir) {
     bool comma = false;
     if (std::setlocale(LC_ALL, commaLocaleName)) comma = std::string(std::localeconv()->decimal_point) == ",";
     std::setlocale(LC_ALL, before.c_str());
-    if (oldPath) ::setenv("LOCPATH", saved.c_str(), 1);
-    else ::unsetenv("LOCPATH");
+    if (oldPath)
+        ::setenv("LOCPATH", saved.c_str(), 1);
+    else
+        ::unsetenv("LOCPATH");
     return comma;
 }
 
@@ -41,7 +43,8 @@ std::optional<std::string> make() {
     const fs::path mine = shared.string() + "." + std::to_string(::getpid());
     fs::remove_all(mine, ec);
     fs::create_directories(mine, ec);
-    const std::string command = "localedef -i de_DE -f UTF-8 '" + (mine / commaLocaleName).string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (mine / commaLocaleName).string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     if (!hasCommaPoint(mine.string())) {
         trouble = "localedef -i de_DE -f UTF-8 gave status " + std::to_string(status) + " and no usable locale";
@@ -70,8 +73,8 @@ std::string commaLocaleTrouble() { return trouble; }
 
 InCommaLocale::InCommaLocale(const std::string& dir) : before_(std::setlocale(LC_ALL, nullptr)) {
     ::setenv("LOCPATH", dir.c_str(), 1);
-    active_ = std::setlocale(LC_ALL, commaLocaleName) != nullptr &&
-              std::string(std::localeconv()->decimal_point) == ",";
+    active_ =
+        std::setlocale(LC_ALL, commaLocaleName) != nullptr && std::string(std::localeconv()->decimal_point) == ",";
 }
 
 InCommaLocale::~InCommaLocale() {

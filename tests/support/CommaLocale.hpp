@@ -31,14 +31,14 @@ private:
 };
 
 // In CI a missing comma locale is a failure; elsewhere the test is skipped.
-#define DRAFTPEN_NEED_COMMA_LOCALE(dirVar)                                                              \
-    const std::optional<std::string> dirVar = ::draftpen::test::commaLocaleDir();                       \
-    if (!dirVar) {                                                                                      \
-        const char* ci = std::getenv("CI");                                                             \
-        if (ci && std::string(ci) == "true")                                                            \
+#define DRAFTPEN_NEED_COMMA_LOCALE(dirVar)                                                               \
+    const std::optional<std::string> dirVar = ::draftpen::test::commaLocaleDir();                        \
+    if (!dirVar) {                                                                                       \
+        const char* ci = std::getenv("CI");                                                              \
+        if (ci && std::string(ci) == "true")                                                             \
             FAIL() << "CI must test a decimal-comma locale: " << ::draftpen::test::commaLocaleTrouble(); \
-        GTEST_SKIP() << "no decimal-comma locale here (" << ::draftpen::test::commaLocaleTrouble()      \
-                     << "); tools/deps.sh installs what localedef needs";                               \
+        GTEST_SKIP() << "no decimal-comma locale here (" << ::draftpen::test::commaLocaleTrouble()       \
+                     << "); tools/deps.sh installs what localedef needs";                                \
     }
 
 }  // namespace draftpen::test

@@ -57,7 +57,9 @@ std::string readFile(const std::string& path) {
 std::string captureBackend(const std::string& captureDir) {
     return "#!/bin/sh\n"
            "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"Test capture\"'; exit 0; fi\n"
-           "out='" + captureDir + "'/\"$1\"\n"
+           "out='" +
+           captureDir +
+           "'/\"$1\"\n"
            "printf '%s' \"$2\" > \"$out.user\"\n"
            "printf '%s' \"$3\" > \"$out.title\"\n"
            "printf '%s' \"$5\" > \"$out.options\"\n"
@@ -169,51 +171,70 @@ void CupsScheduler::writeFiles() const {
     }
     writeFile(dir_ + "/bin/backend/capture", captureBackend(dir_ + "/capture"), fs::perms(0700));
 
-    writeFile(dir_ + "/etc/cups-files.conf",
-              "ServerRoot " + dir_ + "/etc\n"
-              "ServerBin " + dir_ + "/bin\n"
-              "DataDir /usr/share/cups\n"
-              "RequestRoot " + dir_ + "/spool\n"
-              "TempDir " + dir_ + "/spool/tmp\n"
-              "CacheDir " + dir_ + "/cache\n"
-              "StateDir " + dir_ + "/state\n"
-              "ServerKeychain " + dir_ + "/etc/ssl\n"
-              "Printcap " + dir_ + "/state/printcap\n"
-              "ErrorLog " + dir_ + "/log/error_log\n"
-              "AccessLog " + dir_ + "/log/access_log\n"
-              "PageLog " + dir_ + "/log/page_log\n"
-              "SystemGroup root\n"
-              "FileDevice No\n");
+    writeFile(dir_ + "/etc/cups-files.conf", "ServerRoot " + dir_ +
+                                                 "/etc\n"
+                                                 "ServerBin " +
+                                                 dir_ +
+                                                 "/bin\n"
+                                                 "DataDir /usr/share/cups\n"
+                                                 "RequestRoot " +
+                                                 dir_ +
+                                                 "/spool\n"
+                                                 "TempDir " +
+                                                 dir_ +
+                                                 "/spool/tmp\n"
+                                                 "CacheDir " +
+                                                 dir_ +
+                                                 "/cache\n"
+                                                 "StateDir " +
+                                                 dir_ +
+                                                 "/state\n"
+                                                 "ServerKeychain " +
+                                                 dir_ +
+                                                 "/etc/ssl\n"
+                                                 "Printcap " +
+                                                 dir_ +
+                                                 "/state/printcap\n"
+                                                 "ErrorLog " +
+                                                 dir_ +
+                                                 "/log/error_log\n"
+                                                 "AccessLog " +
+                                                 dir_ +
+                                                 "/log/access_log\n"
+                                                 "PageLog " +
+                                                 dir_ +
+                                                 "/log/page_log\n"
+                                                 "SystemGroup root\n"
+                                                 "FileDevice No\n");
     // Everyone who reaches the socket may do anything: the folder is the
     // test's own and root's alone.
-    writeFile(dir_ + "/etc/cupsd.conf",
-              "Listen " + socket_ + "\n"
-              "LogLevel warn\n"
-              "Browsing No\n"
-              "BrowseLocalProtocols none\n"
-              "WebInterface No\n"
-              "DefaultAuthType None\n"
-              "ErrorPolicy abort-job\n"
-              "<Location />\n"
-              "  Order allow,deny\n"
-              "  Allow all\n"
-              "</Location>\n"
-              "<Policy default>\n"
-              "  JobPrivateAccess all\n"
-              "  JobPrivateValues none\n"
-              "  SubscriptionPrivateAccess all\n"
-              "  SubscriptionPrivateValues none\n"
-              "  <Limit All>\n"
-              "    Order deny,allow\n"
-              "  </Limit>\n"
-              "</Policy>\n");
+    writeFile(dir_ + "/etc/cupsd.conf", "Listen " + socket_ +
+                                            "\n"
+                                            "LogLevel warn\n"
+                                            "Browsing No\n"
+                                            "BrowseLocalProtocols none\n"
+                                            "WebInterface No\n"
+                                            "DefaultAuthType None\n"
+                                            "ErrorPolicy abort-job\n"
+                                            "<Location />\n"
+                                            "  Order allow,deny\n"
+                                            "  Allow all\n"
+                                            "</Location>\n"
+                                            "<Policy default>\n"
+                                            "  JobPrivateAccess all\n"
+                                            "  JobPrivateValues none\n"
+                                            "  SubscriptionPrivateAccess all\n"
+                                            "  SubscriptionPrivateValues none\n"
+                                            "  <Limit All>\n"
+                                            "    Order deny,allow\n"
+                                            "  </Limit>\n"
+                                            "</Policy>\n");
 }
 
 void CupsScheduler::waitUntilAnswering() {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!connects(socket_)) {
-        if (!cupsd_->running())
-            throw std::runtime_error("cupsd ended as it started: " + cupsd_->err() + log());
+        if (!cupsd_->running()) throw std::runtime_error("cupsd ended as it started: " + cupsd_->err() + log());
         if (std::chrono::steady_clock::now() >= until)
             throw std::runtime_error("cupsd did not listen on " + socket_ + " within 20 s: " + log());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -66,8 +66,8 @@ private:
     void shutDown();  // cupsd ended, CUPS_SERVER as it was, the folder gone
     void waitUntilAnswering();
 
-    std::string dir_;     // everything of this scheduler lives here
-    std::string socket_;  // where it listens
+    std::string dir_;                          // everything of this scheduler lives here
+    std::string socket_;                       // where it listens
     std::optional<std::string> serverBefore_;  // CUPS_SERVER as it was
     std::unique_ptr<ChildProgram> cupsd_;
 };

@@ -18,16 +18,16 @@ namespace draftpen::test {
 // any one of them fail, or to run out of space.
 class FaultyFileSystem : public PosixFileSystem {
 public:
-    std::vector<std::string> calls;        // the calls made, by name, in order
-    std::optional<std::size_t> failCall;   // the call (counted from 1) that fails
-    std::optional<std::string> failOn;     // every call of this name fails
-    int error = EIO;                       // errno of the failing call
-    std::optional<std::size_t> spaceLeft;  // bytes the writes may still take
+    std::vector<std::string> calls;                  // the calls made, by name, in order
+    std::optional<std::size_t> failCall;             // the call (counted from 1) that fails
+    std::optional<std::string> failOn;               // every call of this name fails
+    int error = EIO;                                 // errno of the failing call
+    std::optional<std::size_t> spaceLeft;            // bytes the writes may still take
     std::function<void(const std::string&)> onCall;  // told each call's name before it is made
     // The first call of this name is interrupted by a signal: it fails with
     // EINTR, once, having done nothing.
     std::optional<std::string> interruptFirst;
-    std::string written;                   // every byte the writes took, in order
+    std::string written;  // every byte the writes took, in order
     // The time spent in waits that ran to their end with nothing ready.
     std::chrono::milliseconds waitedOut{0};
 

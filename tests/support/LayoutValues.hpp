@@ -7,8 +7,8 @@
 namespace draftpen::test {
 
 // The 28 default numbers in file order.
-inline const std::vector<float> defaultValues = {10, 2, 99, 0, 10, 4, 54, 0, 112, 2, 10, 0, 51, 6,
-                                                 52, 1, 32, 2, 32, 6, 27, 30, 6,  0, 0,   0, 0, 0};
+inline const std::vector<float> defaultValues = {10, 2, 99, 0, 10, 4, 54, 0,  112, 2, 10, 0, 51, 6,
+                                                 52, 1, 32, 2, 32, 6, 27, 30, 6,   0, 0,  0, 0,  0};
 
 // A layout's 28 numbers in file order.
 inline std::vector<float> valuesOf(const PrinterLayout& layout) {

@@ -38,7 +38,7 @@ std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds 
     for (char c : b) {
         if (failAfter && bytes.size() >= *failAfter) {
             if (taken > 0) return taken;  // the failure shows on the next byte
-            open = false;  // as a port that fails closes its file
+            open = false;                 // as a port that fails closes its file
             throw PlatformError("printer out of paper");
         }
         if (stallAfter && bytes.size() >= *stallAfter && !(stallEnds && clock_ >= *stallEnds)) break;

@@ -43,13 +43,13 @@ public:
     explicit CapturedPrinter(std::chrono::milliseconds& clock) : clock_(clock) {}
     std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     void flush() override;
-    std::string bytes;                       // everything the printer took
+    std::string bytes;  // everything the printer took
     int flushes = 0;
-    bool open = false;                       // a job begun and not yet let go, as a port's open file
-    std::optional<std::size_t> failAfter;    // fail once this many bytes are in
-    std::optional<std::size_t> stallAfter;   // take nothing once this many bytes are in
+    bool open = false;                                   // a job begun and not yet let go, as a port's open file
+    std::optional<std::size_t> failAfter;                // fail once this many bytes are in
+    std::optional<std::size_t> stallAfter;               // take nothing once this many bytes are in
     std::optional<std::chrono::milliseconds> stallEnds;  // the clock at which it takes bytes again
-    std::chrono::milliseconds waited{0};     // time spent waiting on a stalled printer
+    std::chrono::milliseconds waited{0};                 // time spent waiting on a stalled printer
 
 private:
     std::chrono::milliseconds& clock_;
@@ -78,7 +78,7 @@ public:
     bool scriptDone() const { return script_.empty(); }
 
     int beeps = 0;
-    std::chrono::milliseconds clock{0};  // runs only when a test or a stalled printer moves it
+    std::chrono::milliseconds clock{0};   // runs only when a test or a stalled printer moves it
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
     // The files the program finds on its disk.
@@ -108,10 +108,9 @@ private:
 };
 
 // Named keys for scripts.
-inline const Key up = Key::extended(72), down = Key::extended(80), left = Key::extended(75),
-                 right = Key::extended(77), pgUp = Key::extended(73), pgDn = Key::extended(81),
-                 home = Key::extended(71), end = Key::extended(79), ins = Key::extended(82),
-                 del = Key::extended(83), f1 = Key::extended(59), f10 = Key::extended(68),
+inline const Key up = Key::extended(72), down = Key::extended(80), left = Key::extended(75), right = Key::extended(77),
+                 pgUp = Key::extended(73), pgDn = Key::extended(81), home = Key::extended(71), end = Key::extended(79),
+                 ins = Key::extended(82), del = Key::extended(83), f1 = Key::extended(59), f10 = Key::extended(68),
                  enter = Key::character(13), esc = Key::character(27), backspace = Key::character(8),
                  tab = Key::character(9);
 

@@ -21,9 +21,9 @@ namespace draftpen::test {
 // with ENOSYS.
 class MemoryFiles : public FileSystem {
 public:
-    std::map<std::string, std::string> files;   // name -> bytes
-    std::optional<std::size_t> spaceLeft;       // bytes the writes may still take
-    std::map<std::string, int> failing;         // every call of this name fails with that errno
+    std::map<std::string, std::string> files;  // name -> bytes
+    std::optional<std::size_t> spaceLeft;      // bytes the writes may still take
+    std::map<std::string, int> failing;        // every call of this name fails with that errno
 
     int open(const std::string& path, int flags, mode_t mode) override;
     ssize_t write(int fd, const void* buf, std::size_t count) override;
@@ -61,21 +61,21 @@ private:
 
 // How a print command behaves.
 struct FakeCommand {
-    int status = 0;                        // it exits with this status,
-    int signal = 0;                        // or is ended by this signal,
-    std::chrono::milliseconds takes{10};   // this long after the end of its input
-    bool hangs = false;                    // never exits by itself
-    bool ignoresTerm = false;              // only KILL ends it
-    bool orphanIgnoresTerm = false;        // it dies on TERM, one of its group lives on until KILL
-    bool reads = true;                     // reads its input; else the pipe fills
-    std::size_t room = 65536;              // what its input pipe holds
+    int status = 0;                       // it exits with this status,
+    int signal = 0;                       // or is ended by this signal,
+    std::chrono::milliseconds takes{10};  // this long after the end of its input
+    bool hangs = false;                   // never exits by itself
+    bool ignoresTerm = false;             // only KILL ends it
+    bool orphanIgnoresTerm = false;       // it dies on TERM, one of its group lives on until KILL
+    bool reads = true;                    // reads its input; else the pipe fills
+    std::size_t room = 65536;             // what its input pipe holds
 };
 
 // One print command as it ran.
 struct CommandRun {
     std::string command;
     FakeCommand behaviour;
-    std::string input;  // what it was given
+    std::string input;                                                 // what it was given
     std::chrono::milliseconds started{}, inputClosed{-1}, exited{-1};  // since the start of the run
     std::vector<std::string> signals;  // "TERM 300000", "KILL 303000": what its group got, when
     bool inputOpen = true, ended = false, reaped = false, orphanLives = false;

@@ -39,7 +39,8 @@ inline std::string unescapeXml(std::string text) {
     const std::pair<const char*, const char*> entities[] = {
         {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
     for (const auto& [from, to] : entities) {
-        for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, std::string(from).size(), to);
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+            text.replace(at, std::string(from).size(), to);
     }
     return text;
 }
@@ -61,8 +62,8 @@ inline PdfText pdfText(const std::string& pdfPath) {
             const std::size_t text = xml.find('>', at) + 1;
             const std::size_t close = xml.find("</word>", text);
             result.words.push_back({static_cast<int>(result.pageSizes.size()), attribute(xml, at, "xMin"),
-                                    attribute(xml, at, "yMin"), attribute(xml, at, "xMax"),
-                                    attribute(xml, at, "yMax"), unescapeXml(xml.substr(text, close - text))});
+                                    attribute(xml, at, "yMin"), attribute(xml, at, "xMax"), attribute(xml, at, "yMax"),
+                                    unescapeXml(xml.substr(text, close - text))});
         }
     }
     return result;

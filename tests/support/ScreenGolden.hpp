@@ -19,7 +19,8 @@ inline ::testing::AssertionResult screenIs(const TextScreen& screen, const std::
     std::string differences;
     for (int r = 1; r <= TextScreen::rows; ++r) {
         std::string want = static_cast<std::size_t>(r) <= golden.size() ? golden[static_cast<std::size_t>(r - 1)] : "";
-        if (want.size() > static_cast<std::size_t>(TextScreen::cols)) return ::testing::AssertionFailure() << "row " << r << " is over 80 cells";
+        if (want.size() > static_cast<std::size_t>(TextScreen::cols))
+            return ::testing::AssertionFailure() << "row " << r << " is over 80 cells";
         want.resize(TextScreen::cols, ' ');
         const std::string got = screen.rowText(r);
         if (got != want) differences += "row " + std::to_string(r) + ":\n  got  [" + got + "]\n  want [" + want + "]\n";

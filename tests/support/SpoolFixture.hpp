@@ -30,8 +30,10 @@ inline void sendWhole(PrinterPort& port, std::string_view bytes) {
     for (int idle = 0; !bytes.empty();) {
         const std::size_t n = port.send(bytes, std::chrono::milliseconds(100));
         bytes.remove_prefix(n);
-        if (n > 0) idle = 0;
-        else if (++idle > 100) throw PlatformError("the spooler took nothing for 10 seconds");
+        if (n > 0)
+            idle = 0;
+        else if (++idle > 100)
+            throw PlatformError("the spooler took nothing for 10 seconds");
     }
 }
 

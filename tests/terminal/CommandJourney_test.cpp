@@ -37,7 +37,8 @@ TEST_F(CommandJourney, AltKeysStartNoCommand) {
 TEST_F(CommandJourney, EditBeginningBalanceAndZeroOut) {
     press(' ');
     editRecord("CITY WATER DEPT", "ACCT 2231", "40.25", "12.5");
-    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 CITY WATER DEPT               ACCT 2231              40.25    12.50    27.75");
+    EXPECT_EQ(rowShown(3).substr(0, 79),
+              " 1 CITY WATER DEPT               ACCT 2231              40.25    12.50    27.75");
     // The last row of the window, in insert mode.
     for (int i = 0; i < 17; ++i) send(down);
     press('E');
@@ -78,7 +79,8 @@ TEST_F(CommandJourney, SaveQuitStartAgainAndRetrieve) {
     press('r');
     EXPECT_EQ(rowShown(1).substr(0, 12), "HOME    .REG");
     line("HOME.REG");
-    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 SMITH, JOHN                   RENT                  500.00   450.50    49.50");
+    EXPECT_EQ(rowShown(3).substr(0, 79),
+              " 1 SMITH, JOHN                   RENT                  500.00   450.50    49.50");
     EXPECT_EQ(rowShown(22).substr(0, 49), "Beg Bank Bal    1000.00   End Bank Bal     549.50");
     quit();
 }
@@ -157,12 +159,15 @@ TEST_F(CommandJourney, TheMenuCoversALongDeclinedAnswer) {
 TEST_F(CommandJourney, FileNamesOutsideAsciiAreTheLocalesOwn) {
     // The journey's locale is C.UTF-8: names on disk are UTF-8.
     pane.reset();
-    dir.write("n\xC3\xA9" "e.REG", "made in the shell");  // née.REG
+    dir.write(
+        "n\xC3\xA9"
+        "e.REG",
+        "made in the shell");  // née.REG
     restart();
     press(' ');
     editRecord("CAFE", "", "", "12");
     press('s');
-    line("caf\x82.REG");  // typed: café.REG
+    line("caf\x82.REG");                                                         // typed: café.REG
     EXPECT_EQ(dir.read("caf\xC3\xA9.REG").value_or("").substr(0, 5), "\"CAFE");  // the file is café.REG
     EXPECT_FALSE(dir.read("caf\x82.REG").has_value());
     press('z');
@@ -170,11 +175,16 @@ TEST_F(CommandJourney, FileNamesOutsideAsciiAreTheLocalesOwn) {
     press('r');
     const ShownScreen listing = pane->capture();
     EXPECT_TRUE(listing.contains("caf\x82    .REG")) << listing.picture();
-    EXPECT_TRUE(listing.contains("n\x82" "e     .REG")) << listing.picture();
+    EXPECT_TRUE(
+        listing.contains("n\x82"
+                         "e     .REG"))
+        << listing.picture();
     line("caf\x82.REG");  // typed as shown
     EXPECT_EQ(rowShown(3).substr(0, 7), " 1 CAFE");
     press('r');
-    line("n\x82" "e.REG");  // found: its first item is read before the beep
+    line(
+        "n\x82"
+        "e.REG");  // found: its first item is read before the beep
     EXPECT_EQ(rowShown(3).substr(0, 20), " 1 made in the shell");
     quit();
 }
@@ -219,8 +229,8 @@ TEST_F(CommandJourney, ListStopsAtEscape) {
     EXPECT_EQ(printed.substr(0, heading.size()), heading);
     const std::string records = printed.substr(std::min(heading.size(), printed.size()));
     EXPECT_EQ(records.size() % 81, 0u) << "whole record lines only";
-    EXPECT_GT(records.size() / 81, 0u);   // some records went out before ESC was read
-    EXPECT_LT(records.size() / 81, 72u);  // and not all of them
+    EXPECT_GT(records.size() / 81, 0u);                          // some records went out before ESC was read
+    EXPECT_LT(records.size() / 81, 72u);                         // and not all of them
     EXPECT_EQ(printed.find("Beg Bank Bal"), std::string::npos);  // nor the totals
     EXPECT_EQ(after.rowText(3).substr(0, 2), " 1");
     quit();  // the program still takes keys
@@ -264,7 +274,8 @@ protected:
                   [](const ShownScreen& s) { return s.rowText(25).substr(0, 29) == "Press ESC to stop printing..."; });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         int queued = 0;
-        while (std::chrono::steady_clock::now() < deadline && (::ioctl(reader, FIONREAD, &queued) != 0 || queued <= 4096 - 81))
+        while (std::chrono::steady_clock::now() < deadline &&
+               (::ioctl(reader, FIONREAD, &queued) != 0 || queued <= 4096 - 81))
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_GT(queued, 4096 - 81) << "the listing never filled the pipe";
         full = queued;
@@ -297,8 +308,8 @@ TEST_F(StalledPrinterJourney, TenSecondsWithoutAByteTakenIsAPrinterFailure) {
     pane->pipeOutputTo(log);
     listIntoTheFullPipe();
     const auto t0 = std::chrono::steady_clock::now();
-    auto [back, shown] = pane->waitFor(
-        [](const ShownScreen& s) { return s.rowText(25).substr(0, 7) == "E)dit  "; }, std::chrono::seconds(15));
+    auto [back, shown] = pane->waitFor([](const ShownScreen& s) { return s.rowText(25).substr(0, 7) == "E)dit  "; },
+                                       std::chrono::seconds(15));
     const auto took = std::chrono::steady_clock::now() - t0;
     ASSERT_TRUE(back) << shown.picture();
     EXPECT_GE(took, std::chrono::milliseconds(9500));

@@ -10,7 +10,7 @@
 namespace draftpen::terminal {
 
 ModelRun replay(const std::vector<std::optional<Key>>& keys,
-               const std::vector<std::pair<std::string, std::string>>& files) {
+                const std::vector<std::pair<std::string, std::string>>& files) {
     // On the real disk: names and file sizes are the disk's to judge.
     test::RealDiskPlatform platform;
     for (const auto& [name, bytes] : files) platform.dir().write(name, bytes);
@@ -73,9 +73,7 @@ void TerminalJourney::restart() {
     start();
 }
 
-void TerminalJourney::seedFile(const std::string& name, const std::string& bytes) {
-    files_.emplace_back(name, bytes);
-}
+void TerminalJourney::seedFile(const std::string& name, const std::string& bytes) { files_.emplace_back(name, bytes); }
 
 void TerminalJourney::send(const Key& k) {
     script_.push_back(k);

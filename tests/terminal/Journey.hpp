@@ -25,7 +25,8 @@ struct ModelRun {
 // Replays keys on a fresh memory platform from start-up on, with the
 // journey's seeded files in its directory.
 // A nothing in the keys marks where the journey saw the program settled.
-ModelRun replay(const std::vector<std::optional<Key>>& keys, const std::vector<std::pair<std::string, std::string>>& files);
+ModelRun replay(const std::vector<std::optional<Key>>& keys,
+                const std::vector<std::pair<std::string, std::string>>& files);
 
 // The real program in an 80x25 tmux pane, driven key by key beside the same
 // program on the memory platform: after each key the pane must show what
@@ -105,14 +106,14 @@ protected:
     test::CharacterLocale locale{"C.UTF-8"};
     bool startOnSetUp = true;
     std::vector<std::string> environment;  // extra NAME=value for the program, set before start()
-    std::string term;  // TERM in the pane; tmux's own when empty
+    std::string term;                      // TERM in the pane; tmux's own when empty
     std::vector<std::string> unset;        // names taken out of its environment
-    bool jobControlShell = false;  // the program runs as a job of an interactive shell
+    bool jobControlShell = false;          // the program runs as a job of an interactive shell
     test::ScratchDir dir;
     std::unique_ptr<TmuxPane> pane;
 
 private:
-    bool cursorHides_ = true;  // the pane's terminal type can hide the cursor
+    bool cursorHides_ = true;                 // the pane's terminal type can hide the cursor
     std::vector<std::optional<Key>> script_;  // keys, and nothing where the program had settled
     std::vector<std::pair<std::string, std::string>> files_;
 };

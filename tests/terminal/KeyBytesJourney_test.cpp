@@ -28,11 +28,21 @@ struct Sequence {
 // their bytes may be typed. Shift-F4 would start S)ave if its final byte
 // were taken for a letter.
 const std::vector<Sequence> inertKeys = {
-    {"\x1b[1~", home},                {"\x1b[4~", end},         {"\x1b[1;5D", Key::extended(115)},
-    {"\x1b[15;2~", Key::extended(88)}, {"\x1b[7~", home},        {"\x1b[8~", end},
-    {"\x1b[H", home},                 {"\x1b[F", end},          {"\x1bOH", home},
-    {"\x1bOF", end},                  {"\x1b[1;5C", Key::extended(116)}, {"\x1b[1;2S", Key::extended(87)},
-    {"\x1b[[A", f1},                  {"\x1b[200~", std::nullopt}, {"\x1b[99;7~", std::nullopt},
+    {"\x1b[1~", home},
+    {"\x1b[4~", end},
+    {"\x1b[1;5D", Key::extended(115)},
+    {"\x1b[15;2~", Key::extended(88)},
+    {"\x1b[7~", home},
+    {"\x1b[8~", end},
+    {"\x1b[H", home},
+    {"\x1b[F", end},
+    {"\x1bOH", home},
+    {"\x1bOF", end},
+    {"\x1b[1;5C", Key::extended(116)},
+    {"\x1b[1;2S", Key::extended(87)},
+    {"\x1b[[A", f1},
+    {"\x1b[200~", std::nullopt},
+    {"\x1b[99;7~", std::nullopt},
 };
 
 class KeyBytesJourney : public TerminalJourney, public ::testing::WithParamInterface<const char*> {
@@ -58,7 +68,8 @@ TEST_P(KeyBytesJourney, KeysTheEntryDoesNotListLeaveFieldsAndAnswersAsTheyWere) 
     type("7");
     press(enter);
     press(enter);
-    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 ACME                          RENT                   57.00     0.00    57.00");
+    EXPECT_EQ(rowShown(3).substr(0, 79),
+              " 1 ACME                          RENT                   57.00     0.00    57.00");
     press('s');
     type("AB");
     sendAll(inertKeys);
@@ -131,8 +142,9 @@ TEST_P(BadByteJourney, IsDroppedAndTheNextKeyReadsAsItself) {
     expectExitedRestored(0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, BadByteJourney, ::testing::Values("C.UTF-8", "C"),
-                         [](const auto& info) { return std::string(info.param[0] == 'C' && info.param[1] == '.' ? "Utf8" : "C"); });
+INSTANTIATE_TEST_SUITE_P(Locales, BadByteJourney, ::testing::Values("C.UTF-8", "C"), [](const auto& info) {
+    return std::string(info.param[0] == 'C' && info.param[1] == '.' ? "Utf8" : "C");
+});
 
 }  // namespace
 }  // namespace draftpen::terminal

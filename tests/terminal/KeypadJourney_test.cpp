@@ -15,8 +15,10 @@ protected:
     // Each tmux keypad key with the character it types.
     void keypad(std::string_view keys) {
         for (char c : keys) {
-            if (c == '\r') sendAs("KPEnter", enter);
-            else sendAs(std::string("KP") + c, Key::character(static_cast<unsigned char>(c)));
+            if (c == '\r')
+                sendAs("KPEnter", enter);
+            else
+                sendAs(std::string("KP") + c, Key::character(static_cast<unsigned char>(c)));
         }
         expectModelScreen();
     }
@@ -32,7 +34,8 @@ TEST_F(KeypadJourney, AmountsTypedAndFieldsEndedOnTheKeypad) {
     keypad("\r");
     keypad("1234.5\r");
     keypad("0.25\r");
-    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 KEYPAD                                             1234.50     0.25  1234.25");
+    EXPECT_EQ(rowShown(3).substr(0, 79),
+              " 1 KEYPAD                                             1234.50     0.25  1234.25");
     press('b');
     keypad("99/3*2+1-7\r");  // the other keypad characters type themselves too: 99, then the rest is not a number
     EXPECT_EQ(rowShown(22).substr(0, 23), "Beg Bank Bal      99.00");

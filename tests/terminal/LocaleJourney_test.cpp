@@ -32,7 +32,8 @@ TEST_F(LocaleJourney, AmountsWithDecimalsUnderADecimalCommaLocale) {
     line("RENT");
     line("125.5");
     line("100.25");
-    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 ACME                          RENT                  125.50   100.25    25.25");
+    EXPECT_EQ(rowShown(3).substr(0, 79),
+              " 1 ACME                          RENT                  125.50   100.25    25.25");
     press('b');
     line("1000.75");
     EXPECT_EQ(rowShown(22).substr(0, 49), "Beg Bank Bal    1000.75   End Bank Bal     900.50");
@@ -40,7 +41,8 @@ TEST_F(LocaleJourney, AmountsWithDecimalsUnderADecimalCommaLocale) {
     line("COMMA.REG");
     const std::optional<std::string> saved = dir.read("COMMA.REG");
     ASSERT_TRUE(saved.has_value());
-    const std::string firstLine = "\"ACME" + std::string(24, ' ') + "\",\"RENT" + std::string(15, ' ') + "\",125.5,100.25\r\n";
+    const std::string firstLine =
+        "\"ACME" + std::string(24, ' ') + "\",\"RENT" + std::string(15, ' ') + "\",125.5,100.25\r\n";
     EXPECT_EQ(saved->substr(0, firstLine.size()), firstLine);
     EXPECT_NE(saved->find("\r\n1000.75\r\n\x1A"), std::string::npos);
     EXPECT_EQ(saved->size(), 896u);
@@ -62,7 +64,8 @@ TEST_F(LocaleJourney, AmountsWithDecimalsUnderADecimalCommaLocale) {
     line("Y");
     press('r');
     line("COMMA.REG");
-    EXPECT_EQ(rowShown(3).substr(0, 79), " 1 ACME                          RENT                  125.50   100.25    25.25");
+    EXPECT_EQ(rowShown(3).substr(0, 79),
+              " 1 ACME                          RENT                  125.50   100.25    25.25");
     EXPECT_EQ(rowShown(22).substr(0, 49), "Beg Bank Bal    1000.75   End Bank Bal     900.50");
     quit();
 }

@@ -30,7 +30,8 @@ TEST_F(StartUpJourney, TitleScreenThenRegisterScreen) {
     const ShownScreen reg = pane->capture();
     EXPECT_EQ(reg.rowText(1), pad80("R# Pay To                        For/Reference       $ Due    $ Paid   $ Bal"));
     EXPECT_EQ(reg.rowText(3), pad80(" 1" + std::string(51, ' ') + "    0.00     0.00     0.00"));
-    EXPECT_EQ(reg.rowText(22), pad80("Beg Bank Bal       0.00   End Bank Bal       0.00        0.00     0.00     0.00"));
+    EXPECT_EQ(reg.rowText(22),
+              pad80("Beg Bank Bal       0.00   End Bank Bal       0.00        0.00     0.00     0.00"));
     EXPECT_EQ(reg.rowText(25), pad80("E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit"));
     // Only the highlighted record number is in reverse video.
     EXPECT_EQ(reg.at(3, 1).fg, 0);
@@ -70,8 +71,7 @@ TEST_F(StartUpJourney, QuitAnsweredNThenY) {
     press(' ');
     press(down);
     press('q');
-    EXPECT_EQ(pane->capture().rowText(25),
-              pad80("Remember to SAVE your work. Are you ready to QUIT? (Y/N): "));
+    EXPECT_EQ(pane->capture().rowText(25), pad80("Remember to SAVE your work. Are you ready to QUIT? (Y/N): "));
     line("N");
     EXPECT_EQ(pane->capture().rowText(25).substr(0, 7), "E)dit  ");
     press('Q');

@@ -55,7 +55,8 @@ protected:
 };
 
 TEST_P(UnusableTerminalJourney, OneLineSaysWhatIsNeededAndTheProgramEnds) {
-    const ShownScreen s = waitUntil("the program ends", [](const ShownScreen& s) { return s.contains("[draftpen exited"); });
+    const ShownScreen s =
+        waitUntil("the program ends", [](const ShownScreen& s) { return s.contains("[draftpen exited"); });
     // The line wraps in the 80-column pane: read the rows as one text.
     std::string shown;
     int lines = 0;
@@ -76,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
     Types, UnusableTerminalJourney,
     ::testing::Values(UnusableCase{"unset", {}, {"TERM"}, "TERM is not set"},
                       UnusableCase{"dumb", {"TERM=dumb"}, {}, "the terminal type \"dumb\" cannot place the cursor"},
-                      UnusableCase{"unknown", {"TERM=no-such-terminal"}, {},
+                      UnusableCase{"unknown",
+                                   {"TERM=no-such-terminal"},
+                                   {},
                                    "no description of the terminal type \"no-such-terminal\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -28,8 +28,10 @@ namespace {
 std::string shellQuoted(const std::string& s) {
     std::string out = "'";
     for (char c : s) {
-        if (c == '\'') out += "'\\''";
-        else out.push_back(c);
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out.push_back(c);
     }
     return out + "'";
 }
@@ -63,20 +65,33 @@ void applySgr(const std::string& params, Pen& pen) {
     if (p.empty()) p.push_back(0);
     for (std::size_t i = 0; i < p.size(); ++i) {
         const int v = p[i];
-        if (v == 0) pen = Pen{};
-        else if (v == 1) pen.bold = true;
-        else if (v == 22) pen.bold = false;
-        else if (v == 7) pen.reverse = true;
-        else if (v == 27) pen.reverse = false;
-        else if (v >= 30 && v <= 37) pen.fg = pcColor[static_cast<std::size_t>(v - 30)];
-        else if (v == 39) pen.fg = 7;
-        else if (v >= 40 && v <= 47) pen.bg = pcColor[static_cast<std::size_t>(v - 40)];
-        else if (v == 49) pen.bg = 0;
-        else if (v >= 90 && v <= 97) pen.fg = pcColor[static_cast<std::size_t>(v - 90)] + 8;
-        else if (v >= 100 && v <= 107) pen.bg = pcColor[static_cast<std::size_t>(v - 100)] + 8;
+        if (v == 0)
+            pen = Pen{};
+        else if (v == 1)
+            pen.bold = true;
+        else if (v == 22)
+            pen.bold = false;
+        else if (v == 7)
+            pen.reverse = true;
+        else if (v == 27)
+            pen.reverse = false;
+        else if (v >= 30 && v <= 37)
+            pen.fg = pcColor[static_cast<std::size_t>(v - 30)];
+        else if (v == 39)
+            pen.fg = 7;
+        else if (v >= 40 && v <= 47)
+            pen.bg = pcColor[static_cast<std::size_t>(v - 40)];
+        else if (v == 49)
+            pen.bg = 0;
+        else if (v >= 90 && v <= 97)
+            pen.fg = pcColor[static_cast<std::size_t>(v - 90)] + 8;
+        else if (v >= 100 && v <= 107)
+            pen.bg = pcColor[static_cast<std::size_t>(v - 100)] + 8;
         else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
             const int n = p[i + 2];
-            const int c = n < 8 ? pcColor[static_cast<std::size_t>(n)] : n < 16 ? pcColor[static_cast<std::size_t>(n - 8)] + 8 : -1;
+            const int c = n < 8    ? pcColor[static_cast<std::size_t>(n)]
+                          : n < 16 ? pcColor[static_cast<std::size_t>(n - 8)] + 8
+                                   : -1;
             (v == 38 ? pen.fg : pen.bg) = c;
             i += 2;
         }
@@ -256,8 +271,8 @@ std::optional<std::string> differences(const ShownScreen& shown, const TextScree
         ++count;
     } else if (expected.cursorShown() &&
                (shown.cursorRow != expected.cursorRow() || shown.cursorCol != expected.cursorCol())) {
-        out << "cursor at " << shown.cursorRow << "," << shown.cursorCol << ", want " << expected.cursorRow()
-            << "," << expected.cursorCol() << "\n";
+        out << "cursor at " << shown.cursorRow << "," << shown.cursorCol << ", want " << expected.cursorRow() << ","
+            << expected.cursorCol() << "\n";
         ++count;
     }
     if (count == 0) return std::nullopt;
@@ -273,10 +288,10 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
     configDir_ = makeTempDir();
     // The status line off before the session exists, so the pane is the
     // whole window from its first moment.
-    std::ofstream(configDir_ + "/tmux.conf") << "set -g status off\n"
-                                             << "set -g default-size " << options_.width << "x"
-                                             << options_.height << "\n"
-                                             << "set -g history-limit 100\n";
+    std::ofstream(configDir_ + "/tmux.conf")
+        << "set -g status off\n"
+        << "set -g default-size " << options_.width << "x" << options_.height << "\n"
+        << "set -g history-limit 100\n";
     const bool keepTerm = std::find(options_.unset.begin(), options_.unset.end(), "TERM") == options_.unset.end();
     const std::string termSetting = "TERM=" + (options_.term.empty() ? paneTerm() : options_.term);
     std::string script;
@@ -301,14 +316,14 @@ TmuxPane::TmuxPane(Options options) : options_(std::move(options)) {
         env += "LANG=C.UTF-8 LC_ALL=C.UTF-8";
         for (const std::string& e : options_.environment) env.append(" ").append(shellQuoted(e));
         script = "cd " + shellQuoted(options_.directory) + " || exit 1; " +
-                 (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") +
-                 "before=$(stty -g); env " + env + " " + shellQuoted(options_.binary) +
+                 (options_.holdUntilRelease ? "stty -echo; read go; stty echo; " : "") + "before=$(stty -g); env " +
+                 env + " " + shellQuoted(options_.binary) +
                  "; rc=$?; after=$(stty -g); "
                  "if [ \"$before\" = \"$after\" ]; then t=same; else t=changed; fi; "
                  "printf '[draftpen exited %d, tty %s]\\n' $rc $t; exec sleep 3600";
     }
-    run({"-f", configDir_ + "/tmux.conf", "new-session", "-d", "-s", "journey", "-x",
-         std::to_string(options_.width), "-y", std::to_string(options_.height), "sh -c " + shellQuoted(script)});
+    run({"-f", configDir_ + "/tmux.conf", "new-session", "-d", "-s", "journey", "-x", std::to_string(options_.width),
+         "-y", std::to_string(options_.height), "sh -c " + shellQuoted(script)});
     panePid_ = static_cast<pid_t>(std::stol(run({"display", "-p", "-t", "journey", "#{pane_pid}"})));
 }
 
@@ -465,11 +480,21 @@ std::optional<std::string> tmuxKeyName(int keyCode) {
         const char* name;
     };
     static constexpr std::array names{
-        Name{keycode::Up, "Up"},       Name{keycode::Down, "Down"},   Name{keycode::PgUp, "PPage"},
-        Name{keycode::PgDn, "NPage"},  Name{keycode::Left, "Left"},   Name{keycode::Right, "Right"},
-        Name{keycode::Ins, "IC"},      Name{keycode::Del, "DC"},      Name{-scan::Home, "Home"},
-        Name{-scan::End, "End"},       Name{keycode::Enter, "Enter"}, Name{keycode::Esc, "Escape"},
-        Name{keycode::Backspace, "BSpace"}, Name{9, "Tab"},           Name{-scan::F1, "F1"},
+        Name{keycode::Up, "Up"},
+        Name{keycode::Down, "Down"},
+        Name{keycode::PgUp, "PPage"},
+        Name{keycode::PgDn, "NPage"},
+        Name{keycode::Left, "Left"},
+        Name{keycode::Right, "Right"},
+        Name{keycode::Ins, "IC"},
+        Name{keycode::Del, "DC"},
+        Name{-scan::Home, "Home"},
+        Name{-scan::End, "End"},
+        Name{keycode::Enter, "Enter"},
+        Name{keycode::Esc, "Escape"},
+        Name{keycode::Backspace, "BSpace"},
+        Name{9, "Tab"},
+        Name{-scan::F1, "F1"},
         Name{-scan::F10, "F10"},
     };
     for (const Name& n : names)

@@ -74,13 +74,13 @@ bool canHideCursor(const std::string& term);
 class TmuxPane {
 public:
     struct Options {
-        std::string binary;                 // the draftpen to run
-        std::string directory;              // its working directory
+        std::string binary;     // the draftpen to run
+        std::string directory;  // its working directory
         int width = 80;
         int height = 25;
-        bool holdUntilRelease = false;      // wait for release() before starting the program
+        bool holdUntilRelease = false;         // wait for release() before starting the program
         std::vector<std::string> environment;  // extra NAME=value for the program
-        std::string term;                   // TERM for the program; tmux's own when empty
+        std::string term;                      // TERM for the program; tmux's own when empty
         std::vector<std::string> unset;        // names taken out of its environment
         bool jobControlShell = false;          // an interactive bash runs the program
     };

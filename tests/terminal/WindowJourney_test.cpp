@@ -29,9 +29,8 @@ TEST_F(ResizeJourney, TooSmallShowsTheNoticeAndIgnoresKeysUntil80x25Again) {
         // Keys while the screen cannot be seen do nothing.
         pane->sendKeys({"Down"});
         pane->sendKeys({"q"});
-        const ShownScreen small = waitUntil("the notice stays", [&](const ShownScreen& s) {
-            return s.contains("DRAFTPEN needs a window");
-        });
+        const ShownScreen small =
+            waitUntil("the notice stays", [&](const ShownScreen& s) { return s.contains("DRAFTPEN needs a window"); });
         EXPECT_FALSE(small.cursorShown);
         pane->resize(80, 25);
         expectModelScreen();
