@@ -219,8 +219,7 @@ KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSett
 
 bool readsWhole(std::string_view sequence, const KeyByteSettings& settings) {
     if (sequence.size() < 3 || sequence[0] != esc || (sequence[1] != '[' && sequence[1] != 'O')) return false;
-    const KeyBytes k = decodeKeyBytes(sequence, false, settings);
-    return k.kind != KeyBytes::Kind::unfinished && k.length == sequence.size();
+    return decodeKeyBytes(sequence, false, settings).length == sequence.size();
 }
 
 }  // namespace draftpen

@@ -45,9 +45,11 @@ struct KeyBytes {
 // character is dropped. Without `complete` that is `unfinished` instead.
 KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSettings& settings);
 
-// Whether a key string of a terminfo entry is one whole CSI or SS3
-// sequence to decodeKeyBytes, a key or dropped: the backend then reads it
-// here rather than through the entry, so every terminal reads the same.
+// Whether a key string of a terminfo entry is a CSI or SS3 sequence that
+// decodeKeyBytes reads to its end (a key, dropped, or the start of a longer
+// one such as a mouse report): the backend then reads it here rather than
+// through the entry, so every terminal reads the same, and an ESC alone is
+// not held back by the entry's sequences.
 bool readsWhole(std::string_view sequence, const KeyByteSettings& settings);
 
 }  // namespace draftpen

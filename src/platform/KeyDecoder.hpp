@@ -23,8 +23,9 @@ std::optional<Key> decodeAltKey(bool isFunctionKey, unsigned int value);
 std::optional<Key> decodeKeypadKey(bool isFunctionKey, unsigned int value);
 
 // The terminfo names of the keypad's keys. Where a terminal's entry gives
-// one as an ESC O sequence, the backend reads it raw, through
-// decodeKeypadKey, so every terminal's keypad reads the same.
+// one as an ESC O sequence, the backend reads it raw (as every CSI and SS3
+// key of the entry), through decodeKeypadKey, so every terminal's keypad
+// reads the same.
 extern const std::array<const char*, 18> keypadCapabilities;
 
 }  // namespace draftpen

@@ -296,9 +296,10 @@ void Terminal::actOn(bool stop, bool continued) {
         suspend();
     } else if (continued) {
         // Stopped by other means (SIGSTOP, or output while in the
-        // background): the modes and the screen may be anybody's now.
-        reset_prog_mode();
-        redraw();
+        // background): the screen and the modes may be anybody's now, so
+        // the terminal is given up and taken again as after Ctrl-Z.
+        restore();
+        takeBack();
     }
 }
 

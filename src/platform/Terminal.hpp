@@ -49,16 +49,18 @@ private:
     void handOver();
     int attributesFor(int fg, int bg);
 
+    // When the terminal may show something else than was sent.
+    void redraw();
+    void suspend();
+    void takeBack();
+    void actOn(bool stop, bool continued);
+
     // The keyboard (TerminalKeys.cpp).
     void takeKeysRaw();
     std::optional<Key> readKey(bool wait);
     KeyBytes decodePending();
     int readInput(int milliseconds);
     int waitForInput();
-    void actOn(bool stop, bool continued);
-    void suspend();
-    void takeBack();
-    void redraw();
 
     TextScreen screen_;                         // what the program shows; the terminal copies it
     FilePrinterPort printer_;                   // LPT1 in the current directory

@@ -232,6 +232,16 @@ TEST(KeyBytes, SingleByteLocalesReadTheirOwnUpperHalf) {
                 ascii);
 }
 
+// The key strings of a terminfo entry the backend reads itself: CSI and
+// SS3 sequences this reader takes to their end. The rest stay the entry's.
+TEST(KeyBytes, TheEntrysKeysReadHereAreTheSequencesReadToTheirEnd) {
+    const KeyByteSettings settings;
+    for (std::string_view seq : {"\x1b[1~", "\x1b[1;5D", "\x1bOq", "\x1b[[A", "\x1b[<", "\x1b[99~"})
+        EXPECT_TRUE(readsWhole(seq, settings)) << test::visible(seq);
+    for (std::string_view seq : {"\x1b\t", "\x1b" "a", "\x7f", "\x08", "\x1b[1~x", "\x1b[1\r", "\x1bO", ""})
+        EXPECT_FALSE(readsWhole(seq, settings)) << test::visible(seq);
+}
+
 // The keys a stream of bytes reads as, each sequence whole, the rest of
 // each key read afresh; "-" for a byte or sequence that is no key.
 std::string keysIn(std::string_view bytes, const KeyByteSettings& settings) {

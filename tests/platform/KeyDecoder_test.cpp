@@ -145,8 +145,8 @@ TEST(KeyDecoder, EveryKeypadKeyOfXtermsEntryIsInTheTable) {
     del_curterm(cur_term);
 }
 
-// The backend reads itself every key string of the entry that is one whole
-// escape sequence to decodeKeyBytes. For each such key of real entries the
+// The backend reads itself every key string of the entry that is a CSI or
+// SS3 sequence decodeKeyBytes reads to its end. For each such key of real entries the
 // PC key is the one it was before: the keypad table's for the keypad's
 // ESC O sequences, whatever the entry names them, curses' code's for the
 // rest. Where those gave none, it is an extended key or nothing: never a

@@ -84,10 +84,13 @@ TEST_P(StopJourney, ASuspendSignalFromOutsideStopsItTheSameWay) {
     press(down);
     auto pid = pane->programPid();
     ASSERT_TRUE(pid.has_value());
-    ASSERT_EQ(::kill(*pid, SIGTSTP), 0);
-    expectStoppedAtThePrompt();
-    continueInTheForeground();
-    press(down);
+    for (int round = 1; round <= 2; ++round) {  // and again once the terminal was taken back
+        SCOPED_TRACE("stop " + std::to_string(round));
+        ASSERT_EQ(::kill(*pid, SIGTSTP), 0);
+        expectStoppedAtThePrompt();
+        continueInTheForeground();
+        press(down);
+    }
     quit();
 }
 
