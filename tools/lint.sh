@@ -9,5 +9,10 @@ build="${1:-build-lint}"
 files=$(git ls-files '*.cpp' '*.hpp')
 clang-format --dry-run --Werror $files
 cmake -S . -B "$build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDRAFTPEN_TESTS=OFF >/dev/null
-git ls-files 'src/*.cpp' | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet
+log="$build/clang-tidy.log"
+status=0
+git ls-files 'src/*.cpp' | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet >"$log" 2>&1 || status=$?
+# clang-tidy counts the warnings it hid from system headers: not findings.
+grep -v ' warnings\{0,1\} generated\.$' "$log" || true
+[ "$status" -eq 0 ] || { echo "lint: clang-tidy found the above" >&2; exit 1; }
 echo "lint: clang-format and clang-tidy clean"

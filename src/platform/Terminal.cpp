@@ -24,7 +24,7 @@ namespace draftpen {
 namespace {
 
 volatile std::sig_atomic_t active = 0;  // curses is on and the terminal needs restoring
-const char* shapeCap = nullptr;  // the terminal's Ss (DECSCUSR), if any
+const char* shapeCap = nullptr;         // the terminal's Ss (DECSCUSR), if any
 const char* shapeReset = nullptr;
 const char* normalAttributes = nullptr;  // sgr0
 
@@ -57,9 +57,8 @@ bool expandsTo(const char* name, std::string_view want, int a, int b = 0) {
 // without caring where the cursor goes next: only where terminfo says all
 // of that holds.
 bool ansiTerminal() {
-    return has_colors() && COLORS >= 8 && expandsTo("cup", "\x1b[3;4H", 2, 3) &&
-           expandsTo("setaf", "\x1b[31m", 1) && expandsTo("setab", "\x1b[42m", 2) &&
-           (tigetflag("am") <= 0 || tigetflag("xenl") > 0);
+    return has_colors() && COLORS >= 8 && expandsTo("cup", "\x1b[3;4H", 2, 3) && expandsTo("setaf", "\x1b[31m", 1) &&
+           expandsTo("setab", "\x1b[42m", 2) && (tigetflag("am") <= 0 || tigetflag("xenl") > 0);
 }
 
 void sendShape(int shape) {
@@ -81,7 +80,8 @@ void checkTerminalType() {
         throw TerminalUnusable("no description of the terminal type \"" + std::string(term) + "\"" + needed);
     const bool addressable = hasString(tigetstr("cup"));
     del_curterm(cur_term);
-    if (!addressable) throw TerminalUnusable("the terminal type \"" + std::string(term) + "\" cannot place the cursor" + needed);
+    if (!addressable)
+        throw TerminalUnusable("the terminal type \"" + std::string(term) + "\" cannot place the cursor" + needed);
 }
 
 // How the locale's characters come in, and the shell's suspend character
@@ -106,7 +106,8 @@ Terminal::Terminal() {
     checkTerminalType();
     keyBytes_ = keyByteSettings();
     if (!newterm(nullptr, stdout, stdin))
-        throw TerminalUnusable("cannot open the terminal; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25");
+        throw TerminalUnusable(
+            "cannot open the terminal; DRAFTPEN needs a terminal that can place the cursor, at least 80 x 25");
     active = 1;
     raw();
     noecho();
@@ -145,27 +146,32 @@ void Terminal::restore() {
     // Nothing of the register stays on a terminal without an alternate screen.
     wclear(stdscr);
     wrefresh(stdscr);
-    if (shapeReset) writeRaw(shapeReset);
-    else sendShape(0);
+    if (shapeReset)
+        writeRaw(shapeReset);
+    else
+        sendShape(0);
     curs_set(1);
     endwin();
 }
 
 int Terminal::attributesFor(int fg, int bg) {
     int attrs = 0;
-    if (!has_colors()) return bg != 0 ? A_REVERSE : 0;
+    const int reverse = bg != 0 ? static_cast<int>(A_REVERSE) : 0;  // curses' attributes are unsigned
+    if (!has_colors()) return reverse;
     short f = cgaColor[static_cast<std::size_t>(fg & 7)];
     const short b = cgaColor[static_cast<std::size_t>(bg & 7)];
     if (fg & 8) {
-        if (COLORS >= 16) f = static_cast<short>(f + 8);
-        else attrs |= A_BOLD;
+        if (COLORS >= 16)
+            f = static_cast<short>(f + 8);
+        else
+            attrs |= A_BOLD;
     }
     if (f == COLOR_WHITE && b == COLOR_BLACK) return attrs;  // pair 0
     auto key = std::pair{static_cast<int>(f), static_cast<int>(b)};
     auto it = pairs_.find(key);
     if (it == pairs_.end()) {
         const int next = static_cast<int>(pairs_.size()) + 1;
-        if (next >= COLOR_PAIRS) return attrs | (bg != 0 ? A_REVERSE : 0);
+        if (next >= COLOR_PAIRS) return attrs | reverse;
         init_pair(static_cast<short>(next), f, b);
         it = pairs_.emplace(key, next).first;
     }
@@ -223,17 +229,20 @@ void Terminal::presentWithCurses() {
     for (int r = 1; r <= TextScreen::rows; ++r) {
         for (int c = 1; c <= TextScreen::cols; ++c) {
             const Cell& cell = screen_.cell(r, c);
-            wchar_t glyph[2] = {utf8_ ? static_cast<wchar_t>(cp437::toUnicode(cell.ch))
-                                      : static_cast<wchar_t>(cp437::toAscii(cell.ch)),
-                                L'\0'};
+            wchar_t glyph[2] = {
+                utf8_ ? static_cast<wchar_t>(cp437::toUnicode(cell.ch)) : static_cast<wchar_t>(cp437::toAscii(cell.ch)),
+                L'\0'};
             const int attrs = attributesFor(cell.fg, cell.bg);
             cchar_t cc;
-            setcchar(&cc, glyph, static_cast<attr_t>(attrs & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attrs)), nullptr);
+            setcchar(&cc, glyph, static_cast<attr_t>(attrs & ~A_COLOR), static_cast<short>(PAIR_NUMBER(attrs)),
+                     nullptr);
             mvwadd_wch(stdscr, r - 1, c - 1, &cc);
         }
     }
-    if (screen_.cursorShown()) move(screen_.cursorRow() - 1, screen_.cursorCol() - 1);
-    else curs_set(0);
+    if (screen_.cursorShown())
+        move(screen_.cursorRow() - 1, screen_.cursorCol() - 1);
+    else
+        curs_set(0);
     refresh();
     showCursor();
 }
@@ -283,7 +292,7 @@ void Terminal::suspend() {
 
 void Terminal::takeBack() {
     active = 1;
-    visibility_ = 1;  // restore() showed it
+    visibility_ = 1;     // restore() showed it
     jobControl::take();  // the SIGCONT that let it go on is answered here
     // The next refresh puts curses back in program mode; the keypad keys
     // as it had them.

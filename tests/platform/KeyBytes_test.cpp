@@ -238,7 +238,10 @@ TEST(KeyBytes, TheEntrysKeysReadHereAreTheSequencesReadToTheirEnd) {
     const KeyByteSettings settings;
     for (std::string_view seq : {"\x1b[1~", "\x1b[1;5D", "\x1bOq", "\x1b[[A", "\x1b[<", "\x1b[99~"})
         EXPECT_TRUE(readsWhole(seq, settings)) << test::visible(seq);
-    for (std::string_view seq : {"\x1b\t", "\x1b" "a", "\x7f", "\x08", "\x1b[1~x", "\x1b[1\r", "\x1bO", ""})
+    for (std::string_view seq : {"\x1b\t",
+                                 "\x1b"
+                                 "a",
+                                 "\x7f", "\x08", "\x1b[1~x", "\x1b[1\r", "\x1bO", ""})
         EXPECT_FALSE(readsWhole(seq, settings)) << test::visible(seq);
 }
 

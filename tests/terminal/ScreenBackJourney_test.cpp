@@ -38,9 +38,8 @@ protected:
 
     // The shell has the terminal back as the program leaves it on exit.
     void expectStoppedAtThePrompt() {
-        const ShownScreen s = waitUntil("the shell's prompt after the stop", [](const ShownScreen& s) {
-            return s.contains("Stopped") && atShellPrompt(s);
-        });
+        const ShownScreen s = waitUntil("the shell's prompt after the stop",
+                                        [](const ShownScreen& s) { return s.contains("Stopped") && atShellPrompt(s); });
         EXPECT_FALSE(s.alternateScreen) << s.picture();
         EXPECT_TRUE(s.cursorShown) << s.picture();
         EXPECT_FALSE(s.keypadCursorKeys) << s.picture();
