@@ -118,4 +118,12 @@ private:
     std::vector<std::pair<std::string, std::string>> files_;
 };
 
+// A test's name for the TERM it runs under: xterm-256color as xterm_256color.
+inline std::string termName(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name;
+}
+
 }  // namespace draftpen::terminal

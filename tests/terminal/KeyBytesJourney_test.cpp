@@ -11,13 +11,6 @@ namespace {
 
 using namespace test;
 
-std::string termName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
-}
-
 struct Sequence {
     std::string bytes;
     std::optional<Key> key;  // what the PC reads; nothing for no key at all

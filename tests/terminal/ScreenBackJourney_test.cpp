@@ -14,13 +14,6 @@ namespace {
 
 using namespace test;
 
-std::string termName(const ::testing::TestParamInfo<const char*>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
-}
-
 // The shell waits for a command, its cursor after the prompt (the rest of
 // the row may be what the program left there).
 bool atShellPrompt(const ShownScreen& s) {
