@@ -206,7 +206,9 @@ KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSett
     if (bytes[1] == 'O') return ss3(bytes, complete);
     // ESC and a key is that key with Alt: a letter or digit with Alt is the
     // PC's extended key for it; Alt with anything else (a sequence, ESC) is
-    // dropped with it.
+    // dropped with it. Of a run of ESCs the first goes alone: what follows
+    // is read afresh.
+    if (bytes[1] == esc && bytes.size() > 2 && bytes[2] == esc) return dropped(1);
     const KeyBytes next = bytes[1] == esc ? decodeKeyBytes(bytes.substr(1), complete, settings)
                                           : character(bytes.substr(1), complete, settings);
     if (next.kind == KeyBytes::Kind::unfinished) return unfinished(bytes.size());

@@ -154,6 +154,7 @@ TEST(KeyBytes, AnUnfinishedSequenceWaitsOrIsDroppedWhenNothingFollows) {
             {"\x1b\x1b", more, Kind::unfinished, 2, 0, "two ESCs"},
             {"\x1b\x1b", now, Kind::dropped, 2, 0, "Alt-ESC"},
             {"\x1b\x1b[A", now, Kind::dropped, 4, 0, "Alt-Up as rxvt sends it"},
+            {"\x1b\x1b\x1b[A", now, Kind::dropped, 1, 0, "a run of ESCs: the first alone"},
             {"\x1b\x1b[", more, Kind::unfinished, 3, 0, "Alt and the start of a sequence"},
             {"\x1b"
              "e",
