@@ -258,8 +258,8 @@ std::string keysIn(std::string_view bytes, const KeyByteSettings& settings) {
         }
         if (k.kind != Kind::key)
             out += "-";
-        else if (k.key.isExtended())
-            out += "<" + std::to_string(-k.key.code) + ">";
+        else if (k.key.isExtended())  // appended: GCC's -O3 warns falsely on "<" + string
+            out.append("<").append(std::to_string(-k.key.code)).append(">");
         else
             out += test::visible(k.key.text);
         bytes.remove_prefix(k.length);
