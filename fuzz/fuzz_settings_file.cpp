@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "model/PrinterLayout.hpp"
 
 using namespace draftpen;

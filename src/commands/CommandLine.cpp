@@ -8,6 +8,7 @@ namespace draftpen {
 namespace {
 
 constexpr OptionSpec helpOption{"help", 'h', "", "show this help and exit"};
+constexpr OptionSpec versionOption{"version", 0, "", "show the version and exit"};
 
 // getopt_long's code for the option at `index` when it has no letter.
 constexpr int codeBase = 256;
@@ -29,6 +30,7 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
 CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::vector<std::string>& args) {
     std::vector<OptionSpec> all(specs.begin(), specs.end());
     all.push_back(helpOption);
+    all.push_back(versionOption);
 
     std::vector<std::string> names;  // getopt_long keeps pointers to them
     names.reserve(all.size());
@@ -99,8 +101,8 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
             }
             return result;
         } else if (const OptionSpec* o = specOf(c)) {
-            if (o->name == helpOption.name) {
-                result.help = true;
+            if (o->name == helpOption.name || o->name == versionOption.name) {
+                (o->name == helpOption.name ? result.help : result.version) = true;
                 return result;
             }
             result.line.options.push_back({std::string(o->name), o->valueName.empty() ? "" : optarg});
@@ -113,6 +115,7 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
 std::string optionsHelp(std::span<const OptionSpec> specs) {
     std::vector<OptionSpec> all(specs.begin(), specs.end());
     all.push_back(helpOption);
+    all.push_back(versionOption);
     std::vector<std::string> heads;
     std::size_t width = 0;
     for (const OptionSpec& o : all) {

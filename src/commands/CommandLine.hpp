@@ -2,7 +2,8 @@
 
 // The arguments of a subcommand, read by one parser with GNU habits: long
 // options as --name=value or --name value, short ones as -x, "--" ends the
-// options, "-" is an operand (standard input), -h and --help ask for help.
+// options, "-" is an operand (standard input), -h and --help ask for help,
+// --version for the version. Long names are taken whole, never abbreviated.
 
 #include <optional>
 #include <span>
@@ -36,8 +37,9 @@ struct CommandLine {
 
 struct CommandLineParse {
     CommandLine line;
-    bool help = false;  // -h or --help: nothing else is looked at
-    std::string error;  // non-empty for a usage error, worded for "draftpen NAME: " before it
+    bool help = false;     // -h or --help: nothing else is looked at
+    bool version = false;  // --version: nothing else is looked at
+    std::string error;     // non-empty for a usage error, worded for "draftpen NAME: " before it
 };
 
 // Reads `args` (those after the subcommand's name) against `options`.

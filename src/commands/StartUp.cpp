@@ -1,6 +1,6 @@
 #include "commands/StartUp.hpp"
 
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "screen/RegisterScreen.hpp"
 #include "screen/TitleScreen.hpp"
 

@@ -74,6 +74,8 @@ std::string topHelp() {
     return t;
 }
 
+constexpr const char* versionLine = "draftpen " DRAFTPEN_VERSION "\n";
+
 // The usage error's two lines, worded alike for every command.
 int usageError(CommandIo& io, const std::string& who, const std::string& message) {
     io.error(who + ": " + message + "\nTry '" + who + " --help' for more information.\n");
@@ -112,7 +114,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
     CommandIo& io = context.io;
     const std::string& first = args.front();
     if (first == "--help" || first == "-h") return writeHelp(io, topHelp());
-    if (first == "--version") return writeHelp(io, "draftpen " DRAFTPEN_VERSION "\n");
+    if (first == "--version") return writeHelp(io, versionLine);
     for (const Subcommand& c : table) {
         if (first != c.name) continue;
         const std::string who = "draftpen " + std::string(c.name);
@@ -120,6 +122,7 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
         const CommandLineParse parsed = parseCommandLine(c.options, rest);
         if (!parsed.error.empty()) return usageError(io, who, parsed.error);
         if (parsed.help) return writeHelp(io, subcommandHelp(c));
+        if (parsed.version) return writeHelp(io, versionLine);
         try {
             return c.run(parsed.line, context);
         } catch (const UsageError& e) {

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/PrinterLayoutScreen.hpp"

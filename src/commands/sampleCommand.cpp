@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "model/NumberText.hpp"
 #include "model/PrintHead.hpp"
 #include "model/PrinterBytes.hpp"

@@ -22,6 +22,7 @@ std::string read(const std::vector<std::string>& args) {
     const CommandLineParse p = parseCommandLine(options, args);
     if (!p.error.empty()) return "error: " + p.error;
     if (p.help) return "help";
+    if (p.version) return "version";
     std::string out;
     for (const auto& g : p.line.options) out += g.name + "=" + g.value + " ";
     out += "|";
@@ -50,6 +51,7 @@ TEST(CommandLine, ReadsAsGnuProgramsDo) {
         {{"--cp=17"}, "error: unknown option '--cp'"},
         {{"--command", "--stu"}, "command=--stu |"},
         {{"-h"}, "help"},
+        {{"--cpi", "5", "--version", "--bogus"}, "version"},
         {{"--stubs", "--help", "--bogus"}, "help"},
         {{"--bogus"}, "error: unknown option '--bogus'"},
         {{"--bogus=1"}, "error: unknown option '--bogus'"},
@@ -83,12 +85,14 @@ TEST(CommandLine, TheHelpDescribesEveryOptionAligned) {
               "  -c, --command CMD  the print command\n"
               "      --stubs        print the stubs\n"
               "      --stop         a second option that starts with st\n"
-              "  -h, --help         show this help and exit\n");
+              "  -h, --help         show this help and exit\n"
+              "      --version      show the version and exit\n");
     constexpr OptionSpec twoLines[] = {{"raw", 0, "", "hand on the bytes\nas they are"}};
     EXPECT_EQ(optionsHelp(twoLines),
-              "      --raw   hand on the bytes\n"
-              "              as they are\n"
-              "  -h, --help  show this help and exit\n");
+              "      --raw      hand on the bytes\n"
+              "                 as they are\n"
+              "  -h, --help     show this help and exit\n"
+              "      --version  show the version and exit\n");
 }
 
 // Every help fits a terminal of 80 columns and names every option it takes.

@@ -10,7 +10,7 @@
 #include "model/AmountWords.hpp"
 #include "model/PrinterLayout.hpp"
 #include "model/NumberText.hpp"
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "commands/editRecord.hpp"
 #include "model/AmountField.hpp"
 #include "model/RegisterFile.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/Printer.hpp"
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/PrinterLayout.hpp"
 #include "model/ScreenTexts.hpp"

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 #include "platform/PosixDisk.hpp"
 #include "support/Cases.hpp"
 #include "support/ChildProgram.hpp"

@@ -1,4 +1,4 @@
-#include "commands/PrinterSettings.hpp"
+#include "commands/SettingsFile.hpp"
 
 #include <optional>
 #include <string>
