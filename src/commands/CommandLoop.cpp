@@ -8,6 +8,7 @@
 #include "commands/listRegister.hpp"
 #include "commands/printChecks.hpp"
 #include "commands/quitProgram.hpp"
+#include "commands/reportFailure.hpp"
 #include "commands/retrieveRegister.hpp"
 #include "commands/saveRegister.hpp"
 #include "commands/zeroOut.hpp"
@@ -41,6 +42,10 @@ std::span<const MenuCommand> menuCommands() { return commands; }
 void dispatchKey(Program& p, const Key& key) {
     CheckRegister& reg = p.reg;
     TextScreen& s = p.screen();
+    if (p.failureShown) {
+        clearFailureLine(s);  // it was said until this key
+        p.failureShown = false;
+    }
     switch (key.code) {
     case keycode::Down:
         if (reg.highlightDown()) drawHighlight(s, reg);
@@ -60,10 +65,10 @@ void dispatchKey(Program& p, const Key& key) {
     if (!run) return;
     try {
         run(p);
-    } catch (const PlatformError&) {
-        // The error trap: the register is kept, the screen comes back whole.
-        p.platform.beep();
-        drawRegisterScreen(s, reg);
+    } catch (const PlatformError& e) {
+        // The error trap: the register is kept, the screen comes back whole
+        // with what failed.
+        reportFailure(p, e.reason());
     }
 }
 

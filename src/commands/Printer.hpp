@@ -12,7 +12,7 @@ namespace draftpen {
 // The user gave up on output that the printer was not taking.
 class PrintingStopped : public PlatformError {
 public:
-    PrintingStopped() : PlatformError("printing stopped while the printer took nothing") {}
+    PrintingStopped() : PlatformError("printing stopped while the printer took nothing", "given up with ESC") {}
 };
 
 // How a printer that takes nothing is waited for.

@@ -14,12 +14,13 @@ namespace draftpen {
 struct Program : Console {
     explicit Program(Platform& p) : Console(p) {}
 
-    CheckRegister reg;        // the register and its window
-    PrinterLayout layout;     // where checks print; loaded at start-up, changed by I)nstall
-    AmountWords words;        // the tables that spell amounts, loaded at start-up
-    bool insertMode = false;  // the field editor's typing mode, never reset
-    bool quit = false;        // set by Q)uit once confirmed
-    PrintHead head;           // where the print head stands, followed for the whole run
+    CheckRegister reg;          // the register and its window
+    PrinterLayout layout;       // where checks print; loaded at start-up, changed by I)nstall
+    AmountWords words;          // the tables that spell amounts, loaded at start-up
+    bool insertMode = false;    // the field editor's typing mode, never reset
+    bool quit = false;          // set by Q)uit once confirmed
+    bool failureShown = false;  // a line on row 24 says what failed, until the next key
+    PrintHead head;             // where the print head stands, followed for the whole run
 };
 
 }  // namespace draftpen

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "commands/SettingsFile.hpp"
+#include "commands/reportFailure.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/PrinterLayoutScreen.hpp"
@@ -65,7 +66,14 @@ void editPrinterLayout(Program& p) {
     }
     clearPromptLine(s);
     const Answer answer = askLine(p, "Make these changes permanent? (Y/N):", {.questionMark = true, .stayOnRow = true});
-    if (isYes(answer.text)) savePrinterLayout(p.layout, p.platform.disk());
+    if (isYes(answer.text)) {
+        try {
+            savePrinterLayout(p.layout, p.platform.disk());
+        } catch (const PlatformError& e) {
+            reportFailure(p, std::string(settingsFileName) + " not saved: " + e.reason());
+            return;
+        }
+    }
     drawRegisterScreen(s, p.reg);
 }
 

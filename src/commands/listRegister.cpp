@@ -44,6 +44,8 @@ void listRegister(Program& p) {
         if (!stopped)
             for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
     } catch (const PrintingStopped&) {
+    } catch (const PlatformError& e) {
+        throw PlatformError(e.what(), "Listing not printed whole: " + e.reason());
     }
     endPrinting(p);
     drawTotalsAndMenu(s, p.reg);

@@ -74,8 +74,12 @@ void printCheck(Program& p, CheckRun& run) {
     appendCheck(
         out, p.layout, p.words,
         {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
-    sendToPrinter(p, out);
-    endPrinting(p);
+    try {
+        sendToPrinter(p, out);
+        endPrinting(p);
+    } catch (const PlatformError& e) {
+        throw PlatformError(e.what(), "Check " + numberToFileText(run.checkNumber()) + " not printed: " + e.reason());
+    }
     ++run.checksPrinted;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "commands/reportFailure.hpp"
 #include "model/RegisterFile.hpp"
 #include "screen/DirectoryListing.hpp"
 #include "screen/RegisterScreen.hpp"
@@ -18,19 +19,23 @@ void retrieveRegister(Program& p) {
                             const std::optional<Key> k = platform.pollKey();  // any other key is dropped
                             return k && k->code == keycode::Esc;
                         }};
-    bool loaded = false;
+    std::string failure;  // what went wrong, for the line under the totals
     try {
-        if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait))
-            loaded = readRegisterFile(*bytes, p.reg);
-    } catch (const PlatformError&) {
-        loaded = false;
+        if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait)) {
+            // What was read before the file ended stays in the register.
+            if (!readRegisterFile(*bytes, p.reg)) failure = name + " ends early: what it held is loaded";
+        } else {
+            failure = name + " not retrieved: no such file";
+        }
+    } catch (const PlatformError& e) {
+        failure = name + " not retrieved: " + e.reason();
     }
-    if (loaded)
-        p.reg.homeWindow();
-    else
-        platform.beep();
+    if (failure.empty()) p.reg.homeWindow();
     p.reg.recomputeTotals();
-    drawRegisterScreen(p.screen(), p.reg);
+    if (failure.empty())
+        drawRegisterScreen(p.screen(), p.reg);
+    else
+        reportFailure(p, failure);
 }
 
 }  // namespace draftpen

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "commands/reportFailure.hpp"
 #include "model/RegisterFile.hpp"
 #include "screen/DirectoryListing.hpp"
 #include "screen/RegisterScreen.hpp"
@@ -12,8 +13,9 @@ void saveRegister(Program& p) {
     const std::string name = askFileName(p, "Enter File Name for Save: ");
     try {
         p.platform.disk().replaceFile(name, registerFileBytes(p.reg));
-    } catch (const PlatformError&) {
-        p.platform.beep();
+    } catch (const PlatformError& e) {
+        reportFailure(p, name + " not saved: " + e.reason());
+        return;
     }
     drawRegisterScreen(p.screen(), p.reg);
 }

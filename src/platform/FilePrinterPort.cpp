@@ -14,7 +14,7 @@ void FilePrinterPort::close() {
 
 void FilePrinterPort::fail(int err) {
     close();  // the next output opens the port afresh
-    throw PlatformError("printer " + path_ + ": " + std::strerror(err));
+    throw PlatformError("printer " + path_ + ": " + std::strerror(err), path_ + ": " + errorReason(err));
 }
 
 void FilePrinterPort::open() {

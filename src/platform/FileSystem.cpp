@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -107,6 +108,13 @@ int PosixFileSystem::fsyncDirectory(const std::string& path) {
 FileSystem& posixFileSystem() {
     static PosixFileSystem fs;
     return fs;
+}
+
+std::string errorReason(int error) {
+    std::string text = std::strerror(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && !(text.size() > 1 && text[1] >= 'A' && text[1] <= 'Z'))
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
 }
 
 bool writeAll(FileSystem& fs, int fd, std::string_view bytes) {

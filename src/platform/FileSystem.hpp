@@ -85,6 +85,10 @@ public:
 // One shared instance; it holds no state.
 FileSystem& posixFileSystem();
 
+// The system's text for an error number as a line on the screen says it,
+// without its capital: "permission denied".
+std::string errorReason(int error);
+
 // Writes all the bytes, through short writes and interruptions; false with
 // errno set when the file takes no more (ENOSPC when it just stops taking).
 bool writeAll(FileSystem& fs, int fd, std::string_view bytes);

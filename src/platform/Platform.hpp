@@ -18,7 +18,14 @@ namespace draftpen {
 // a printer that does not take a byte. It stands for the PC's error trap.
 class PlatformError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit PlatformError(const std::string& what) : std::runtime_error(what), reason_(what) {}
+    PlatformError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
+    // Why, in a few words a line on the screen can say after what failed:
+    // "permission denied", "the printer took nothing for 10 seconds".
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // The printer on the first parallel port: a byte stream.

@@ -101,7 +101,7 @@ private:
 }  // namespace
 
 FileError::FileError(const std::string& what, int error)
-        : PlatformError(what + ": " + std::strerror(error)), error_(error) {}
+        : PlatformError(what + ": " + std::strerror(error), errorReason(error)), error_(error) {}
 
 std::string PosixDisk::path(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
@@ -185,7 +185,8 @@ void PosixDisk::replaceAt(const std::string& name, const std::string& target, st
     if (S_ISDIR(entry.st_mode)) fail("cannot save", name, EISDIR);
     // A pipe or a device cannot be replaced, and writing into it could wait
     // for good on a reader that never reads.
-    if (!S_ISREG(entry.st_mode)) throw PlatformError("cannot save " + name + ": not a regular file");
+    if (!S_ISREG(entry.st_mode))
+        throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
     replaceRegular(name, target, bytes, &entry);
 }
 

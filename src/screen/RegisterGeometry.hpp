@@ -13,7 +13,7 @@ struct RegisterGeometry {
     int upperRuleRow = 21;   // above the totals
     int totalsRow = 22;      // the balances and the totals
     int lowerRuleRow = 23;   // below them
-    int messageRow = 24;     // refusals of an answer on the prompt line
+    int messageRow = 24;     // refusals of an answer on the prompt line, and what failed
     int promptRow = 25;      // the menu, messages and questions
     // The fields E)dit opens on the highlighted record's row, and B)eginBal's.
     FieldPlace payTo{0, 4, 28, FieldKind::text};

@@ -66,6 +66,17 @@ void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg) {
     writeAt(s, registerScreen.promptRow, 1, menu);
 }
 
+void showFailureLine(TextScreen& s, std::string_view text) {
+    normalColors(s);
+    blankRowFrom(s, registerScreen.messageRow, 1);
+    writeCutAt(s, registerScreen.messageRow, 1, text);
+}
+
+void clearFailureLine(TextScreen& s) {
+    normalColors(s);
+    blankRowFrom(s, registerScreen.messageRow, 1);
+}
+
 void clearPromptLine(TextScreen& s) {
     normalColors(s);
     writeAt(s, registerScreen.promptRow, 1, screenTexts().blankLine);

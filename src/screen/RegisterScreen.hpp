@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "model/CheckRegister.hpp"
 #include "platform/TextScreen.hpp"
 
@@ -17,5 +19,9 @@ void redrawCurrentRow(TextScreen& s, const CheckRegister& reg);
 void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg);
 // Blanks the prompt line and leaves the cursor at its start.
 void clearPromptLine(TextScreen& s);
+// What failed, in one line on the row under the totals (cut at column 80),
+// or that row blank again.
+void showFailureLine(TextScreen& s, std::string_view text);
+void clearFailureLine(TextScreen& s);
 
 }  // namespace draftpen

@@ -37,13 +37,13 @@ std::optional<std::string> MemoryDisk::readFile(const std::string& name, const R
 
 void MemoryDisk::replaceFile(const std::string& name, std::string_view bytes) {
     checkUsable(name);
-    if (isPipe(name)) throw PlatformError("cannot save " + name + ": not a regular file");
+    if (isPipe(name)) throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
     write(name, bytes);
 }
 
 void MemoryDisk::appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) {
     checkUsable(name);
-    if (isPipe(name)) throw PlatformError("cannot write " + name + ": not a regular file");
+    if (isPipe(name)) throw PlatformError("cannot write " + name + ": not a regular file", "not a regular file");
     auto it = files_.find(name);
     if (it == files_.end()) it = files_.emplace(name, std::string(firstLines)).first;
     it->second += lines;
