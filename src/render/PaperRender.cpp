@@ -1,5 +1,9 @@
 #include "render/PaperRender.hpp"
 
+#include <zlib.h>
+
+#include <cstdint>
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -186,6 +190,32 @@ std::string renderPdf(std::string_view printerBytes, const PaperOptions& options
     return out;
 }
 
+namespace {
+
+void appendBigEndian(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+// Tags the PNG with its resolution (a pHYs chunk right after IHDR), so that
+// viewers show the page at its exact size; cairo writes none.
+void tagResolution(std::string& png) {
+    constexpr std::size_t afterHeader = 8 + 4 + 4 + 13 + 4;  // signature, IHDR's length, type, data, CRC
+    if (png.size() < afterHeader || png.compare(12, 4, "IHDR") != 0) return;
+    const auto perMetre = static_cast<std::uint32_t>(std::lround(pngDotsPerInch / 0.0254));
+    std::string chunk = "pHYs";
+    appendBigEndian(chunk, perMetre);
+    appendBigEndian(chunk, perMetre);
+    chunk.push_back('\1');  // the unit is the metre
+    std::string tagged;
+    appendBigEndian(tagged, 9);
+    tagged += chunk;
+    appendBigEndian(tagged, static_cast<std::uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(chunk.data()),
+                                                               static_cast<uInt>(chunk.size()))));
+    png.insert(afterHeader, tagged);
+}
+
+}  // namespace
+
 std::string renderPng(std::string_view printerBytes, const PaperOptions& options) {
     std::vector<PaperPage> pages = layOutPages(printerBytes, options);
     const double scale = pngDotsPerInch / pointsPerInch;
@@ -201,6 +231,7 @@ std::string renderPng(std::string_view printerBytes, const PaperOptions& options
     }
     std::string out;
     check(cairo_surface_write_to_png_stream(surface.get(), appendToString, &out), "PNG");
+    tagResolution(out);
     return out;
 }
 

@@ -210,6 +210,11 @@ TEST(PaperRender, ThePngIsThePaperAt150Dpi) {
             EXPECT_EQ(png.substr(12, 4), "IHDR");
             EXPECT_EQ(bigEndian(png, 16), c.pixelsWide);
             EXPECT_EQ(bigEndian(png, 20), c.pixelsHigh);
+            // Tagged with its resolution: 150 dpi is 5906 dots per metre.
+            EXPECT_EQ(png.substr(33, 8), std::string("\0\0\0\x09pHYs", 8));
+            EXPECT_EQ(bigEndian(png, 41), 5906u);
+            EXPECT_EQ(bigEndian(png, 45), 5906u);
+            EXPECT_EQ(png[49], '\1');
         });
 }
 
