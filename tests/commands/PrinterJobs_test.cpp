@@ -16,6 +16,7 @@
 #include "commands/CommandLoop.hpp"
 #include "platform/FilePrinterPort.hpp"
 #include "support/Cases.hpp"
+#include "support/CheckBytes.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen {
@@ -91,13 +92,9 @@ TEST(PrinterJobs, EveryWayOutOfACheckOrAListingLetsThePipeGo) {
 
             PipePlatform platform(lpt1);
             Program program(platform);
-            platform.key(Key::character(' '));
-            startUp(program);
-            program.reg.record(1).payTo = "CITY WATER DEPT";
-            program.reg.record(1).paid = 1234.5f;
-            program.reg.recomputeTotals();
+            startWithOneBill(program, platform);
             if (c.command == 'C')
-                platform.line("").line("").line("03/15/90").line("1001").line("N").key(Key::character('P'));
+                answerCheckRun(platform);
             else
                 platform.line("72");
             if (c.way == Way::givenUp) platform.key(esc);

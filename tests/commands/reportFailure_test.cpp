@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "support/Cases.hpp"
+#include "support/CheckBytes.hpp"
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "commands/CommandLoop.hpp"
@@ -81,15 +82,11 @@ TEST(FailureLine, EachFailureIsSaidOnRow24UntilTheNextKey) {
         [](const Case& c) {
             MemoryPlatform fresh;
             Program p(fresh);
-            fresh.key(Key::character(' '));
-            startUp(p);
-            p.reg.record(1).payTo = "CITY WATER DEPT";
-            p.reg.record(1).paid = 1234.5f;
-            p.reg.recomputeTotals();
+            startWithOneBill(p, fresh);
             c.arrange(fresh);
             char command = c.command;
             if (command == 'C' || command == 'E') {
-                fresh.line("").line("").line("03/15/90").line("1001").line("N").key(Key::character('P'));
+                answerCheckRun(fresh);
                 if (command == 'E') fresh.key(esc);
                 command = 'C';
             }

@@ -42,6 +42,22 @@ inline std::string checkBytes(int count, bool stubs = true, bool balances = true
     return platform.capturedPrinter().bytes;
 }
 
+// A program past its title screen with one bill on record 1: CITY WATER
+// DEPT, 1234.50 paid.
+inline void startWithOneBill(Program& program, MemoryPlatform& platform) {
+    platform.key(Key::character(' '));
+    startUp(program);
+    program.reg.record(1).payTo = "CITY WATER DEPT";
+    program.reg.record(1).paid = 1234.5f;
+    program.reg.recomputeTotals();
+}
+
+// C)hecks' answers for a run over the whole register without stubs, dated
+// 03/15/90 from check 1001, then P for the first check offered.
+inline void answerCheckRun(MemoryPlatform& platform) {
+    platform.line("").line("").line("03/15/90").line("1001").line("N").key(Key::character('P'));
+}
+
 // A text line with texts at columns, blanks between.
 inline std::string lineWith(std::initializer_list<std::pair<std::size_t, std::string>> texts) {
     std::string line;
