@@ -81,10 +81,6 @@ constexpr std::array<int, 26> altLetters{30, 48, 46, 32, 18, 33, 34, 35, 23, 36,
 
 }  // namespace
 
-const std::array<const char*, 18> keypadCapabilities{"ka1",   "ka2",   "ka3",   "kb1",   "kb2",   "kb3",
-                                                     "kc1",   "kc2",   "kc3",   "kent",  "kpADD", "kpSUB",
-                                                     "kpMUL", "kpDIV", "kpDOT", "kpZRO", "kpCMA", "kpEQL"};
-
 std::optional<Key> decodeKeypadKey(bool isFunctionKey, unsigned int value) {
     if (isFunctionKey) return std::nullopt;
     for (const Ss3Key& k : ss3Keys) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <optional>
 
 #include "platform/Key.hpp"
@@ -21,11 +20,5 @@ std::optional<Key> decodeAltKey(bool isFunctionKey, unsigned int value);
 // with NumLock on (digits, ".", "+", "-", "*", "/", keypad Enter as 13), and
 // cursor and function keys; nothing for any other byte.
 std::optional<Key> decodeKeypadKey(bool isFunctionKey, unsigned int value);
-
-// The terminfo names of the keypad's keys. Where a terminal's entry gives
-// one as an ESC O sequence, the backend reads it raw (as every CSI and SS3
-// key of the entry), through decodeKeypadKey, so every terminal's keypad
-// reads the same.
-extern const std::array<const char*, 18> keypadCapabilities;
 
 }  // namespace draftpen

@@ -126,6 +126,11 @@ TEST(KeyDecoder, KeypadSequencesAreTheKeypadsCharacters) {
     EXPECT_FALSE(decodeKeypadKey(true, KEY_UP).has_value());
 }
 
+// The terminfo names of the keypad's keys.
+constexpr const char* keypadCapabilities[] = {"ka1",   "ka2",   "ka3",   "kb1",   "kb2",   "kb3",
+                                              "kc1",   "kc2",   "kc3",   "kent",  "kpADD", "kpSUB",
+                                              "kpMUL", "kpDIV", "kpDOT", "kpZRO", "kpCMA", "kpEQL"};
+
 // xterm's entry lists its keypad as ESC O sequences: the backend reads each
 // one raw, so the table must know every final byte the entry gives.
 TEST(KeyDecoder, EveryKeypadKeyOfXtermsEntryIsInTheTable) {
