@@ -30,12 +30,13 @@ void retrieveRegister(Program& p) {
     } catch (const PlatformError& e) {
         failure = name + " not retrieved: " + e.reason();
     }
-    if (failure.empty()) p.reg.homeWindow();
-    p.reg.recomputeTotals();
-    if (failure.empty())
-        drawRegisterScreen(p.screen(), p.reg);
-    else
-        reportFailure(p, failure);
+    p.reg.recomputeTotals();  // a failure too keeps what was read
+    if (!failure.empty()) {
+        reportFailure(p, failure);  // the window stays where it was
+        return;
+    }
+    p.reg.homeWindow();
+    drawRegisterScreen(p.screen(), p.reg);
 }
 
 }  // namespace draftpen
