@@ -26,8 +26,9 @@ struct PrinterWait {
     std::function<bool()> giveUp;
 
     // A printer that takes no byte for this long has failed.
-    static constexpr std::chrono::milliseconds printerTimeout{10000};
-    static constexpr std::chrono::milliseconds waitSlice{50};
+    // The same rule a pipe or a device read by R)etrieve is waited by.
+    static constexpr std::chrono::milliseconds printerTimeout = ReadWait::silence;
+    static constexpr std::chrono::milliseconds waitSlice = ReadWait::slice;
     static constexpr std::chrono::milliseconds finishTime{200};
 };
 
