@@ -105,6 +105,7 @@ PaperOptions paperOptionsFrom(const CommandLine& line) {
     for (const CommandLine::Given& g : line.options) {
         if (!isPaperOption(g.name)) continue;
         if (std::string why = setPaperOption(options, g.name, g.value); !why.empty()) throw UsageError(why);
+        if (std::string* source = paperSource(options, g.name)) source->assign("--").append(g.name);
     }
     if (std::string why = paperOptionsError(options); !why.empty()) throw UsageError(why);
     return options;

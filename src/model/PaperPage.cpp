@@ -76,6 +76,15 @@ std::string columnsText(std::size_t first, std::size_t last, const char* where) 
 
 }  // namespace
 
+std::string* paperSource(PaperOptions& options, std::string_view name) {
+    PaperSources& s = options.sources;
+    if (name == "cpi") return &s.cpi;
+    if (name == "lpi") return &s.lpi;
+    if (name == "paper") return &s.paper;
+    if (name == "offset") return &s.offset;
+    return nullptr;
+}
+
 char PaperLine::at(std::size_t column) const {
     if (empty() || column < firstColumn || column > lastColumn()) return ' ';
     return text[column - firstColumn];

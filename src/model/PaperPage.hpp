@@ -11,12 +11,19 @@
 
 namespace draftpen {
 
+// Where each of the settings a test print names came from: "default",
+// "draftpen.toml line 3", "--cpi".
+struct PaperSources {
+    std::string cpi = "default", lpi = "default", paper = "default", offset = "default";
+};
+
 struct PaperOptions {
     double cpi = 10, lpi = 6;             // the printer's pitch and line spacing
     double widthIn = 8.5, heightIn = 11;  // the paper, in inches
     double offsetX = 0, offsetY = 0;      // paper's top-left corner to column 1 of line 1, inches
     bool lfReturns = false;               // a line feed also returns the carriage
     bool grid = false;                    // draw a ruler grid (drawn outputs only)
+    PaperSources sources;
 };
 
 // The paper options by their names: "cpi" N, "lpi" N, "paper"
@@ -25,6 +32,8 @@ struct PaperOptions {
 // not fit ("--cpi needs a number from 1 to 100, not '0'").
 bool isPaperOption(std::string_view name);
 std::string setPaperOption(PaperOptions& options, std::string_view name, std::string_view value);
+// The source of the named setting (cpi, lpi, paper, offset); null for the others.
+std::string* paperSource(PaperOptions& options, std::string_view name);
 // Empty, or why the options together do not fit: an offset off the paper.
 std::string paperOptionsError(const PaperOptions& options);
 
