@@ -14,13 +14,10 @@
 #include "platform/PosixDisk.hpp"
 #include "platform/Terminal.hpp"
 
-int main(int argc, char** argv) {
-    if (argc > 1) {
-        draftpen::PosixCommandIo io;
-        draftpen::PosixDisk disk(".");
-        draftpen::CommandContext context{io, disk};
-        return draftpen::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
-    }
+namespace {
+
+// The register program in the terminal; its exit status.
+int runInTerminal(const draftpen::ProgramSettings& settings) {
     if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
         std::fputs("draftpen: standard input and output must be a terminal\n", stderr);
         return 1;
@@ -35,11 +32,20 @@ int main(int argc, char** argv) {
     });
     try {
         draftpen::Terminal terminal;
-        draftpen::runProgram(terminal);
+        draftpen::runProgram(terminal, settings);
     } catch (const std::exception& e) {
         draftpen::Terminal::restore();
         std::fprintf(stderr, "draftpen: %s\n", e.what());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    draftpen::PosixCommandIo io;
+    draftpen::PosixDisk disk(".");
+    draftpen::CommandContext context{io, disk, runInTerminal};
+    return draftpen::runCommandLine(std::vector<std::string>(argv + 1, argv + argc), context);
 }

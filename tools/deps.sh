@@ -3,7 +3,7 @@
 # only those that are missing (locales: localedef makes the decimal-comma
 # locale the tests run under). Usage: tools/deps.sh [extra-package ...]
 set -eu
-wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils dpkg-dev locales $*"
+wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core poppler-utils dpkg-dev locales $*"
 # The CUPS client library, and the scheduler and its tools for the tests'
 # private print server; without what they recommend (avahi, colord, systemd).
 bare="libcups2-dev cups-daemon cups-client"

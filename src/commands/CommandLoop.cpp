@@ -76,8 +76,8 @@ void runCommandLoop(Program& p) {
     while (!p.quit) dispatchKey(p, p.waitForKey());
 }
 
-void runProgram(Platform& platform) {
-    Program p(platform);
+void runProgram(Platform& platform, const ProgramSettings& settings) {
+    Program p(platform, settings);
     startUp(p);
     runCommandLoop(p);
 }

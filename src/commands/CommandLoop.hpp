@@ -28,7 +28,8 @@ void dispatchKey(Program& p, const Key& key);
 // Runs the loop until Q)uit is confirmed.
 void runCommandLoop(Program& p);
 
-// Start-up, then the loop: the whole program on a platform.
-void runProgram(Platform& platform);
+// Start-up, then the loop: the whole program on a platform, printing as the
+// settings say.
+void runProgram(Platform& platform, const ProgramSettings& settings = {});
 
 }  // namespace draftpen

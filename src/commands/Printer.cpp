@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "render/PaperRender.hpp"
+
 namespace draftpen {
 namespace {
 
@@ -41,7 +43,17 @@ void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, con
     for (std::string_view piece : out.pieces()) sendPiece(port, piece, head, wait);
 }
 
+void beginPrinting(Program& p) {
+    p.pageJob.clear();
+    if (p.settings.takesPages()) p.head = PrintHead();
+}
+
 void sendToPrinter(Program& p, const PrinterBytes& out) {
+    if (p.settings.printsJobs()) {
+        p.pageJob += out.bytes();
+        p.head.take(out.bytes());
+        return;
+    }
     Platform& platform = p.platform;
     const PrinterWait wait{[&platform] { return platform.now(); },
                            [&platform] {
@@ -62,6 +74,21 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
     }
 }
 
-void endPrinting(Program& p) { p.platform.printer().flush(); }
+void endPrinting(Program& p, std::string_view title) {
+    if (!p.settings.printsJobs()) {
+        p.platform.printer().flush();
+        return;
+    }
+    const std::string job = std::move(p.pageJob);
+    p.pageJob.clear();
+    const PaperOptions& paper = p.settings.paper;
+    std::string pdf;
+    try {
+        pdf = renderPdf(job, paper);
+    } catch (const std::exception& e) {
+        throw PlatformError(e.what(), "the page could not be drawn");
+    }
+    p.platform.printPages(p.settings.printer, {pdf, std::string(title), paper.widthIn, paper.heightIn});
+}
 
 }  // namespace draftpen

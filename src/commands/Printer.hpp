@@ -37,12 +37,20 @@ struct PrinterWait {
 // Throws PlatformError, and PrintingStopped when `wait` gave up.
 void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait);
 
+// Begins a check or a listing. A printer that takes pages starts each on a
+// fresh sheet, the head at line 1, column 1; on continuous forms the head
+// stays where the last one left it.
+void beginPrinting(Program& p);
+
 // Sends to the run's printer: its port, the platform's clock, and ESC while
 // the printer takes nothing gives up; the head is the run's. On a failure
-// or when the user gave up the port is let go before the throw.
+// or when the user gave up the port is let go before the throw. For a CUPS
+// printer the bytes are kept for the job endPrinting sends.
 void sendToPrinter(Program& p, const PrinterBytes& out);
 
-// Ends a check or a listing: the printer port is let go.
-void endPrinting(Program& p);
+// Ends a check or a listing: the printer port is let go, or the job, laid
+// on the settings' paper as a PDF and named `title`, goes to the CUPS
+// printer, which has accepted it when this returns. Throws PlatformError.
+void endPrinting(Program& p, std::string_view title);
 
 }  // namespace draftpen

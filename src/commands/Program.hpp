@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/ProgramSettings.hpp"
 #include "model/AmountWords.hpp"
 #include "model/CheckRegister.hpp"
 #include "model/PrintHead.hpp"
@@ -12,7 +13,7 @@ namespace draftpen {
 // Everything that lives for the whole run: the console it talks through
 // (the platform and the last key read) and the program's data.
 struct Program : Console {
-    explicit Program(Platform& p) : Console(p) {}
+    explicit Program(Platform& p, ProgramSettings s = {}) : Console(p), settings(std::move(s)) {}
 
     CheckRegister reg;          // the register and its window
     PrinterLayout layout;       // where checks print; loaded at start-up, changed by I)nstall
@@ -21,6 +22,8 @@ struct Program : Console {
     bool quit = false;          // set by Q)uit once confirmed
     bool failureShown = false;  // a line on row 24 says what failed, until the next key
     PrintHead head;             // where the print head stands, followed for the whole run
+    ProgramSettings settings;   // the printer and its paper, from draftpen.toml and the options
+    std::string pageJob;        // the bytes of the check or listing being built for a page printer
 };
 
 }  // namespace draftpen

@@ -16,6 +16,18 @@ const std::vector<OptionSpec> paperOptions = {
     {"grid", 0, "", "draw a ruler of lines and columns (PDF and PNG)"},
 };
 
+// The register program's options: the printer, and the paper options but
+// the grid, which only drawn pages have.
+const std::vector<OptionSpec> programOptionList = [] {
+    std::vector<OptionSpec> options = {
+        {"printer", 0, "QUEUE", "the CUPS queue or ipp:// URI to print to (default LPT1)"},
+        {"feed", 0, "KIND", "pages (each check on a fresh sheet) or continuous forms"},
+    };
+    for (const OptionSpec& o : paperOptions)
+        if (o.name != "grid") options.push_back(o);
+    return options;
+}();
+
 std::vector<OptionSpec> joined(std::vector<OptionSpec> first, const std::vector<OptionSpec>& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -58,13 +70,16 @@ const Subcommand table[] = {
 };
 
 constexpr std::string_view topUsage =
-    "usage: draftpen [--help | --version]\n"
+    "usage: draftpen [OPTION]...\n"
     "       draftpen COMMAND [OPTION]... [ARGUMENT]...\n";
 
 std::string topHelp() {
     std::string t(topUsage);
-    t += "Keeps a register of up to 72 bills and prints checks. Run it without arguments\n"
-         "in a terminal of at least 80x25.\n\nCommands:\n";
+    t += "Keeps a register of up to 72 bills and prints checks. Run it without a command\n"
+         "in a terminal of at least 80x25; draftpen.toml here keeps the printer settings,\n"
+         "and the options below override them for the run.\n\nOptions:\n";
+    t += optionsHelp(programOptionList);
+    t += "\nCommands:\n";
     for (const Subcommand& c : table) {
         std::string head = "  " + std::string(c.name);
         head.resize(12, ' ');
@@ -100,22 +115,54 @@ std::string subcommandHelp(const Subcommand& c) {
     return t;
 }
 
-PaperOptions paperOptionsFrom(const CommandLine& line) {
-    PaperOptions options;
+std::span<const OptionSpec> programOptions() { return programOptionList; }
+
+ProgramSettings settingsFrom(const CommandLine& line, Disk& disk) {
+    ProgramSettings settings = loadProgramSettings(disk);
     for (const CommandLine::Given& g : line.options) {
-        if (!isPaperOption(g.name)) continue;
-        if (std::string why = setPaperOption(options, g.name, g.value); !why.empty()) throw UsageError(why);
-        if (std::string* source = paperSource(options, g.name)) source->assign("--").append(g.name);
+        if (g.name == "grid") settings.paper.grid = true;
+        if (!isSettingsOption(g.name)) continue;
+        if (std::string why = setSettingsOption(settings, g.name, g.value); !why.empty()) throw UsageError(why);
+        std::string given = "--";
+        given.append(g.name);
+        if (std::string* source = paperSource(settings.paper, g.name)) *source = given;
+        if (g.name == "printer") settings.printerSource = given;
     }
-    if (std::string why = paperOptionsError(options); !why.empty()) throw UsageError(why);
-    return options;
+    if (std::string why = paperOptionsError(settings.paper); !why.empty()) throw UsageError(why);
+    return settings;
 }
+
+PaperOptions paperOptionsFrom(const CommandLine& line, Disk& disk) { return settingsFrom(line, disk).paper; }
+
+namespace {
+
+// draftpen [OPTION]...: the register program in the terminal.
+int runRegisterProgram(const std::vector<std::string>& args, CommandContext& context) {
+    CommandIo& io = context.io;
+    const CommandLineParse parsed = parseCommandLine(programOptionList, args);
+    if (!parsed.error.empty()) return usageError(io, "draftpen", parsed.error);
+    if (parsed.help) return writeHelp(io, topHelp());
+    if (parsed.version) return writeHelp(io, versionLine);
+    if (!parsed.line.operands.empty())
+        return usageError(io, "draftpen", "unknown command '" + parsed.line.operands.front() + "'");
+    try {
+        const ProgramSettings settings = settingsFrom(parsed.line, context.disk);
+        if (!context.runProgram) return 0;
+        return context.runProgram(settings);
+    } catch (const UsageError& e) {
+        return usageError(io, "draftpen", e.what());
+    } catch (const SettingsError& e) {
+        io.error(std::string("draftpen: ") + e.what() + "\n");
+        return 2;
+    }
+}
+
+}  // namespace
 
 int runCommandLine(const std::vector<std::string>& args, CommandContext& context) {
     CommandIo& io = context.io;
+    if (args.empty() || args.front().starts_with("-")) return runRegisterProgram(args, context);
     const std::string& first = args.front();
-    if (first == "--help" || first == "-h") return writeHelp(io, topHelp());
-    if (first == "--version") return writeHelp(io, versionLine);
     for (const Subcommand& c : table) {
         if (first != c.name) continue;
         const std::string who = "draftpen " + std::string(c.name);
@@ -128,10 +175,12 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
             return c.run(parsed.line, context);
         } catch (const UsageError& e) {
             return usageError(io, who, e.what());
+        } catch (const SettingsError& e) {
+            io.error(who + ": " + e.what() + "\n");
+            return 2;
         }
     }
-    const bool option = first.size() > 1 && first[0] == '-';
-    return usageError(io, "draftpen", (option ? "unknown option '" : "unknown command '") + first + "'");
+    return usageError(io, "draftpen", "unknown command '" + first + "'");
 }
 
 }  // namespace draftpen

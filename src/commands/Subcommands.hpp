@@ -3,6 +3,7 @@
 // The program's subcommands (draftpen page, sample, spool): one table, one
 // way in, one reader of their arguments, one wording of a usage error.
 
+#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "commands/CommandLine.hpp"
+#include "commands/ProgramSettings.hpp"
 #include "model/PaperPage.hpp"
 #include "platform/CommandIo.hpp"
 #include "platform/Platform.hpp"
@@ -17,10 +19,12 @@
 namespace draftpen {
 
 // What a subcommand works with: its files and standard streams, and the
-// disk of the current directory.
+// disk of the current directory; and how the terminal program is run.
 struct CommandContext {
     CommandIo& io;
     Disk& disk;
+    // Runs the register program with the settings given; its exit status.
+    std::function<int(const ProgramSettings&)> runProgram;
 };
 
 // A subcommand's arguments that do not fit: said on standard error with the
@@ -43,15 +47,22 @@ struct Subcommand {
 // Every subcommand, in the order the help lists them.
 std::span<const Subcommand> subcommands();
 
-// draftpen ARGS, the arguments after the program's name (at least one): a
-// subcommand, or --help or --version. Returns the exit status.
+// draftpen ARGS, the arguments after the program's name: a subcommand,
+// --help or --version, or the register program with its options (none
+// given is the register program too). Returns the exit status.
 int runCommandLine(const std::vector<std::string>& args, CommandContext& context);
+
+// The options of the register program itself: the printer and its paper.
+std::span<const OptionSpec> programOptions();
 
 // The help of one subcommand: usage, summary, every option.
 std::string subcommandHelp(const Subcommand& command);
 
-// The paper options page and spool share; their values set `options`, the
-// options given together checked. Throws UsageError.
-PaperOptions paperOptionsFrom(const CommandLine& line);
+// The settings of draftpen.toml with the options given over them, checked
+// together. Throws UsageError, and SettingsError for the file.
+ProgramSettings settingsFrom(const CommandLine& line, Disk& disk);
+// The paper options page and spool share: those of the settings file, with
+// the options given over them.
+PaperOptions paperOptionsFrom(const CommandLine& line, Disk& disk);
 
 }  // namespace draftpen

@@ -35,19 +35,22 @@ void listRegister(Program& p) {
     // draws the register screen again. ESC while the printer takes nothing
     // stops the listing as ESC between lines does.
     bool stopped = false;
+    beginPrinting(p);
     try {
-        for (const std::string& line : listingHeadLines()) printLine(p, line);
-        for (long long r = 1; r <= last && !stopped; ++r) {
-            stopped = escapeWaiting(p);
-            if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+        try {
+            for (const std::string& line : listingHeadLines()) printLine(p, line);
+            for (long long r = 1; r <= last && !stopped; ++r) {
+                stopped = escapeWaiting(p);
+                if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+            }
+            if (!stopped)
+                for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
+        } catch (const PrintingStopped&) {
         }
-        if (!stopped)
-            for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
-    } catch (const PrintingStopped&) {
+        endPrinting(p, "Register listing");  // a listing stopped goes as far as it was printed
     } catch (const PlatformError& e) {
         throw PlatformError(e.what(), "Listing not printed whole: " + e.reason());
     }
-    endPrinting(p);
     drawTotalsAndMenu(s, p.reg);
 }
 

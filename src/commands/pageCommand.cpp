@@ -17,7 +17,7 @@ constexpr const char* defaultInput = "LPT1";
 
 int pageCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
-    const PaperOptions options = paperOptionsFrom(line);
+    const PaperOptions options = paperOptionsFrom(line, context.disk);
 
     enum class Format { text, pdf, png } format = Format::text;
     std::string output = "-";

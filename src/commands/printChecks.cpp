@@ -11,6 +11,11 @@
 namespace draftpen {
 namespace {
 
+std::string trimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 Answer ask(Program& p, std::string_view prompt, AnswerKind kind) { return askLine(p, prompt, {.kind = kind}); }
 
 void askQuestions(Program& p, CheckRun& run) {
@@ -70,15 +75,17 @@ Offer offerCheck(Program& p, CheckRun& run) {
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
+    beginPrinting(p);
     PrinterBytes out(p.head);
     appendCheck(
         out, p.layout, p.words,
         {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    const std::string check = "Check " + numberToFileText(run.checkNumber());
     try {
         sendToPrinter(p, out);
-        endPrinting(p);
+        endPrinting(p, check + " " + trimmedRight(r.payTo));
     } catch (const PlatformError& e) {
-        throw PlatformError(e.what(), "Check " + numberToFileText(run.checkNumber()) + " not printed: " + e.reason());
+        throw PlatformError(e.what(), check + " not printed: " + e.reason());
     }
     ++run.checksPrinted;
 }

@@ -29,9 +29,9 @@ std::optional<std::uint64_t> wholeNumber(const std::string& text, std::uint64_t 
 
 }  // namespace
 
-SpoolRequest spoolRequestFrom(const CommandLine& line) {
+SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk) {
     SpoolRequest request;
-    request.options = paperOptionsFrom(line);
+    request.options = paperOptionsFrom(line, disk);
     request.raw = line.has("raw");
     request.command = line.value("command").value_or("");
     if (request.command.empty()) throw UsageError("--command CMD is needed, e.g. --command 'lp -d Office'");
@@ -62,7 +62,7 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
 }
 
 int spoolCommand(const CommandLine& line, CommandContext& context) {
-    SpoolRequest request = spoolRequestFrom(line);
+    SpoolRequest request = spoolRequestFrom(line, context.disk);
     try {
         const std::unique_ptr<SpoolSystem> system = posixSpoolSystem();
         Spooler spooler(std::move(request), *system, context.io);

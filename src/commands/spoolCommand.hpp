@@ -18,8 +18,9 @@ struct SpoolRequest {
     std::uint64_t sizeLimit = 16777216;  // bytes of a job past which it is kept, not printed
     PaperOptions options;                // how a job is laid on paper
 };
-// The request the arguments make; throws UsageError.
-SpoolRequest spoolRequestFrom(const CommandLine& line);
+// The request the arguments make over the settings file on `disk`; throws
+// UsageError, and SettingsError for the file.
+SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk);
 
 // The name a refused job is kept under, beside the port: the port's name,
 // "-failed-", the local date and time, and from the second job of the same

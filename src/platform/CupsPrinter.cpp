@@ -144,7 +144,7 @@ public:
     Submission(const std::string& destination, std::chrono::milliseconds timeout)
             : destination_(destination), target_(targetOf(destination)), ms_(static_cast<int>(timeout.count())) {}
 
-    int send(const CupsJob& job) {
+    int send(const PageJob& job) {
         http_.reset(
             httpConnect2(target_.host.c_str(), target_.port, nullptr, AF_UNSPEC, target_.encryption, 1, ms_, nullptr));
         if (!http_) throw PlatformError(unreachable(whyUnreachable(target_, ms_)));
@@ -238,6 +238,6 @@ std::string cupsMediaName(double widthIn, double heightIn) {
     return name;
 }
 
-int CupsPrinter::print(const CupsJob& job) const { return Submission(destination_, timeout_).send(job); }
+int CupsPrinter::print(const PageJob& job) const { return Submission(destination_, timeout_).send(job); }
 
 }  // namespace draftpen

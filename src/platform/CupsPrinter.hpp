@@ -8,15 +8,6 @@
 
 namespace draftpen {
 
-// One finished document for a printer that takes pages.
-struct CupsJob {
-    std::string_view pdf;  // the whole PDF; every page the size below
-    std::string title;     // the job's name, in code page 437 as the register's texts are
-                           // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
-    double widthIn = 8.5;  // the page, in inches: the job's media
-    double heightIn = 11;
-};
-
 // The PWG media name of a page size: the standard one where the size is
 // one ("na_letter_8.5x11in", "iso_a4_210x297mm"), else a custom size
 // ("custom_8.5x5in_8.5x5in"). Empty for a size that is not one.
@@ -39,7 +30,7 @@ public:
     // Sends the job and returns its id once the server has accepted it.
     // Throws PlatformError with a one-line reason: the printer does not
     // exist, is not accepting jobs, cannot be reached, or refused the job.
-    int print(const CupsJob& job) const;
+    int print(const PageJob& job) const;
 
     const std::string& destination() const { return destination_; }
 

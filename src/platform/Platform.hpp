@@ -39,6 +39,15 @@ public:
     virtual void flush() = 0;  // throws PlatformError
 };
 
+// One finished document for a printer that takes pages.
+struct PageJob {
+    std::string_view pdf;  // the whole PDF; every page the size below
+    std::string title;     // the job's name, in code page 437 as the register's texts are
+                           // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
+    double widthIn = 8.5;  // the page, in inches: the job's media
+    double heightIn = 11;
+};
+
 // How a read waits on a pipe or a device that gives nothing, by the
 // printer's rule: a source silent for `silence` has failed, and one the
 // user gives up on fails at once.
@@ -97,6 +106,10 @@ public:
     // A steady clock for time-outs: milliseconds since some fixed moment.
     virtual std::chrono::milliseconds now() = 0;
     virtual PrinterPort& printer() = 0;
+    // Sends a document to a printer that takes pages, a CUPS queue or a
+    // printer's ipp:// URI, and returns once the server has accepted it.
+    // Throws PlatformError with the reason in one line.
+    virtual void printPages(const std::string& destination, const PageJob& job) = 0;
     virtual Disk& disk() = 0;
 };
 

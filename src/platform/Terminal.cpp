@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "platform/Cp437.hpp"
+#include "platform/CupsPrinter.hpp"
 #include "platform/ExitSignals.hpp"
 #include "platform/JobControl.hpp"
 
@@ -325,6 +326,8 @@ std::optional<Key> Terminal::pollKey() {
 void Terminal::showScreen() { present(); }
 
 void Terminal::beep() { ::beep(); }
+
+void Terminal::printPages(const std::string& destination, const PageJob& job) { CupsPrinter(destination).print(job); }
 
 std::chrono::milliseconds Terminal::now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());

@@ -36,6 +36,7 @@ public:
     void beep() override;
     std::chrono::milliseconds now() override;
     PrinterPort& printer() override { return printer_; }
+    void printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }
 
     // Puts the terminal back as it was; safe to call more than once.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Cases.hpp"
+#include "support/MemoryDisk.hpp"
 #include "support/SpoolFixture.hpp"
 
 namespace draftpen {
@@ -199,7 +200,9 @@ SpoolRequest request(const std::vector<std::string>& args) {
         if (c.name != "spool") continue;
         const CommandLineParse p = parseCommandLine(c.options, args);
         if (!p.error.empty()) throw UsageError(p.error);
-        return spoolRequestFrom(p.line);
+        std::chrono::milliseconds clock{0};
+        MemoryDisk disk(clock);
+        return spoolRequestFrom(p.line, disk);
     }
     throw std::logic_error("no spool command");
 }

@@ -30,7 +30,7 @@ function(expect_run expected_rc expect_out expect_err)
   endif()
 endfunction()
 
-expect_run(0 "^usage: draftpen \\[--help \\| --version\\]\n" "^$" --help)
+expect_run(0 "^usage: draftpen \\[OPTION\\]\\.\\.\\.\n" "^$" --help)
 expect_run(0 "^draftpen [0-9]+\\.[0-9]+\\.[0-9]+\n$" "^$" --version)
 expect_run(2 "^$" "^draftpen: unknown option '--frobnicate'\nTry 'draftpen --help' for more information.\n$" --frobnicate)
 expect_run(0 "^usage: draftpen " "^$" -h)

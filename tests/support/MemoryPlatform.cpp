@@ -58,6 +58,11 @@ void CapturedPrinter::flush() {
     ++flushes;
 }
 
+void MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
+    if (refuseJobs) throw PlatformError(*refuseJobs);
+    pageJobs.push_back({destination, std::string(job.pdf), job.title, job.widthIn, job.heightIn});
+}
+
 Key MemoryPlatform::waitForKey() {
     for (;;) {
         if (script_.empty()) throw ScriptExhausted();

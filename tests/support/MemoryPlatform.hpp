@@ -64,6 +64,7 @@ public:
     void beep() override { ++beeps; }
     std::chrono::milliseconds now() override { return clock; }
     PrinterPort& printer() override { return printer_; }
+    void printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }
 
     // Script: keys in order; pause() makes one non-waiting read find nothing.
@@ -81,6 +82,13 @@ public:
     std::chrono::milliseconds clock{0};   // runs only when a test or a stalled printer moves it
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     CapturedPrinter& capturedPrinter() { return printer_; }
+    // The jobs a printer that takes pages accepted, in order.
+    struct SentJob {
+        std::string destination, pdf, title;
+        double widthIn = 0, heightIn = 0;
+    };
+    std::vector<SentJob> pageJobs;
+    std::optional<std::string> refuseJobs;  // every job is refused with this reason
     // The files the program finds on its disk.
     MemoryDisk& memoryDisk() { return disk_; }
 

@@ -15,7 +15,7 @@ namespace draftpen::test {
 inline int runSubcommand(const std::string& name, const std::vector<std::string>& args, CommandIo& io, Disk& disk) {
     std::vector<std::string> all{name};
     all.insert(all.end(), args.begin(), args.end());
-    CommandContext context{io, disk};
+    CommandContext context{io, disk, {}};
     return runCommandLine(all, context);
 }
 

@@ -1,0 +1,132 @@
+#include "commands/ProgramSettings.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <toml++/toml.h>
+
+namespace draftpen {
+namespace {
+
+std::string lineOf(std::string_view fileName, const toml::source_region& where) {
+    std::string t(fileName);
+    t.append(" line ").append(std::to_string(where.begin.line));
+    return t;
+}
+
+// A number as an option's text would give it.
+std::optional<std::string> numberText(const toml::node& value) {
+    double v = 0;
+    if (const auto* i = value.as_integer()) {
+        v = static_cast<double>(i->get());
+    } else if (const auto* f = value.as_floating_point()) {
+        v = f->get();
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(v)) return "inf";
+    char text[64];
+    const auto r = std::to_chars(text, text + sizeof text, v);
+    return std::string(text, r.ptr);
+}
+
+// The value of one key as the matching option's text; a message when it is
+// not of the kind the key takes.
+std::string optionText(std::string_view key, const toml::node& value, std::string& text) {
+    if (key == "cpi" || key == "lpi") {
+        const auto n = numberText(value);
+        if (!n) return std::string(key) + " takes a number";
+        text = *n;
+    } else if (key == "offset") {
+        const toml::array* pair = value.as_array();
+        std::optional<std::string> x, y;
+        if (pair && pair->size() == 2) x = numberText(*pair->get(0)), y = numberText(*pair->get(1));
+        if (!x || !y) return "offset takes two numbers, [X, Y] in inches";
+        text = *x + "," + *y;
+    } else if (key == "lf-returns") {
+        const auto* b = value.as_boolean();
+        if (!b) return "lf-returns takes true or false";
+        text = b->get() ? "true" : "false";
+    } else {
+        const auto* s = value.as_string();
+        if (!s) return std::string(key) + " takes a text in quotes";
+        text = s->get();
+    }
+    return {};
+}
+
+// The paper option's own message, worded for a setting: "cpi needs ..."
+// rather than "--cpi needs ...".
+std::string asSetting(std::string why) {
+    if (why.starts_with("--")) why.erase(0, 2);
+    return why;
+}
+
+}  // namespace
+
+bool isSettingsOption(std::string_view name) {
+    return name == "printer" || name == "feed" || (isPaperOption(name) && name != "grid");
+}
+
+std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::string_view value) {
+    if (name == "printer") {
+        if (value.empty()) return "--printer needs a queue name, an ipp:// address or LPT1";
+        s.printer = value;
+        return {};
+    }
+    if (name == "feed") {
+        if (value == "pages") {
+            s.feed = PaperFeed::pages;
+        } else if (value == "continuous") {
+            s.feed = PaperFeed::continuous;
+        } else {
+            return "--feed needs pages or continuous, not '" + std::string(value) + "'";
+        }
+        return {};
+    }
+    if (name == "lf-returns" && value == "false") {
+        s.paper.lfReturns = false;
+        return {};
+    }
+    return setPaperOption(s.paper, name, value);
+}
+
+void readSettingsText(ProgramSettings& settings, std::string_view text, std::string_view fileName) {
+    toml::table table;
+    try {
+        table = toml::parse(text, std::string_view(fileName));
+    } catch (const toml::parse_error& e) {
+        throw SettingsError(lineOf(fileName, e.source()) + ": " + std::string(e.description()));
+    }
+    ProgramSettings s = settings;
+    for (auto&& [key, value] : table) {
+        const std::string name(key.str());
+        const std::string where = lineOf(fileName, key.source());
+        if (!isSettingsOption(name))
+            throw SettingsError(where + ": '" + name +
+                                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns)");
+        std::string given;
+        if (std::string why = optionText(name, value, given); !why.empty()) throw SettingsError(where + ": " + why);
+        if (std::string why = setSettingsOption(s, name, given); !why.empty())
+            throw SettingsError(where + ": " + asSetting(why));
+        if (name == "printer") s.printerSource = where;
+        if (std::string* source = paperSource(s.paper, name)) *source = where;
+    }
+    if (std::string why = paperOptionsError(s.paper); !why.empty())
+        throw SettingsError(std::string(fileName) + ": " + asSetting(why));
+    settings = s;
+}
+
+ProgramSettings loadProgramSettings(Disk& disk) {
+    ProgramSettings settings;
+    const std::string name(programSettingsFileName);
+    std::optional<std::string> text;
+    try {
+        text = disk.readFile(name);
+    } catch (const PlatformError& e) {
+        throw SettingsError(name + ": " + e.reason());
+    }
+    if (text) readSettingsText(settings, *text, name);
+    return settings;
+}
+
+}  // namespace draftpen

@@ -1,0 +1,67 @@
+#pragma once
+
+// draftpen.toml: the settings a person keeps beside DRAFTPEN.INS, which
+// printer checks go to and how its paper is laid, read by the program and
+// by page, sample and spool alike, so a test print and the real check agree.
+//
+//   printer = "Office"      # LPT1 (the default), a CUPS queue, or an ipp:// URI
+//   feed = "pages"          # or "continuous"; a CUPS printer always takes pages
+//   cpi = 17                # pitch, characters per inch
+//   lpi = 6                 # line spacing, lines per inch
+//   paper = "letter"        # letter, legal, a4, or "8.5x3.5" inches
+//   offset = [0.25, 0.5]    # inches from the sheet's top left to line 1, column 1
+//   lf-returns = false      # the printer returns the carriage with each line feed
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "model/PaperPage.hpp"
+#include "platform/Platform.hpp"
+
+namespace draftpen {
+
+inline constexpr std::string_view programSettingsFileName = "draftpen.toml";
+// The printer on the first parallel port, as the register's own printing has it.
+inline constexpr std::string_view portPrinter = "LPT1";
+
+enum class PaperFeed {
+    continuous,  // the paper stands where the last check left it
+    pages,       // every job starts a fresh sheet at its top left
+};
+
+struct ProgramSettings {
+    std::string printer{portPrinter};
+    std::string printerSource = "default";
+    std::optional<PaperFeed> feed;  // unset: pages on a CUPS printer, continuous on LPT1
+    PaperOptions paper;
+
+    // Checks and listings go to a CUPS queue as PDF jobs, not to LPT1.
+    bool printsJobs() const { return printer != portPrinter; }
+    // Each check and each listing starts with the head at line 1, column 1.
+    bool takesPages() const { return feed ? *feed == PaperFeed::pages : printsJobs(); }
+};
+
+// A settings file that cannot be used, or an option of the same settings
+// that does not fit: what() names the file and line, or the option.
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sets `settings` from the text of a settings file; every key is checked,
+// and one that is unknown or whose value does not fit is refused with
+// "FILE line N: what is wrong". Throws SettingsError.
+void readSettingsText(ProgramSettings& settings, std::string_view text, std::string_view fileName);
+
+// The settings file of the current directory over the defaults; none there
+// leaves the defaults. Throws SettingsError.
+ProgramSettings loadProgramSettings(Disk& disk);
+
+// The settings a command-line option names and sets: "printer", "feed" and
+// the paper options. Empty, or why the value does not fit.
+bool isSettingsOption(std::string_view name);
+std::string setSettingsOption(ProgramSettings& settings, std::string_view name, std::string_view value);
+
+}  // namespace draftpen
