@@ -59,7 +59,7 @@ void CapturedPrinter::flush() {
 }
 
 void MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
-    if (refuseJobs) throw PlatformError(*refuseJobs);
+    if (refuseJobs && pageJobs.size() >= acceptFirst) throw PlatformError(*refuseJobs);
     pageJobs.push_back({destination, std::string(job.pdf), job.title, job.widthIn, job.heightIn});
 }
 

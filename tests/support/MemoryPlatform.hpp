@@ -88,7 +88,8 @@ public:
         double widthIn = 0, heightIn = 0;
     };
     std::vector<SentJob> pageJobs;
-    std::optional<std::string> refuseJobs;  // every job is refused with this reason
+    std::optional<std::string> refuseJobs;  // jobs past the first acceptFirst are refused with this reason
+    std::size_t acceptFirst = 0;
     // The files the program finds on its disk.
     MemoryDisk& memoryDisk() { return disk_; }
 

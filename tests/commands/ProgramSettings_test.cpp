@@ -1,0 +1,195 @@
+// draftpen.toml: the printer and its paper kept in a file a person edits,
+// read by the program and its commands alike, the options over it.
+#include "commands/ProgramSettings.hpp"
+
+#include <gtest/gtest.h>
+
+#include "commands/Subcommands.hpp"
+#include "commands/spoolCommand.hpp"
+#include "support/Cases.hpp"
+#include "support/MemoryCommandIo.hpp"
+#include "support/MemoryDisk.hpp"
+#include "support/RunSubcommand.hpp"
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+ProgramSettings read(std::string_view text) {
+    ProgramSettings s;
+    readSettingsText(s, text, "draftpen.toml");
+    return s;
+}
+
+std::string refusal(std::string_view text) {
+    try {
+        read(text);
+    } catch (const SettingsError& e) {
+        return e.what();
+    }
+    return "(taken)";
+}
+
+TEST(ProgramSettings, EverySettingIsReadWithTheLineItCameFrom) {
+    const ProgramSettings s = read(
+        "# the office laser\n"
+        "printer = \"Office\"\n"
+        "feed = \"continuous\"\n"
+        "cpi = 17\n"
+        "lpi = 7.5\n"
+        "paper = \"a4\"\n"
+        "offset = [0.25, 0.5]\n"
+        "lf-returns = true\n");
+    EXPECT_EQ(s.printer, "Office");
+    EXPECT_EQ(s.printerSource, "draftpen.toml line 2");
+    EXPECT_TRUE(s.printsJobs());
+    EXPECT_FALSE(s.takesPages());  // said so, though a queue takes pages by default
+    EXPECT_EQ(s.paper.cpi, 17);
+    EXPECT_EQ(s.paper.lpi, 7.5);
+    EXPECT_NEAR(s.paper.widthIn, 210 / 25.4, 1e-9);
+    EXPECT_EQ(s.paper.offsetX, 0.25);
+    EXPECT_EQ(s.paper.offsetY, 0.5);
+    EXPECT_TRUE(s.paper.lfReturns);
+    EXPECT_EQ(s.paper.sources.cpi, "draftpen.toml line 4");
+    EXPECT_EQ(s.paper.sources.lpi, "draftpen.toml line 5");
+    EXPECT_EQ(s.paper.sources.paper, "draftpen.toml line 6");
+    EXPECT_EQ(s.paper.sources.offset, "draftpen.toml line 7");
+}
+
+TEST(ProgramSettings, NoFileMeansLpt1OnContinuousFormsAndTheDefaults) {
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    const ProgramSettings s = loadProgramSettings(disk);
+    EXPECT_EQ(s.printer, "LPT1");
+    EXPECT_FALSE(s.printsJobs());
+    EXPECT_FALSE(s.takesPages());
+    EXPECT_EQ(s.paper.cpi, 10);
+    EXPECT_EQ(s.paper.sources.cpi, "default");
+    EXPECT_EQ(s.paper.sources.offset, "default");
+}
+
+TEST(ProgramSettings, WhichPrintersTakePages) {
+    EXPECT_TRUE(read("printer = \"Office\"\n").takesPages());
+    EXPECT_TRUE(read("printer = \"ipp://10.0.0.5/ipp/print\"\n").takesPages());
+    EXPECT_TRUE(read("feed = \"pages\"\n").takesPages());  // LPT1 served by a spooler that makes PDFs
+    EXPECT_FALSE(read("feed = \"pages\"\n").printsJobs());
+    EXPECT_FALSE(read("printer = \"LPT1\"\n").takesPages());
+}
+
+TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"cpi = 17\ncpi = = 3\n", "draftpen.toml line 2: "},  // the parser's own words follow
+        {"cpi = 17\npitch = 12\n",
+         "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns)"},
+        {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
+        {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
+        {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
+        {"paper = \"b5\"\n",
+         "draftpen.toml line 1: paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'b5'"},
+        {"paper = 11\n", "draftpen.toml line 1: paper takes a text in quotes"},
+        {"offset = [0.25]\n", "draftpen.toml line 1: offset takes two numbers, [X, Y] in inches"},
+        {"offset = \"0.25,0.5\"\n", "draftpen.toml line 1: offset takes two numbers, [X, Y] in inches"},
+        {"offset = [-1, 0]\n", "draftpen.toml line 1: offset needs X,Y in inches, neither below 0, not '-1,0'"},
+        {"offset = [9, 0]\n", "draftpen.toml: offset 9,0 lies off the 8.5x11 in paper"},
+        {"feed = \"roll\"\n", "draftpen.toml line 1: feed needs pages or continuous, not 'roll'"},
+        {"printer = \"\"\n", "draftpen.toml line 1: printer needs a queue name, an ipp:// address or LPT1"},
+        {"lf-returns = 1\n", "draftpen.toml line 1: lf-returns takes true or false"},
+        {"[printer]\nname = \"Office\"\n", "draftpen.toml line 1: printer takes a text in quotes"},
+    };
+    forEachCase(
+        cases, [](const auto& c) { return visible(c.first); },
+        [](const auto& c) {
+            const std::string said = refusal(c.first);
+            EXPECT_EQ(said.substr(0, c.second.size()), c.second) << said;
+            if (c.second.ends_with(": ")) {
+                EXPECT_GT(said.size(), c.second.size());
+            }
+        });
+}
+
+TEST(ProgramSettings, ARefusedFileChangesNothing) {
+    ProgramSettings s;
+    EXPECT_THROW(readSettingsText(s, "cpi = 17\nlpi = 0\n", "draftpen.toml"), SettingsError);
+    EXPECT_EQ(s.paper.cpi, 10);
+    EXPECT_EQ(s.paper.sources.cpi, "default");
+}
+
+// The register program started as main starts it: what settings it got.
+struct Started {
+    int status = -1;
+    std::optional<ProgramSettings> settings;  // none: the program never ran
+    std::string err;
+};
+
+Started start(const std::vector<std::string>& args, const std::optional<std::string>& file) {
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    if (file) disk.write("draftpen.toml", *file);
+    MemoryCommandIo io;
+    Started run;
+    CommandContext context{io, disk, [&run](const ProgramSettings& s) {
+                               run.settings = s;
+                               return 0;
+                           }};
+    run.status = runCommandLine(args, context);
+    run.err = io.standardError;
+    return run;
+}
+
+TEST(ProgramSettings, TheOptionsOverrideTheFileForTheRun) {
+    const Started run =
+        start({"--cpi", "12", "--printer", "ipp://10.0.0.5/ipp/print"}, "printer = \"Office\"\ncpi = 17\nlpi = 8\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(run.settings);
+    EXPECT_EQ(run.settings->printer, "ipp://10.0.0.5/ipp/print");
+    EXPECT_EQ(run.settings->printerSource, "--printer");
+    EXPECT_EQ(run.settings->paper.cpi, 12);
+    EXPECT_EQ(run.settings->paper.sources.cpi, "--cpi");
+    EXPECT_EQ(run.settings->paper.lpi, 8);
+    EXPECT_EQ(run.settings->paper.sources.lpi, "draftpen.toml line 3");
+
+    const Started bare = start({}, "feed = \"pages\"\n");
+    ASSERT_TRUE(bare.settings);
+    EXPECT_TRUE(bare.settings->takesPages());
+}
+
+TEST(ProgramSettings, ABadFileStopsTheProgramBeforeItStarts) {
+    const Started run = start({}, "cpi = 17\nlpi = 0\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(run.settings);
+    EXPECT_EQ(run.err, "draftpen: draftpen.toml line 2: lpi needs a number from 1 to 100, not '0'\n");
+
+    const Started option = start({"--feed", "roll"}, std::nullopt);
+    EXPECT_EQ(option.status, 2);
+    EXPECT_FALSE(option.settings);
+    EXPECT_EQ(option.err,
+              "draftpen: --feed needs pages or continuous, not 'roll'\nTry 'draftpen --help' for more information.\n");
+
+    const Started stray = start({"--cpi", "12", "checks"}, std::nullopt);
+    EXPECT_EQ(stray.status, 2);
+    EXPECT_EQ(stray.err, "draftpen: unknown command 'checks'\nTry 'draftpen --help' for more information.\n");
+}
+
+TEST(ProgramSettings, PageAndSpoolReadTheFileToo) {
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    disk.write("draftpen.toml", "paper = \"legal\"\nlpi = 0\n");
+    MemoryCommandIo io;
+    io.standardInput = "AB\r\n";
+    EXPECT_EQ(runSubcommand("page", {"-"}, io, disk), 2);
+    EXPECT_EQ(io.standardError, "draftpen page: draftpen.toml line 2: lpi needs a number from 1 to 100, not '0'\n");
+    EXPECT_EQ(io.standardOutput, "");
+
+    disk.write("draftpen.toml", "cpi = 17\noffset = [0.5, 1]\n");
+    CommandLineParse parsed;
+    parsed.line.options = {{"command", "cat"}, {"cpi", "12"}};
+    const SpoolRequest request = spoolRequestFrom(parsed.line, disk);
+    EXPECT_EQ(request.options.cpi, 12);
+    EXPECT_EQ(request.options.offsetX, 0.5);
+    EXPECT_EQ(request.options.offsetY, 1);
+    EXPECT_EQ(request.options.sources.offset, "draftpen.toml line 2");
+}
+
+}  // namespace
+}  // namespace draftpen
