@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
                             floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
         addFileMemoryMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
+        addPrintJobMeasures(table);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "draftpen_bench: the program's measures failed: %s\n", e.what());
         return 1;

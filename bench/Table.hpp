@@ -32,5 +32,7 @@ void fillRegister(CheckRegister& reg);
 void addFileMemoryMeasures(Table& table, const std::string& binary);
 // The page command of the real program rendering a long stream of checks.
 void addPaperMeasures(Table& table, const std::string& binary);
+// A check printed to a queue of a private CUPS scheduler, beside lp.
+void addPrintJobMeasures(Table& table);
 
 }  // namespace draftpen::bench
