@@ -22,6 +22,12 @@ namespace {
 
 using namespace test;
 
+// The text view's first line: the paper options and where each came from.
+const std::string defaultHeader =
+    "10 cpi (default) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in (default)\n";
+const std::string header15 =
+    "15 cpi (--cpi) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in (default)\n";
+
 std::string workedText() {
     std::string text;
     for (const std::string& line : workedCheckPaperLines()) text += line + "\n";
@@ -37,7 +43,7 @@ TEST(PageCommand, ReadsLpt1AndWritesTheTextWithItsWarnings) {
     MemoryCommandIo io;
     io.files["LPT1"] = checkBytes(1);
     EXPECT_EQ(page({}, io), 0);
-    EXPECT_EQ(io.standardOutput, workedText());
+    EXPECT_EQ(io.standardOutput, defaultHeader + workedText());
     EXPECT_EQ(io.standardError, workedWarnings);
 }
 
@@ -47,14 +53,14 @@ TEST(PageCommand, ReadsAFileOrStandardInput) {
     io.files["-x"] = "DASHED";
     io.standardInput = "FROM STDIN";
     EXPECT_EQ(page({"--cpi", "15", "CHECKS.PRN"}, io), 0);
-    EXPECT_EQ(io.standardOutput, workedText());
+    EXPECT_EQ(io.standardOutput, header15 + workedText());
     EXPECT_EQ(io.standardError, "");
     io.standardOutput.clear();
     EXPECT_EQ(page({"-"}, io), 0);
-    EXPECT_EQ(io.standardOutput, "FROM STDIN\n");
+    EXPECT_EQ(io.standardOutput, defaultHeader + "FROM STDIN\n");
     io.standardOutput.clear();
     EXPECT_EQ(page({"--", "-x"}, io), 0);
-    EXPECT_EQ(io.standardOutput, "DASHED\n");
+    EXPECT_EQ(io.standardOutput, defaultHeader + "DASHED\n");
 }
 
 TEST(PageCommand, WritesPdfAndPngToAFileOrStandardOutput) {
@@ -148,7 +154,7 @@ TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
             io.standardInput = "FROM STDIN";
             EXPECT_EQ(page(c.args, io), c.error.empty() ? 0 : 1);
             EXPECT_EQ(io.standardError, c.error);
-            EXPECT_EQ(io.standardOutput, c.error.empty() ? "FROM STDIN\n" : "");
+            EXPECT_EQ(io.standardOutput, c.error.empty() ? defaultHeader + "FROM STDIN\n" : "");
             EXPECT_EQ(io.files.count("out.pdf"), 0u);
         });
 }
@@ -208,12 +214,12 @@ TEST(PageProgram, TheBuiltProgramLaysOutLpt1) {
     dir.write("LPT1", checkBytes(1));
     ProgramRun text = runProgram(dir, "page");
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out, workedText());
+    EXPECT_EQ(text.out, defaultHeader + workedText());
     EXPECT_EQ(text.err, workedWarnings);
 
     ProgramRun piped = runProgram(dir, "page --cpi 15 - <LPT1");
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out, workedText());
+    EXPECT_EQ(piped.out, header15 + workedText());
     EXPECT_EQ(piped.err, "");
 }
 
