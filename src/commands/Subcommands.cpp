@@ -42,9 +42,7 @@ const Subcommand table[] = {
      joined(joined(drawnOptions, paperOptions),
             {{"plain", 0, "", "the printer's text alone, no legend or marks (for a form)"}}),
      pageCommand},
-    {"sample",
-     "",
-     "the bytes C)hecks sends for a sample check, for a test print",
+    {"sample", "", "the bytes C)hecks sends for a sample check, for a test print",
      "Writes what C)hecks sends for the sample bill (CITY WATER DEPT, 1234.50), with\n"
      "the layout of DRAFTPEN.INS here, for a test print:\n"
      "  draftpen sample | draftpen page -\n"
@@ -53,8 +51,9 @@ const Subcommand table[] = {
      joined(joined({{"stubs", 0, "", "print the stubs too"},
                     {"balances", 0, "", "print the running balance on the stubs"},
                     {"checks", 0, "N", "that many checks in one run, 1 to 100000 (default 1)"},
-                    {"feed", 0, "HOW", "continuous (the default): each check goes on where the\n"
-                                       "last ended; pages: each on a fresh sheet, FF between"},
+                    {"feed", 0, "HOW",
+                     "continuous (the default): each check goes on where the\n"
+                     "last ended; pages: each on a fresh sheet, FF between"},
                     {"explain", 0, "", "a table of where each field starts, not the bytes"},
                     {"cpi", 0, "N", "the pitch of the table or drawing (default 10)"},
                     {"lpi", 0, "N", "the line spacing of the table or drawing (default 6)"}},

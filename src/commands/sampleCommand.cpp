@@ -77,8 +77,7 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
          "from line 1, column 1, where the printer stands as the first check begins;\n";
     t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
                                   : "lines run on from check to check as on continuous forms.\n";
-    t += 
-         "\"new line\": the field lies left of where the output before it ended, so an\n"
+    t += "\"new line\": the field lies left of where the output before it ended, so an\n"
          "extra CR LF moves the paper one line more than the feeds.\n\n";
     auto columns = [](const std::string& printed, const std::string& line, const std::string& column,
                       const std::string& x, const std::string& y) {
@@ -125,7 +124,8 @@ std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLa
             const FieldStart& f = c.fields[static_cast<std::size_t>(i - 1)];
             if (!f.printed) continue;
             for (; read < f.byteOffset; ++read) paper.take(static_cast<unsigned char>(sample.bytes[read]));
-            notes.push_back({static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(), layout.fieldName(i)});
+            notes.push_back(
+                {static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(), layout.fieldName(i)});
         }
     }
     return notes;
@@ -154,9 +154,11 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
     const bool explain = line.has("explain");
     const PaperOutput output = paperOutputFrom(line);
     if (explain && output.drawn()) throw UsageError("one of --explain, --pdf and --png");
-    if ((cpi || lpi) && !explain && !output.drawn()) throw UsageError("--cpi and --lpi go with --explain, --pdf or --png");
+    if ((cpi || lpi) && !explain && !output.drawn())
+        throw UsageError("--cpi and --lpi go with --explain, --pdf or --png");
     for (const char* drawing : {"field-names", "paper", "offset", "lf-returns", "grid"}) {
-        if (line.has(drawing) && !output.drawn()) throw UsageError("--" + std::string(drawing) + " goes with --pdf or --png");
+        if (line.has(drawing) && !output.drawn())
+            throw UsageError("--" + std::string(drawing) + " goes with --pdf or --png");
     }
     // The drawing takes the pitches as page does.
     const PaperOptions options = output.drawn() ? paperOptionsFrom(line) : PaperOptions();

@@ -60,7 +60,7 @@ class PageDrawer {
 public:
     PageDrawer(cairo_t* cr, const PaperOptions& options, const TestPrintMarks& marks,
                const std::vector<PaperPage>& pages)
-        : cr_(cr), o_(options), marks_(marks), pages_(pages) {
+            : cr_(cr), o_(options), marks_(marks), pages_(pages) {
         if (marks_.edgeMarks) overflows_ = edgeOverflows(pages_, o_);
         cellWidth_ = pointsPerInch / o_.cpi;
         cellHeight_ = pointsPerInch / o_.lpi;
@@ -198,7 +198,8 @@ private:
             if (!printable(x, y, w, labelHeight)) return;
             const auto first = static_cast<std::size_t>(column);
             const auto last = first + static_cast<std::size_t>(std::ceil((w + 0.4) / cellWidth_)) - 1;
-            if (textBetween(page, static_cast<std::size_t>(line), first, last) || overNote(x, y, w, labelHeight)) return;
+            if (textBetween(page, static_cast<std::size_t>(line), first, last) || overNote(x, y, w, labelHeight))
+                return;
             writeAt(x, y, text, small_.ascent);
         };
         // Where the numbers would run into each other, fewer of them.
@@ -301,7 +302,8 @@ private:
         const double lineHeight = e.ascent + e.descent;
         const double blockHeight = lineHeight * static_cast<double>(lines.size());
         double top = height() - margin - blockHeight;
-        const bool atBottom = !textWithin(page, top, top + blockHeight) || textWithin(page, margin, margin + blockHeight);
+        const bool atBottom =
+            !textWithin(page, top, top + blockHeight) || textWithin(page, margin, margin + blockHeight);
         if (!atBottom) top = margin;
         for (const std::string& line : lines) {
             whiteBox(margin, top, textWidth(line), lineHeight);

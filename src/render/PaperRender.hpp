@@ -48,10 +48,8 @@ struct TestPrintMarks {
 };
 
 // A PDF with one page per paper page; the file's bytes.
-std::string renderPdf(std::string_view printerBytes, const PaperOptions& options,
-                      const TestPrintMarks& marks = {});
+std::string renderPdf(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks = {});
 // A PNG of the first paper page at pngDotsPerInch on white; the file's bytes.
-std::string renderPng(std::string_view printerBytes, const PaperOptions& options,
-                      const TestPrintMarks& marks = {});
+std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks = {});
 
 }  // namespace draftpen

@@ -204,10 +204,24 @@ TEST(Sample, ExplainAtAnotherPitchAndWithoutStubs) {
 
 TEST(Sample, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> cases{
-        {"--checks"},    {"--checks", "0"},           {"--checks", "1.5"},    {"--checks", "x"}, {"--checks", "100001"},
-        {"--cpi", "17"}, {"--explain", "--cpi", "0"}, {"--explain", "--lpi"}, {"--stub"},        {"LPT1"},
-        {"--feed", "sheets"}, {"--feed"}, {"--field-names"}, {"--grid", "--explain"}, {"--paper", "a4"},
-        {"--explain", "--pdf", "t.pdf"}, {"--pdf", "a.pdf", "--png", "b.png"}, {"--pdf", "t.pdf", "--cpi", "0.5"},
+        {"--checks"},
+        {"--checks", "0"},
+        {"--checks", "1.5"},
+        {"--checks", "x"},
+        {"--checks", "100001"},
+        {"--cpi", "17"},
+        {"--explain", "--cpi", "0"},
+        {"--explain", "--lpi"},
+        {"--stub"},
+        {"LPT1"},
+        {"--feed", "sheets"},
+        {"--feed"},
+        {"--field-names"},
+        {"--grid", "--explain"},
+        {"--paper", "a4"},
+        {"--explain", "--pdf", "t.pdf"},
+        {"--pdf", "a.pdf", "--png", "b.png"},
+        {"--pdf", "t.pdf", "--cpi", "0.5"},
         {"--png", ""},
     };
     ScratchDir dir;
@@ -263,7 +277,8 @@ TEST(Sample, ExplainOnPagesShowsTheSameLinesForEveryCheck) {
         EXPECT_EQ(checks[2], checks[0]) << field;
         EXPECT_EQ(checks[1], checks[0]) << field;
     }
-    EXPECT_NE(got.out.find("    3   1 Stub Date               yes         1      10   0.90   0.00\n"), std::string::npos);
+    EXPECT_NE(got.out.find("    3   1 Stub Date               yes         1      10   0.90   0.00\n"),
+              std::string::npos);
     const Output continuous = sample({"--stubs", "--balances", "--checks", "3", "--explain"}, dir);
     EXPECT_NE(continuous.out.find("lines run on from check to check as on continuous forms.\n"), std::string::npos);
     EXPECT_NE(continuous.out.find("    3   1 Stub Date               yes        59      10"), std::string::npos);
@@ -284,9 +299,9 @@ std::string wordsAt(const PdfText& pdf, int page, double yMin, double xFrom, dou
 // above its line, below it where the line above is in the top edge.
 TEST(Sample, DrawsEachFieldsNameBesideIt) {
     ScratchDir dir;
-    const Output got =
-        sample({"--stubs", "--balances", "--checks", "3", "--feed", "pages", "--field-names", "--cpi", "17", "--pdf", "-"},
-               dir);
+    const Output got = sample(
+        {"--stubs", "--balances", "--checks", "3", "--feed", "pages", "--field-names", "--cpi", "17", "--pdf", "-"},
+        dir);
     ASSERT_EQ(got.status, 0) << got.err;
     EXPECT_EQ(got.err, "");  // at 17 cpi it all fits
     dir.write("test.pdf", got.out);
@@ -298,11 +313,16 @@ TEST(Sample, DrawsEachFieldsNameBesideIt) {
         bool below;
     };
     const std::vector<Field> fields{
-        {"Stub Date", 1, 10, true},           {"Check Date", 3, 99, true},
-        {"Stub To", 4, 10, false},            {"Check To", 8, 54, false},
-        {"Check Numerical Amount", 8, 112, false}, {"Stub For", 11, 10, false},
-        {"Check Written Amount", 11, 51, false},   {"Check For", 18, 52, false},
-        {"Stub Amount", 20, 32, false},       {"Stub Balance", 23, 32, false},
+        {"Stub Date", 1, 10, true},
+        {"Check Date", 3, 99, true},
+        {"Stub To", 4, 10, false},
+        {"Check To", 8, 54, false},
+        {"Check Numerical Amount", 8, 112, false},
+        {"Stub For", 11, 10, false},
+        {"Check Written Amount", 11, 51, false},
+        {"Check For", 18, 52, false},
+        {"Stub Amount", 20, 32, false},
+        {"Stub Balance", 23, 32, false},
     };
     const double noteHeight = 7 * 1.163;  // DejaVu Sans Mono's ascent and descent at 7 pt
     for (int page = 1; page <= 3; ++page) {
@@ -347,9 +367,9 @@ TEST(Sample, HelpIsTheUsage) {
     const Output got = sample({"--help"}, dir);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out.rfind("usage: draftpen sample [OPTION]...\n", 0), 0u) << got.out;
-    for (const char* option : {"--stubs", "--balances", "--checks N", "--feed HOW", "--explain", "--cpi N", "--lpi N",
-                               "--pdf FILE", "--png FILE", "--field-names", "--paper SIZE", "--offset X,Y",
-                               "--lf-returns", "--grid", "-h, --help"})
+    for (const char* option :
+         {"--stubs", "--balances", "--checks N", "--feed HOW", "--explain", "--cpi N", "--lpi N", "--pdf FILE",
+          "--png FILE", "--field-names", "--paper SIZE", "--offset X,Y", "--lf-returns", "--grid", "-h, --help"})
         EXPECT_NE(got.out.find(option), std::string::npos) << option;
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(sample({"--stubs", "-h"}, dir).out, got.out);

@@ -280,8 +280,9 @@ TEST(PaperPage, TheLegendOfTheOptionsAndTheirSources) {
          "17 cpi (--cpi) · 6 lpi (default) · letter 8.5 x 11 in (default) · offset 0.25, 0.50 in (--offset)"},
         {{{"cpi", "16.666"}, {"lpi", "8"}, {"paper", "a4"}},
          "16.67 cpi (--cpi) · 8 lpi (--lpi) · a4 8.27 x 11.69 in (--paper) · offset 0.00, 0.00 in (default)"},
-        {{{"paper", "legal"}}, "10 cpi (default) · 6 lpi (default) · legal 8.5 x 14 in (--paper) · offset 0.00, 0.00 "
-                               "in (default)"},
+        {{{"paper", "legal"}},
+         "10 cpi (default) · 6 lpi (default) · legal 8.5 x 14 in (--paper) · offset 0.00, 0.00 "
+         "in (default)"},
         {{{"paper", "8.5x5"}, {"offset", "1.3,0"}},
          "10 cpi (default) · 6 lpi (default) · 8.5 x 5 in (--paper) · offset 1.30, 0.00 in (--offset)"},
     };
