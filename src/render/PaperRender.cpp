@@ -347,7 +347,8 @@ private:
             mark(width(), y, text);
         }
         if (firstBelow > 0) {
-            const std::string text = "\xe2\x86\x93 lines " + range(firstBelow, lastBelow);  // a down arrow
+            const std::string lines = firstBelow == lastBelow ? " line " : " lines ";
+            const std::string text = "\xe2\x86\x93" + lines + range(firstBelow, lastBelow);  // a down arrow
             mark(columnLeft(leftBelow), bottom - h, text);
         }
         cairo_restore(cr_);

@@ -319,6 +319,8 @@ TEST(PaperRender, TextOffTheSheetIsMarkedAtItsEdge) {
     EXPECT_EQ(lineOfWords(below.words, lines->yMin), "\u2193 lines 62-65");
     EXPECT_NEAR(lines->yMax, 11 * 72 - 18, 0.5);
     EXPECT_NEAR(findWord(below, "lines")->xMin - 2 * 0.602 * 7, 18, 0.5);  // from column 1
+    dir.write("one.pdf", renderPdf(std::string(63, '\n') + "ONE", o, marks));
+    EXPECT_EQ(lineOfWords(pdfText(dir.file("one.pdf")).words, lines->yMin), "\u2193 line 64");
     // Nothing marked where nothing falls off.
     dir.write("fits.pdf", renderPdf("FITS", PaperOptions{}, marks));
     EXPECT_EQ(pdfText(dir.file("fits.pdf")).words.size(), 1u);
