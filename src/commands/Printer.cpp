@@ -45,7 +45,7 @@ void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, con
 
 void beginPrinting(Program& p) {
     p.pageJob.clear();
-    if (p.settings.takesPages()) p.head = PrintHead();
+    p.head = headForNextCheck(p.head, p.settings.paperFeed());
 }
 
 void sendToPrinter(Program& p, const PrinterBytes& out) {

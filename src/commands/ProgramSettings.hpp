@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "model/PaperPage.hpp"
+#include "model/PrintHead.hpp"
 #include "platform/Platform.hpp"
 
 namespace draftpen {
@@ -25,11 +26,6 @@ namespace draftpen {
 inline constexpr std::string_view programSettingsFileName = "draftpen.toml";
 // The printer on the first parallel port, as the register's own printing has it.
 inline constexpr std::string_view portPrinter = "LPT1";
-
-enum class PaperFeed {
-    continuous,  // the paper stands where the last check left it
-    pages,       // every job starts a fresh sheet at its top left
-};
 
 struct ProgramSettings {
     std::string printer{portPrinter};
@@ -40,7 +36,8 @@ struct ProgramSettings {
     // Checks and listings go to a CUPS queue as PDF jobs, not to LPT1.
     bool printsJobs() const { return printer != portPrinter; }
     // Each check and each listing starts with the head at line 1, column 1.
-    bool takesPages() const { return feed ? *feed == PaperFeed::pages : printsJobs(); }
+    bool takesPages() const { return paperFeed() == PaperFeed::pages; }
+    PaperFeed paperFeed() const { return feed.value_or(printsJobs() ? PaperFeed::pages : PaperFeed::continuous); }
 };
 
 // A settings file that cannot be used, or an option of the same settings

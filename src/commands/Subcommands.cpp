@@ -7,14 +7,31 @@
 namespace draftpen {
 namespace {
 
-const std::vector<OptionSpec> paperOptions = {
+const std::vector<OptionSpec> pitchOptions = {
     {"cpi", 0, "N", "the pitch, characters per inch (default 10)"},
     {"lpi", 0, "N", "the line spacing, lines per inch (default 6)"},
+};
+
+// The paper options but the pitches, which sample's table goes by too.
+const std::vector<OptionSpec> sheetOptions = {
     {"paper", 0, "SIZE", "letter (the default), legal, a4, or WxH inches"},
     {"offset", 0, "X,Y", "inches from the top left corner to line 1, column 1"},
     {"lf-returns", 0, "", "the printer returns with each line feed"},
     {"grid", 0, "", "draw a ruler of lines and columns (PDF and PNG)"},
 };
+
+// The drawn outputs of page and sample.
+const std::vector<OptionSpec> drawnOptions = {
+    {"pdf", 0, "FILE", "write a PDF of every page (- for standard output)"},
+    {"png", 0, "FILE", "write a PNG of page 1 (- for standard output)"},
+};
+
+std::vector<OptionSpec> joined(std::vector<OptionSpec> first, const std::vector<OptionSpec>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+const std::vector<OptionSpec> paperOptions = joined(pitchOptions, sheetOptions);
 
 // The register program's options: the printer, and the paper options but
 // the grid, which only drawn pages have.
@@ -28,33 +45,32 @@ const std::vector<OptionSpec> programOptionList = [] {
     return options;
 }();
 
-std::vector<OptionSpec> joined(std::vector<OptionSpec> first, const std::vector<OptionSpec>& then) {
-    first.insert(first.end(), then.begin(), then.end());
-    return first;
-}
-
 const Subcommand table[] = {
     {"page", "[FILE]", "lay printer bytes on paper, as text, PDF or PNG",
      "Lays a printer byte stream (FILE, - for standard input, LPT1 when none) on\n"
-     "paper: as text on standard output, or as a PDF or a PNG at exact scale.",
-     joined({{"pdf", 0, "FILE", "write a PDF of every page (- for standard output)"},
-             {"png", 0, "FILE", "write a PNG of page 1 (- for standard output)"}},
-            paperOptions),
+     "paper: as text on standard output, or as a PDF or a PNG at exact scale. The\n"
+     "text begins with a line of the paper options; the PDF and PNG carry it at\n"
+     "the foot of each sheet, and mark where text falls off it.",
+     joined(joined(drawnOptions, paperOptions),
+            {{"plain", 0, "", "the printer's text alone, no legend or marks (for a form)"}}),
      pageCommand},
-    {"sample",
-     "",
-     "the bytes C)hecks sends for a sample check, for a test print",
+    {"sample", "", "the bytes C)hecks sends for a sample check, for a test print",
      "Writes what C)hecks sends for the sample bill (CITY WATER DEPT, 1234.50), with\n"
      "the layout of DRAFTPEN.INS here, for a test print:\n"
-     "  draftpen sample | draftpen page -",
-     {
-         {"stubs", 0, "", "print the stubs too"},
-         {"balances", 0, "", "print the running balance on the stubs"},
-         {"checks", 0, "N", "that many checks in one run, 1 to 100000 (default 1)"},
-         {"explain", 0, "", "a table of where each field starts, not the bytes"},
-         {"cpi", 0, "N", "the pitch the table's inches go by (default 10)"},
-         {"lpi", 0, "N", "the line spacing they go by (default 6)"},
-     },
+     "  draftpen sample | draftpen page -\n"
+     "or draws it itself, each field's name beside it:\n"
+     "  draftpen sample --field-names --cpi 17 --pdf test.pdf",
+     joined(joined({{"stubs", 0, "", "print the stubs too"},
+                    {"balances", 0, "", "print the running balance on the stubs"},
+                    {"checks", 0, "N", "that many checks in one run, 1 to 100000 (default 1)"},
+                    {"feed", 0, "HOW",
+                     "continuous (the default): each check goes on where the\n"
+                     "last ended; pages: each on a fresh sheet, FF between"},
+                    {"explain", 0, "", "a table of where each field starts, not the bytes"},
+                    {"cpi", 0, "N", "the pitch of the table or drawing (default 10)"},
+                    {"lpi", 0, "N", "the line spacing of the table or drawing (default 6)"}},
+                   drawnOptions),
+            joined({{"field-names", 0, "", "write each field's name beside it (PDF and PNG)"}}, sheetOptions)),
      sampleCommand},
     {"spool", "", "serve LPT1 as a pipe, each job handed to a print command",
      "Makes LPT1 a named pipe and gives each job written to it (a check, a listing)\n"

@@ -1,10 +1,7 @@
 #include "commands/pageCommand.hpp"
 
-#include <exception>
-#include <new>
-
+#include "commands/PaperOutput.hpp"
 #include "model/PaperPage.hpp"
-#include "render/PaperRender.hpp"
 
 namespace draftpen {
 
@@ -18,16 +15,7 @@ constexpr const char* defaultInput = "LPT1";
 int pageCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
     const PaperOptions options = paperOptionsFrom(line, context.disk);
-
-    enum class Format { text, pdf, png } format = Format::text;
-    std::string output = "-";
-    for (const CommandLine::Given& g : line.options) {
-        if (g.name != "pdf" && g.name != "png") continue;
-        if (format != Format::text) throw UsageError("one of --pdf and --png, once");
-        format = g.name == "pdf" ? Format::pdf : Format::png;
-        if (g.value.empty()) throw UsageError("--" + g.name + " needs a file name");
-        output = g.value;
-    }
+    const PaperOutput output = paperOutputFrom(line);
     if (line.operands.size() > 1) throw UsageError("one input file at most");
     const bool haveInput = !line.operands.empty();
     std::string input = haveInput ? line.operands.front() : "";
@@ -53,39 +41,11 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
 
-    std::string result;
-    try {
-        const std::vector<PaperPage> pages = layOutPages(in.bytes, options);
-        for (const std::string& warning : edgeWarnings(pages, options)) {
-            io.error(prefix + warning + "\n");
-        }
-        switch (format) {
-        case Format::text: result = pagesText(pages); break;
-        case Format::pdf: result = renderPdf(in.bytes, options); break;
-        case Format::png:
-            if (pages.size() > 1) {
-                io.error(prefix + std::string("the PNG shows page 1 of ") + std::to_string(pages.size()) +
-                         "; --pdf shows them all\n");
-            }
-            result = renderPng(in.bytes, options);
-            break;
-        }
-    } catch (const std::bad_alloc&) {
-        // A bounded input can still make more pages than memory holds.
-        io.error(prefix + std::string("not enough memory to lay out ") + inputName + "\n");
-        return 1;
-    } catch (const std::exception& e) {
-        io.error(prefix + std::string("cannot draw the page: ") + e.what() + "\n");
-        return 1;
-    }
-
-    std::string why;
-    if (!io.writeOutput(output, result, why)) {
-        io.error(prefix + std::string("cannot write ") + (output == "-" ? std::string("standard output") : output) +
-                 ": " + why + "\n");
-        return 1;
-    }
-    return 0;
+    // A test print says what it was drawn with and marks what falls off;
+    // --plain leaves only the printer's text, as for a form.
+    TestPrintMarks marks;
+    marks.legend = marks.edgeMarks = !line.has("plain");
+    return writePaper(io, prefix, inputName, in.bytes, options, output, marks);
 }
 
 }  // namespace draftpen

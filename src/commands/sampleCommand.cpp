@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+#include "commands/PaperOutput.hpp"
 #include "commands/SettingsFile.hpp"
 #include "model/NumberText.hpp"
 #include "model/PrintHead.hpp"
@@ -46,29 +47,37 @@ CheckFields sampleRecord() {
     return f;
 }
 
-SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, bool stubs, bool balances, int checks) {
-    PrinterBytes out;
+SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, bool stubs, bool balances, int checks,
+                        PaperFeed feed) {
     SamplePrint sample;
     CheckFields check = sampleRecord();
     check.printStubs = stubs;
     check.printBalances = stubs && balances;
     check.runningBalance = sampleBeginningBalance;
+    PrintHead head;
     for (int n = 0; n < checks; ++n) {
+        // The form feed puts the next check on a sheet of its own for page.
+        if (n > 0 && feed == PaperFeed::pages) sample.bytes += '\f';
+        PrinterBytes out(headForNextCheck(head, feed));
         check.runningBalance -= check.paid;
-        const CheckTrace fields = appendCheck(out, layout, words, check);
-        sample.checks.push_back({fields, out.bytes().size()});
+        CheckTrace fields = appendCheck(out, layout, words, check);
+        for (FieldStart& f : fields) f.byteOffset += sample.bytes.size();
+        sample.bytes += out.bytes();
+        sample.checks.push_back({fields, sample.bytes.size()});
+        head = out.head;
     }
-    sample.bytes = out.bytes();
     return sample;
 }
 
-std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi) {
+std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi,
+                          PaperFeed feed) {
     std::string t;
     t += "Where each field starts, at " + printfShort(cpi) + " characters and " + printfShort(lpi) +
          " lines per inch,\n"
-         "from line 1, column 1, where the printer stands as the first check begins;\n"
-         "lines run on from check to check as on continuous forms.\n"
-         "\"new line\": the field lies left of where the output before it ended, so an\n"
+         "from line 1, column 1, where the printer stands as the first check begins;\n";
+    t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
+                                  : "lines run on from check to check as on continuous forms.\n";
+    t += "\"new line\": the field lies left of where the output before it ended, so an\n"
          "extra CR LF moves the paper one line more than the feeds.\n\n";
     auto columns = [](const std::string& printed, const std::string& line, const std::string& column,
                       const std::string& x, const std::string& y) {
@@ -76,7 +85,7 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     };
     t += padLeft("check", 5) + std::string(5, ' ') + padRight("field", 22) +
          columns("printed", "line", "column", "x in", "y in") + "\n";
-    PrintHead paper;  // continuous forms
+    PrintHead paper;  // continuous forms, on which a form feed starts a sheet
     std::size_t read = 0;
     auto advanceTo = [&](std::size_t offset) {
         for (; read < offset && read < sample.bytes.size(); ++read)
@@ -105,9 +114,29 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     return t;
 }
 
+std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLayout& layout,
+                                      const PaperOptions& options) {
+    std::vector<PaperNote> notes;
+    PrintHead paper({linesPerPage(options), options.lfReturns});
+    std::size_t read = 0;
+    for (const SamplePrint::Check& c : sample.checks) {
+        for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {
+            const FieldStart& f = c.fields[static_cast<std::size_t>(i - 1)];
+            if (!f.printed) continue;
+            for (; read < f.byteOffset; ++read) paper.take(static_cast<unsigned char>(sample.bytes[read]));
+            notes.push_back(
+                {static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(), layout.fieldName(i)});
+        }
+    }
+    return notes;
+}
+
 int sampleCommand(const CommandLine& line, CommandContext& context) {
+    // draftpen.toml gives the feed and the pitches unless the options do.
+    const ProgramSettings settings = loadProgramSettings(context.disk);
     std::optional<double> cpi, lpi;
     int checks = 1;
+    PaperFeed feed = settings.paperFeed();
     for (const CommandLine::Given& g : line.options) {
         if (g.name == "checks") {
             const auto n = positiveNumber(g.value, mostChecks);
@@ -117,19 +146,40 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
             const auto v = positiveNumber(g.value, 1000);
             if (!v) throw UsageError("--" + g.name + " takes a number above 0");
             (g.name == "cpi" ? cpi : lpi) = v;
+        } else if (g.name == "feed") {
+            if (g.value != "continuous" && g.value != "pages")
+                throw UsageError("--feed takes continuous or pages, not '" + g.value + "'");
+            feed = g.value == "pages" ? PaperFeed::pages : PaperFeed::continuous;
         }
     }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
     const bool explain = line.has("explain");
-    if ((cpi || lpi) && !explain) throw UsageError("--cpi and --lpi go with --explain");
+    const PaperOutput output = paperOutputFrom(line);
+    if (explain && output.drawn()) throw UsageError("one of --explain, --pdf and --png");
+    if ((cpi || lpi) && !explain && !output.drawn())
+        throw UsageError("--cpi and --lpi go with --explain, --pdf or --png");
+    for (const char* drawing : {"field-names", "paper", "offset", "lf-returns", "grid"}) {
+        if (line.has(drawing) && !output.drawn())
+            throw UsageError("--" + std::string(drawing) + " goes with --pdf or --png");
+    }
+    // The drawing takes the pitches as page does.
+    const PaperOptions options = output.drawn() ? paperOptionsFrom(line, context.disk) : PaperOptions();
 
     AmountWords words;
     words.load();
     PrinterLayout layout;
     layout.loadFieldNames();
     loadPrinterLayout(layout, context.disk);
-    const SamplePrint sample = printSample(layout, words, line.has("stubs"), line.has("balances"), checks);
-    const std::string out = explain ? explainSample(sample, layout, cpi.value_or(10), lpi.value_or(6)) : sample.bytes;
+    const SamplePrint sample = printSample(layout, words, line.has("stubs"), line.has("balances"), checks, feed);
+    if (output.drawn()) {
+        TestPrintMarks marks;
+        marks.legend = marks.edgeMarks = true;
+        if (line.has("field-names")) marks.notes = fieldNameNotes(sample, layout, options);
+        return writePaper(context.io, "draftpen sample: ", "the sample", sample.bytes, options, output, marks);
+    }
+    const std::string out = explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi),
+                                                    lpi.value_or(settings.paper.lpi), feed)
+                                    : sample.bytes;
     std::string why;
     if (!context.io.writeOutput("-", out, why)) {
         context.io.error("draftpen sample: cannot write the output: " + why + "\n");

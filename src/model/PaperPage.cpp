@@ -165,32 +165,71 @@ std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOpt
     return pages;
 }
 
-std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options) {
-    std::vector<std::string> warnings;
+std::vector<EdgeOverflow> edgeOverflows(const std::vector<PaperPage>& pages, const PaperOptions& options) {
+    std::vector<EdgeOverflow> found;
     const long lastColumn = lastColumnOnPaper(options);
     const long lastLine = lastLineOnPaper(options);
-    auto offsetNote = [](double offset) {
-        return offset > 0 ? " from a " + shortNumber(offset) + " in offset" : std::string();
-    };
     for (std::size_t p = 0; p < pages.size(); ++p) {
         const auto& lines = pages[p].lines;
         for (std::size_t l = 0; l < lines.size(); ++l) {
-            std::string where = "page " + std::to_string(p + 1) + ", line " + std::to_string(l + 1) + ": ";
-            std::size_t first = 0, last = 0;
-            if (static_cast<long>(l + 1) > lastLine) {
-                if (textColumnsFrom(lines[l], 1, first, last)) {
-                    warnings.push_back(where + columnsText(first, last, "below the bottom edge") + ", " +
-                                       shortNumber(options.heightIn) + " in at " + shortNumber(options.lpi) + " lpi" +
-                                       offsetNote(options.offsetY));
-                }
-            } else if (textColumnsFrom(lines[l], static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1, first, last)) {
-                warnings.push_back(where + columnsText(first, last, "past the right edge") + ", " +
-                                   shortNumber(options.widthIn) + " in at " + shortNumber(options.cpi) + " cpi" +
-                                   offsetNote(options.offsetX));
-            }
+            EdgeOverflow o{p, l + 1, 0, 0, static_cast<long>(l + 1) > lastLine};
+            const std::size_t from = o.belowBottom ? 1 : static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1;
+            if (textColumnsFrom(lines[l], from, o.firstColumn, o.lastColumn)) found.push_back(o);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options) {
+    std::vector<std::string> warnings;
+    auto offsetNote = [](double offset) {
+        return offset > 0 ? " from a " + shortNumber(offset) + " in offset" : std::string();
+    };
+    for (const EdgeOverflow& o : edgeOverflows(pages, options)) {
+        std::string where = "page " + std::to_string(o.page + 1) + ", line " + std::to_string(o.line) + ": ";
+        if (o.belowBottom) {
+            warnings.push_back(where + columnsText(o.firstColumn, o.lastColumn, "below the bottom edge") + ", " +
+                               shortNumber(options.heightIn) + " in at " + shortNumber(options.lpi) + " lpi" +
+                               offsetNote(options.offsetY));
+        } else {
+            warnings.push_back(where + columnsText(o.firstColumn, o.lastColumn, "past the right edge") + ", " +
+                               shortNumber(options.widthIn) + " in at " + shortNumber(options.cpi) + " cpi" +
+                               offsetNote(options.offsetX));
         }
     }
     return warnings;
+}
+
+namespace {
+
+bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
+
+std::string paperName(const PaperOptions& o) {
+    if (near(o.widthIn, 8.5) && near(o.heightIn, 11)) return "letter ";
+    if (near(o.widthIn, 8.5) && near(o.heightIn, 14)) return "legal ";
+    if (near(o.widthIn, 210 / 25.4) && near(o.heightIn, 297 / 25.4)) return "a4 ";
+    return {};
+}
+
+}  // namespace
+
+std::vector<std::string> paperLegendItems(const PaperOptions& o) {
+    const PaperSources& s = o.sources;
+    return {
+        shortNumber(o.cpi) + " cpi (" + s.cpi + ")",
+        shortNumber(o.lpi) + " lpi (" + s.lpi + ")",
+        paperName(o) + shortNumber(o.widthIn) + " x " + shortNumber(o.heightIn) + " in (" + s.paper + ")",
+        "offset " + printfFixed(o.offsetX, 2) + ", " + printfFixed(o.offsetY, 2) + " in (" + s.offset + ")",
+    };
+}
+
+std::string paperLegend(const PaperOptions& options) {
+    std::string legend;
+    for (const std::string& item : paperLegendItems(options)) {
+        if (!legend.empty()) legend += " \xc2\xb7 ";  // a middle dot, in UTF-8
+        legend += item;
+    }
+    return legend;
 }
 
 }  // namespace draftpen

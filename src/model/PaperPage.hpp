@@ -65,8 +65,27 @@ long lastLineOnPaper(const PaperOptions& options);
 // text are not given (a printer ejects no sheet it has not printed on).
 std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options);
 
+// Text of one paper line that leaves the sheet: its columns past the right
+// edge, or all of them when the line lies below the bottom edge.
+struct EdgeOverflow {
+    std::size_t page = 0;  // from 0, as pages[page]
+    std::size_t line = 0;  // from 1
+    std::size_t firstColumn = 0, lastColumn = 0;
+    bool belowBottom = false;
+};
+// Every such line, in page and line order.
+std::vector<EdgeOverflow> edgeOverflows(const std::vector<PaperPage>& pages, const PaperOptions& options);
+
 // One warning per paper line with text past the right edge or below the
 // bottom edge, in page and line order, each without a line end.
 std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options);
+
+// What a test print says of itself: the pitch, the line spacing, the paper
+// and the offset, each with where it came from, as
+// "17 cpi (--cpi)", "6 lpi (default)", "letter 8.5 x 11 in (default)",
+// "offset 0.25, 0.50 in (default)".
+std::vector<std::string> paperLegendItems(const PaperOptions& options);
+// The items in one line, " · " between them.
+std::string paperLegend(const PaperOptions& options);
 
 }  // namespace draftpen

@@ -45,4 +45,8 @@ long long PrintHead::targetOf(double column) {
     return 0;
 }
 
+PrintHead headForNextCheck(const PrintHead& last, PaperFeed feed) {
+    return feed == PaperFeed::pages ? PrintHead(last.paper()) : last;
+}
+
 }  // namespace draftpen

@@ -24,6 +24,8 @@ public:
     PrintHead() = default;
     explicit PrintHead(Paper paper) : paper_(paper) {}
 
+    const Paper& paper() const { return paper_; }
+
     // The channel's column: 0 at the left margin.
     int printerColumn() const { return printerColumn_; }
     // Where the next printed character lands: the sheet from 0, its line and
@@ -53,5 +55,14 @@ private:
     long column_ = 1;
     bool escape_ = false;  // the next byte belongs to an ESC
 };
+
+// How the printer takes its paper: continuous forms, on which each check
+// goes on from where the one before left the head, or pages, on which each
+// check starts a fresh sheet with the head at line 1, column 1.
+enum class PaperFeed { continuous, pages };
+
+// The head a check starts from, the check before having left it at `last`:
+// on pages a fresh one (its column 0, so no extra CR LF carries over).
+PrintHead headForNextCheck(const PrintHead& last, PaperFeed feed);
 
 }  // namespace draftpen

@@ -7,6 +7,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -22,8 +23,14 @@ namespace {
 constexpr double pointsPerInch = 72;
 constexpr const char* fontFamily = "DejaVu Sans Mono";
 
-// Grid greys, light enough that the printed text stays the thing to read.
-constexpr double gridGrey = 0.85, gridGreyFifth = 0.7, labelGrey = 0.55;
+// Grid greys, light enough that the printed text stays the thing to read;
+// the numbers dark enough to read at their small size.
+constexpr double gridGrey = 0.85, gridGreyFifth = 0.7, labelGrey = 0.45;
+// The legend in dark grey, the field names in blue, the edge marks in red:
+// none of them is the printer's.
+constexpr double legendGrey = 0.3;
+constexpr double noteRed = 0.1, noteGreen = 0.25, noteBlue = 0.75;
+constexpr double markRed = 0.85;
 
 struct SurfaceDeleter {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -51,7 +58,10 @@ void check(cairo_status_t status, const char* what) {
 // next line's.
 class PageDrawer {
 public:
-    PageDrawer(cairo_t* cr, const PaperOptions& options) : cr_(cr), o_(options) {
+    PageDrawer(cairo_t* cr, const PaperOptions& options, const TestPrintMarks& marks,
+               const std::vector<PaperPage>& pages)
+            : cr_(cr), o_(options), marks_(marks), pages_(pages) {
+        if (marks_.edgeMarks) overflows_ = edgeOverflows(pages_, o_);
         cellWidth_ = pointsPerInch / o_.cpi;
         cellHeight_ = pointsPerInch / o_.lpi;
         cairo_select_font_face(cr_, fontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -84,12 +94,14 @@ public:
         }
     }
 
-    void draw(const PaperPage& page, bool whiteBackground) {
+    void draw(std::size_t pageIndex, bool whiteBackground) {
+        const PaperPage& page = pages_[pageIndex];
         if (whiteBackground) {
             cairo_set_source_rgb(cr_, 1, 1, 1);
             cairo_paint(cr_);
         }
-        if (o_.grid) drawGrid();
+        placeNotes(pageIndex);
+        if (o_.grid) drawGrid(page);
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_set_font_size(cr_, fontSize_);
         for (std::size_t l = 0; l < page.lines.size(); ++l) {
@@ -100,32 +112,64 @@ public:
                 auto byte = static_cast<unsigned char>(line.text[i]);
                 if (byte == ' ' || !hasGlyph_[byte]) continue;
                 double x = columnLeft(line.firstColumn + i);
-                if (x >= o_.widthIn * pointsPerInch) break;
+                if (x >= width()) break;
                 glyphs_.push_back({glyphIndex_[byte], x, baseline});
             }
             if (!glyphs_.empty()) {
                 cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
             }
         }
+        drawNotes();
+        const double legendTop = marks_.legend ? drawLegend(page) : height() - margin;
+        if (marks_.edgeMarks) drawEdgeMarks(pageIndex, legendTop);
         check(cairo_status(cr_), "drawing");
     }
 
 private:
+    static constexpr double margin = unprintedInches * pointsPerInch;
+
+    double width() const { return o_.widthIn * pointsPerInch; }
+    double height() const { return o_.heightIn * pointsPerInch; }
     double columnLeft(std::size_t column) const {
         return (o_.offsetX + static_cast<double>(column - 1) / o_.cpi) * pointsPerInch;
     }
     double lineTop(std::size_t line) const {
         return (o_.offsetY + static_cast<double>(line - 1) / o_.lpi) * pointsPerInch;
     }
+    // Whether a box lies wholly where printers print.
+    bool printable(double x, double y, double w, double h) const {
+        return x >= margin && y >= margin && x + w <= width() - margin && y + h <= height() - margin;
+    }
+
+    void useSmallType() {
+        cairo_set_font_size(cr_, smallTypePoints);
+        cairo_font_extents(cr_, &small_);
+    }
+    double textWidth(const std::string& text) {
+        cairo_text_extents_t e;
+        cairo_text_extents(cr_, text.c_str(), &e);
+        return e.x_advance;
+    }
+    void writeAt(double x, double top, const std::string& text, double ascent) {
+        cairo_move_to(cr_, x, top + ascent);
+        cairo_show_text(cr_, text.c_str());
+    }
+    void whiteBox(double x, double y, double w, double h) {
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_rectangle(cr_, x - 1, y, w + 2, h);
+        cairo_fill(cr_);
+    }
 
     // Every column and line edge, every fifth a shade darker; columns
-    // numbered every 10 on lines 1, 11, 21 ..., lines every 5 at column 1.
-    void drawGrid() {
-        const double width = o_.widthIn * pointsPerInch, height = o_.heightIn * pointsPerInch;
+    // numbered every 10 on the first line inside the printed area and every
+    // tenth line from line 1, lines every 5 in the first column inside it.
+    // A number that would reach into the unprinted edge or over the page's
+    // text is left out.
+    void drawGrid(const PaperPage& page) {
         const long columns = lastColumnOnPaper(o_), lines = lastLineOnPaper(o_);
         const double left = columnLeft(1), top = lineTop(1);
-        const double right = std::min(width, columnLeft(static_cast<std::size_t>(columns) + 1));
-        const double bottom = std::min(height, lineTop(static_cast<std::size_t>(lines) + 1));
+        const double right = std::min(width(), columnLeft(static_cast<std::size_t>(columns) + 1));
+        const double bottom = std::min(height(), lineTop(static_cast<std::size_t>(lines) + 1));
         cairo_save(cr_);
         cairo_set_line_width(cr_, 0.3);
         // The n-th rule of the grid, darker every fifth.
@@ -145,24 +189,183 @@ private:
             rule(l, left, y, right, y);
         }
         cairo_set_source_rgb(cr_, labelGrey, labelGrey, labelGrey);
-        cairo_set_font_size(cr_, std::min(cellHeight_ * 0.4, cellWidth_ * 0.8));
-        cairo_font_extents_t label;
-        cairo_font_extents(cr_, &label);
+        useSmallType();
+        const double labelHeight = small_.ascent + small_.descent;
         auto write = [&](long column, long line, const std::string& text) {
-            cairo_move_to(cr_, columnLeft(static_cast<std::size_t>(column)) + 0.4,
-                          lineTop(static_cast<std::size_t>(line)) + label.ascent + 0.3);
-            cairo_show_text(cr_, text.c_str());
+            const double x = columnLeft(static_cast<std::size_t>(column)) + 0.4;
+            const double y = lineTop(static_cast<std::size_t>(line)) + 0.3;
+            const double w = textWidth(text);
+            if (!printable(x, y, w, labelHeight)) return;
+            const auto first = static_cast<std::size_t>(column);
+            const auto last = first + static_cast<std::size_t>(std::ceil((w + 0.4) / cellWidth_)) - 1;
+            if (textBetween(page, static_cast<std::size_t>(line), first, last) || overNote(x, y, w, labelHeight))
+                return;
+            writeAt(x, y, text, small_.ascent);
         };
-        for (long l = 1; l <= lines; l += 10) {
-            for (long c = 10; c <= columns; c += 10) write(c, l, std::to_string(c));
+        // Where the numbers would run into each other, fewer of them.
+        auto step = [](long first, double pointsEach, double room) {
+            for (long times : {1, 2, 5, 10, 20, 50})
+                if (first * times * pointsEach >= room) return first * times;
+            return first * 100;
+        };
+        const long columnStep = step(10, cellWidth_, textWidth(std::to_string(columns)) + 2);
+        const long lineStep = step(5, cellHeight_, labelHeight);
+        long firstLine = 1;  // the first line whose numbers are printed
+        while (firstLine <= lines && lineTop(static_cast<std::size_t>(firstLine)) + 0.3 < margin) ++firstLine;
+        long firstColumn = 1;
+        while (firstColumn <= columns && columnLeft(static_cast<std::size_t>(firstColumn)) + 0.4 < margin)
+            ++firstColumn;
+        for (long l = firstLine; l <= lines; l = (l - 1) / 10 * 10 + 11) {
+            for (long c = columnStep; c <= columns; c += columnStep) write(c, l, std::to_string(c));
         }
-        for (long l = 5; l <= lines; l += 5) write(1, l, std::to_string(l));
+        for (long l = lineStep; l <= lines; l += lineStep) write(firstColumn, l, std::to_string(l));
+        cairo_restore(cr_);
+    }
+
+    // Where each note of the page goes, in small type at its column: in the
+    // lower part of the line above, or in the upper part of the line below
+    // where that is unprinted.
+    void placeNotes(std::size_t pageIndex) {
+        placed_.clear();
+        if (marks_.notes.empty()) return;
+        cairo_save(cr_);
+        useSmallType();
+        const double h = small_.ascent + small_.descent;
+        for (const PaperNote& n : marks_.notes) {
+            if (n.page != pageIndex || n.line < 1 || n.column < 1) continue;
+            const double x = columnLeft(static_cast<std::size_t>(n.column));
+            if (x >= width()) continue;
+            double y = lineTop(static_cast<std::size_t>(n.line)) - h;
+            if (y < margin) y = lineTop(static_cast<std::size_t>(n.line) + 1);
+            placed_.push_back({x, y, textWidth(n.text), h, n.text});
+        }
+        cairo_restore(cr_);
+    }
+
+    void drawNotes() {
+        cairo_save(cr_);
+        useSmallType();
+        cairo_set_source_rgb(cr_, noteRed, noteGreen, noteBlue);
+        for (const Placed& p : placed_) writeAt(p.x, p.y, p.text, small_.ascent);
+        cairo_restore(cr_);
+    }
+
+    bool overNote(double x, double y, double w, double h) const {
+        return std::any_of(placed_.begin(), placed_.end(), [&](const Placed& p) {
+            return x < p.x + p.w && p.x < x + w && y < p.y + p.h && p.y < y + h;
+        });
+    }
+
+    // Whether the page's line has text in any of the columns.
+    static bool textBetween(const PaperPage& page, std::size_t line, std::size_t first, std::size_t last) {
+        if (line > page.lines.size()) return false;
+        for (std::size_t c = first; c <= last; ++c)
+            if (page.lines[line - 1].at(c) != ' ') return true;
+        return false;
+    }
+
+    // Whether a printed line of the page reaches into the band from y0 to y1.
+    bool textWithin(const PaperPage& page, double y0, double y1) const {
+        for (std::size_t l = 0; l < page.lines.size(); ++l) {
+            if (page.lines[l].empty()) continue;
+            const double top = lineTop(l + 1);
+            if (top < y1 && top + cellHeight_ > y0) return true;
+        }
+        return false;
+    }
+
+    // The legend, in as many lines as the width needs, in the bottom band
+    // of the printed area, or in its top band when only that is clear of
+    // the page's text. Returns the top of what it drew at the bottom.
+    double drawLegend(const PaperPage& page) {
+        cairo_save(cr_);
+        const std::vector<std::string> items = paperLegendItems(o_);
+        const double room = width() - 2 * margin;
+        double size = legendPoints;
+        cairo_set_font_size(cr_, size);
+        double widest = 0;
+        for (const std::string& item : items) widest = std::max(widest, textWidth(item));
+        if (widest > room) {
+            size *= room / widest;
+            cairo_set_font_size(cr_, size);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& item : items) {
+            const std::string joined = lines.empty() ? item : lines.back() + " \xc2\xb7 " + item;
+            if (!lines.empty() && textWidth(joined) <= room)
+                lines.back() = joined;
+            else
+                lines.push_back(item);
+        }
+        cairo_font_extents_t e;
+        cairo_font_extents(cr_, &e);
+        const double lineHeight = e.ascent + e.descent;
+        const double blockHeight = lineHeight * static_cast<double>(lines.size());
+        double top = height() - margin - blockHeight;
+        const bool atBottom =
+            !textWithin(page, top, top + blockHeight) || textWithin(page, margin, margin + blockHeight);
+        if (!atBottom) top = margin;
+        for (const std::string& line : lines) {
+            whiteBox(margin, top, textWidth(line), lineHeight);
+            cairo_set_source_rgb(cr_, legendGrey, legendGrey, legendGrey);
+            writeAt(margin, top, line, e.ascent);
+            top += lineHeight;
+        }
+        cairo_restore(cr_);
+        return atBottom ? height() - margin - blockHeight : height() - margin;
+    }
+
+    // At the right edge of the printed area, on each line with text past the
+    // sheet's right edge, its columns and an arrow; above the bottom edge
+    // (and the legend), the lines below it and an arrow.
+    void drawEdgeMarks(std::size_t pageIndex, double bottom) {
+        cairo_save(cr_);
+        useSmallType();
+        const double h = small_.ascent + small_.descent;
+        auto mark = [&](double x, double y, const std::string& text) {
+            const double w = textWidth(text);
+            x = std::clamp(x, margin, width() - margin - w);
+            y = std::clamp(y, margin, bottom - h);
+            whiteBox(x, y, w, h);
+            cairo_set_source_rgb(cr_, markRed, 0, 0);
+            writeAt(x, y, text, small_.ascent);
+        };
+        auto range = [](std::size_t first, std::size_t last) {
+            return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
+        };
+        std::size_t firstBelow = 0, lastBelow = 0, leftBelow = 0;
+        for (const EdgeOverflow& f : overflows_) {
+            if (f.page != pageIndex) continue;
+            if (f.belowBottom) {
+                if (firstBelow == 0) firstBelow = f.line, leftBelow = f.firstColumn;
+                lastBelow = f.line;
+                leftBelow = std::min(leftBelow, f.firstColumn);
+                continue;
+            }
+            const std::string text = range(f.firstColumn, f.lastColumn) + " \xe2\x86\x92";  // a right arrow
+            const double y = lineTop(f.line) + (cellHeight_ - h) / 2;
+            mark(width(), y, text);
+        }
+        if (firstBelow > 0) {
+            const std::string lines = firstBelow == lastBelow ? " line " : " lines ";
+            const std::string text = "\xe2\x86\x93" + lines + range(firstBelow, lastBelow);  // a down arrow
+            mark(columnLeft(leftBelow), bottom - h, text);
+        }
         cairo_restore(cr_);
     }
 
     cairo_t* cr_;
     const PaperOptions& o_;
+    const TestPrintMarks& marks_;
+    const std::vector<PaperPage>& pages_;
+    std::vector<EdgeOverflow> overflows_;
+    struct Placed {
+        double x, y, w, h;
+        std::string text;
+    };
+    std::vector<Placed> placed_;  // the page's notes
     double cellWidth_ = 0, cellHeight_ = 0, fontSize_ = 0, ascent_ = 0;
+    cairo_font_extents_t small_{};
     std::array<unsigned long, 256> glyphIndex_{};
     std::array<bool, 256> hasGlyph_{};
     std::vector<cairo_glyph_t> glyphs_;
@@ -170,7 +373,7 @@ private:
 
 }  // namespace
 
-std::string renderPdf(std::string_view printerBytes, const PaperOptions& options) {
+std::string renderPdf(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks) {
     std::vector<PaperPage> pages = layOutPages(printerBytes, options);
     std::string out;
     {
@@ -178,9 +381,9 @@ std::string renderPdf(std::string_view printerBytes, const PaperOptions& options
                                                             options.heightIn * pointsPerInch));
         check(cairo_surface_status(surface.get()), "PDF");
         Context cr(cairo_create(surface.get()));
-        PageDrawer drawer(cr.get(), options);
-        for (const PaperPage& page : pages) {
-            drawer.draw(page, false);
+        PageDrawer drawer(cr.get(), options, marks, pages);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            drawer.draw(p, false);
             cairo_show_page(cr.get());
         }
         cr.reset();
@@ -216,7 +419,7 @@ void tagResolution(std::string& png) {
 
 }  // namespace
 
-std::string renderPng(std::string_view printerBytes, const PaperOptions& options) {
+std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks) {
     std::vector<PaperPage> pages = layOutPages(printerBytes, options);
     const double scale = pngDotsPerInch / pointsPerInch;
     int width = static_cast<int>(std::lround(options.widthIn * pngDotsPerInch));
@@ -226,8 +429,8 @@ std::string renderPng(std::string_view printerBytes, const PaperOptions& options
     {
         Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), scale, scale);
-        PageDrawer drawer(cr.get(), options);
-        drawer.draw(pages.front(), true);
+        PageDrawer drawer(cr.get(), options, marks, pages);
+        drawer.draw(0, true);
     }
     std::string out;
     check(cairo_surface_write_to_png_stream(surface.get(), appendToString, &out), "PNG");

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/PaperPage.hpp"
 
@@ -20,9 +21,35 @@ inline constexpr int pngDotsPerInch = 150;
 // code page 437 characters in UTF-8.
 std::string pagesText(const std::vector<PaperPage>& pages);
 
+// Printers leave this much of each edge unprinted; what a test print adds
+// of its own (the grid's numbers, the legend, the marks) stays inside it.
+inline constexpr double unprintedInches = 0.25;
+// The type size of the grid's numbers, the field names and the edge marks.
+inline constexpr double smallTypePoints = 7;
+// The legend's type size, smaller only where its longest item would not fit.
+inline constexpr double legendPoints = 8;
+
+// A text written small on a test print at a paper place, such as a field's
+// name beside the field: above that line, or below it where the line above
+// lies in the unprinted edge.
+struct PaperNote {
+    std::size_t page = 0;  // from 0
+    long line = 1, column = 1;
+    std::string text;  // UTF-8
+};
+
+// What a test print draws besides the printer's text. A check drawn for a
+// form (the spooler's job) gets none of it.
+struct TestPrintMarks {
+    bool legend = false;     // the paper options and their sources, at the bottom of each sheet (at its top
+                             // when the check's text is there)
+    bool edgeMarks = false;  // a red mark where text leaves the sheet, naming its columns or lines
+    std::vector<PaperNote> notes;
+};
+
 // A PDF with one page per paper page; the file's bytes.
-std::string renderPdf(std::string_view printerBytes, const PaperOptions& options);
+std::string renderPdf(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks = {});
 // A PNG of the first paper page at pngDotsPerInch on white; the file's bytes.
-std::string renderPng(std::string_view printerBytes, const PaperOptions& options);
+std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks = {});
 
 }  // namespace draftpen

@@ -171,7 +171,7 @@ TEST(ProgramSettings, ABadFileStopsTheProgramBeforeItStarts) {
     EXPECT_EQ(stray.err, "draftpen: unknown command 'checks'\nTry 'draftpen --help' for more information.\n");
 }
 
-TEST(ProgramSettings, PageAndSpoolReadTheFileToo) {
+TEST(ProgramSettings, PageSampleAndSpoolReadTheFileToo) {
     std::chrono::milliseconds clock{0};
     MemoryDisk disk(clock);
     disk.write("draftpen.toml", "paper = \"legal\"\nlpi = 0\n");
@@ -189,6 +189,15 @@ TEST(ProgramSettings, PageAndSpoolReadTheFileToo) {
     EXPECT_EQ(request.options.offsetX, 0.5);
     EXPECT_EQ(request.options.offsetY, 1);
     EXPECT_EQ(request.options.sources.offset, "draftpen.toml line 2");
+
+    // sample's table goes by the file's pitch and feed, as the real checks will.
+    disk.write("draftpen.toml", "cpi = 17\nfeed = \"pages\"\n");
+    MemoryCommandIo sample;
+    ASSERT_EQ(runSubcommand("sample", {"--explain", "--checks", "2"}, sample, disk), 0) << sample.standardError;
+    EXPECT_TRUE(sample.standardOutput.starts_with("Where each field starts, at 17 characters and 6 lines per inch,"))
+        << sample.standardOutput;
+    EXPECT_NE(sample.standardOutput.find("each check starts a fresh sheet at line 1, column 1"), std::string::npos)
+        << sample.standardOutput;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryCommandIo.hpp"
 #include "support/MemoryPlatform.hpp"
+#include "platform/PosixDisk.hpp"
 #include "support/PdfWords.hpp"
 #include "support/RunSubcommand.hpp"
 
@@ -21,6 +22,12 @@ namespace draftpen {
 namespace {
 
 using namespace test;
+
+// The text view's first line: the paper options and where each came from.
+const std::string defaultHeader =
+    "10 cpi (default) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in (default)\n";
+const std::string header15 =
+    "15 cpi (--cpi) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in (default)\n";
 
 std::string workedText() {
     std::string text;
@@ -37,7 +44,7 @@ TEST(PageCommand, ReadsLpt1AndWritesTheTextWithItsWarnings) {
     MemoryCommandIo io;
     io.files["LPT1"] = checkBytes(1);
     EXPECT_EQ(page({}, io), 0);
-    EXPECT_EQ(io.standardOutput, workedText());
+    EXPECT_EQ(io.standardOutput, defaultHeader + workedText());
     EXPECT_EQ(io.standardError, workedWarnings);
 }
 
@@ -47,14 +54,57 @@ TEST(PageCommand, ReadsAFileOrStandardInput) {
     io.files["-x"] = "DASHED";
     io.standardInput = "FROM STDIN";
     EXPECT_EQ(page({"--cpi", "15", "CHECKS.PRN"}, io), 0);
-    EXPECT_EQ(io.standardOutput, workedText());
+    EXPECT_EQ(io.standardOutput, header15 + workedText());
     EXPECT_EQ(io.standardError, "");
     io.standardOutput.clear();
     EXPECT_EQ(page({"-"}, io), 0);
-    EXPECT_EQ(io.standardOutput, "FROM STDIN\n");
+    EXPECT_EQ(io.standardOutput, defaultHeader + "FROM STDIN\n");
     io.standardOutput.clear();
     EXPECT_EQ(page({"--", "-x"}, io), 0);
-    EXPECT_EQ(io.standardOutput, "DASHED\n");
+    EXPECT_EQ(io.standardOutput, defaultHeader + "DASHED\n");
+}
+
+// The text view's first line says each option and where it came from, so
+// paper line k is output line k + 1; --plain leaves the pages alone.
+TEST(PageCommand, TheTextBeginsWithTheLegendLine) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string header;
+    };
+    const std::vector<Case> cases{
+        {{"--lpi", "8", "--paper", "a4", "--offset", "0.25,0.5"},
+         "10 cpi (default) \u00b7 8 lpi (--lpi) \u00b7 a4 8.27 x 11.69 in (--paper) \u00b7 offset 0.25, 0.50 in "
+         "(--offset)\n"},
+        {{"--cpi=17", "--paper", "8.5x5"},
+         "17 cpi (--cpi) \u00b7 6 lpi (default) \u00b7 8.5 x 5 in (--paper) \u00b7 offset 0.00, 0.00 in (default)\n"},
+        {{"--plain", "--cpi", "17"}, ""},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.args.front(); },
+        [](const Case& c) {
+            MemoryCommandIo io;
+            io.files["LPT1"] = "ONE\fTWO";
+            EXPECT_EQ(page(c.args, io), 0);
+            EXPECT_EQ(io.standardOutput, c.header + "ONE\n\fTWO\n");
+        });
+}
+
+// Checks fed as pages land each on a sheet of its own, at the same lines.
+TEST(PageCommand, ChecksFedAsPagesLandOnSheetsOfTheirOwn) {
+    MemoryCommandIo io;
+    MemoryCommandIo sampled;
+    ScratchDir dir;
+    PosixDisk disk(dir.path());
+    ASSERT_EQ(runSubcommand("sample", {"--stubs", "--balances", "--checks", "3", "--feed", "pages"}, sampled, disk), 0);
+    io.standardInput = sampled.standardOutput;
+    EXPECT_EQ(page({"--plain", "--cpi", "17", "-"}, io), 0);
+    std::vector<std::string> third = workedCheckPaperLines();
+    third[22] = lineWith({{34, "1296.50"}});
+    std::string second = workedText();
+    second.replace(second.find("3765.50"), 7, "2531.00");
+    std::string thirdText;
+    for (const std::string& line : third) thirdText += line + "\n";
+    EXPECT_EQ(io.standardOutput, workedText() + "\f" + second + "\f" + thirdText);
 }
 
 TEST(PageCommand, WritesPdfAndPngToAFileOrStandardOutput) {
@@ -148,7 +198,7 @@ TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
             io.standardInput = "FROM STDIN";
             EXPECT_EQ(page(c.args, io), c.error.empty() ? 0 : 1);
             EXPECT_EQ(io.standardError, c.error);
-            EXPECT_EQ(io.standardOutput, c.error.empty() ? "FROM STDIN\n" : "");
+            EXPECT_EQ(io.standardOutput, c.error.empty() ? defaultHeader + "FROM STDIN\n" : "");
             EXPECT_EQ(io.files.count("out.pdf"), 0u);
         });
 }
@@ -208,12 +258,12 @@ TEST(PageProgram, TheBuiltProgramLaysOutLpt1) {
     dir.write("LPT1", checkBytes(1));
     ProgramRun text = runProgram(dir, "page");
     EXPECT_EQ(text.status, 0);
-    EXPECT_EQ(text.out, workedText());
+    EXPECT_EQ(text.out, defaultHeader + workedText());
     EXPECT_EQ(text.err, workedWarnings);
 
     ProgramRun piped = runProgram(dir, "page --cpi 15 - <LPT1");
     EXPECT_EQ(piped.status, 0) << piped.err;
-    EXPECT_EQ(piped.out, workedText());
+    EXPECT_EQ(piped.out, header15 + workedText());
     EXPECT_EQ(piped.err, "");
 }
 

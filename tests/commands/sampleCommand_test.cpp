@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
 #include <sstream>
 
 #include "commands/SettingsFile.hpp"
@@ -9,6 +13,7 @@
 #include "support/Cases.hpp"
 #include "support/ChildProgram.hpp"
 #include "support/MemoryCommandIo.hpp"
+#include "support/PdfWords.hpp"
 #include "support/RunSubcommand.hpp"
 #include "support/Session.hpp"
 
@@ -199,8 +204,25 @@ TEST(Sample, ExplainAtAnotherPitchAndWithoutStubs) {
 
 TEST(Sample, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<std::string>> cases{
-        {"--checks"},    {"--checks", "0"},           {"--checks", "1.5"},    {"--checks", "x"}, {"--checks", "100001"},
-        {"--cpi", "17"}, {"--explain", "--cpi", "0"}, {"--explain", "--lpi"}, {"--stub"},        {"LPT1"},
+        {"--checks"},
+        {"--checks", "0"},
+        {"--checks", "1.5"},
+        {"--checks", "x"},
+        {"--checks", "100001"},
+        {"--cpi", "17"},
+        {"--explain", "--cpi", "0"},
+        {"--explain", "--lpi"},
+        {"--stub"},
+        {"LPT1"},
+        {"--feed", "sheets"},
+        {"--feed"},
+        {"--field-names"},
+        {"--grid", "--explain"},
+        {"--paper", "a4"},
+        {"--explain", "--pdf", "t.pdf"},
+        {"--pdf", "a.pdf", "--png", "b.png"},
+        {"--pdf", "t.pdf", "--cpi", "0.5"},
+        {"--png", ""},
     };
     ScratchDir dir;
     forEachCase(
@@ -215,12 +237,139 @@ TEST(Sample, RefusesWhatItDoesNotKnow) {
         });
 }
 
+// On a printer that takes pages every check starts a fresh sheet from line
+// 1, column 1: each is the first check's bytes (its balance aside), a form
+// feed between them, and no CR LF carried over from the check before.
+TEST(Sample, OnPagesEachCheckStartsAFreshSheet) {
+    ScratchDir dir;
+    const std::string one = sample({"--stubs", "--balances"}, dir).out;
+    auto withBalance = [&](const std::string& balance) {
+        std::string check = one;
+        check.replace(check.find("3765.50"), 7, balance);
+        return check;
+    };
+    const Output pages = sample({"--stubs", "--balances", "--checks", "3", "--feed", "pages"}, dir);
+    ASSERT_EQ(pages.status, 0) << pages.err;
+    EXPECT_EQ(visible(pages.out), visible(one + "\f" + withBalance("2531.00") + "\f" + withBalance("1296.50")));
+    // Continuous forms, the default, as before: the second check goes on.
+    const Output continuous = sample({"--stubs", "--balances", "--checks", "2", "--feed", "continuous"}, dir);
+    EXPECT_EQ(continuous.out, sample({"--stubs", "--balances", "--checks", "2"}, dir).out);
+    EXPECT_EQ(continuous.out.find('\f'), std::string::npos);
+}
+
+TEST(Sample, ExplainOnPagesShowsTheSameLinesForEveryCheck) {
+    ScratchDir dir;
+    const Output got = sample({"--stubs", "--balances", "--checks", "3", "--feed", "pages", "--explain"}, dir);
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_NE(got.out.find("begins;\neach check starts a fresh sheet at line 1, column 1.\n\"new line\""),
+              std::string::npos)
+        << got.out;
+    EXPECT_EQ(got.out.find("continuous forms"), std::string::npos);
+    std::istringstream rows(got.out);
+    std::map<std::string, std::vector<std::string>> byField;  // field number: its columns for each check
+    for (std::string row; std::getline(rows, row);) {
+        if (row.size() < 10 || row[4] < '1' || row[4] > '3' || row.substr(5, 1) != " ") continue;
+        byField[row.substr(5, 4)].push_back(row.substr(9));
+    }
+    ASSERT_EQ(byField.size(), 10u);
+    for (const auto& [field, checks] : byField) {
+        ASSERT_EQ(checks.size(), 3u) << field;
+        EXPECT_EQ(checks[2], checks[0]) << field;
+        EXPECT_EQ(checks[1], checks[0]) << field;
+    }
+    EXPECT_NE(got.out.find("    3   1 Stub Date               yes         1      10   0.90   0.00\n"),
+              std::string::npos);
+    const Output continuous = sample({"--stubs", "--balances", "--checks", "3", "--explain"}, dir);
+    EXPECT_NE(continuous.out.find("lines run on from check to check as on continuous forms.\n"), std::string::npos);
+    EXPECT_NE(continuous.out.find("    3   1 Stub Date               yes        59      10"), std::string::npos);
+}
+
+// The words of a PDF on one page whose box starts at this height, joined.
+std::string wordsAt(const PdfText& pdf, int page, double yMin, double xFrom, double xTo) {
+    std::vector<PdfWord> line;
+    for (const PdfWord& w : pdf.words)
+        if (w.page == page && std::abs(w.yMin - yMin) < 0.5 && w.xMin >= xFrom - 0.5 && w.xMin < xTo) line.push_back(w);
+    std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+    std::string text;
+    for (const PdfWord& w : line) text += (text.empty() ? "" : " ") + w.text;
+    return text;
+}
+
+// sample draws the page itself, each field's name small beside the field:
+// above its line, below it where the line above is in the top edge.
+TEST(Sample, DrawsEachFieldsNameBesideIt) {
+    ScratchDir dir;
+    const Output got = sample(
+        {"--stubs", "--balances", "--checks", "3", "--feed", "pages", "--field-names", "--cpi", "17", "--pdf", "-"},
+        dir);
+    ASSERT_EQ(got.status, 0) << got.err;
+    EXPECT_EQ(got.err, "");  // at 17 cpi it all fits
+    dir.write("test.pdf", got.out);
+    const PdfText pdf = pdfText(dir.file("test.pdf"));
+    ASSERT_EQ(pdf.pageSizes.size(), 3u);
+    struct Field {
+        std::string name;
+        long line, column;
+        bool below;
+    };
+    const std::vector<Field> fields{
+        {"Stub Date", 1, 10, true},
+        {"Check Date", 3, 99, true},
+        {"Stub To", 4, 10, false},
+        {"Check To", 8, 54, false},
+        {"Check Numerical Amount", 8, 112, false},
+        {"Stub For", 11, 10, false},
+        {"Check Written Amount", 11, 51, false},
+        {"Check For", 18, 52, false},
+        {"Stub Amount", 20, 32, false},
+        {"Stub Balance", 23, 32, false},
+    };
+    const double noteHeight = 7 * 1.163;  // DejaVu Sans Mono's ascent and descent at 7 pt
+    for (int page = 1; page <= 3; ++page) {
+        for (const Field& f : fields) {
+            SCOPED_TRACE(f.name + " on page " + std::to_string(page));
+            const double x = 72 * (f.column - 1) / 17.0, top = 72 * (f.line - 1) / 6.0;
+            const double y = f.below ? top + 12 : top - noteHeight;
+            EXPECT_EQ(wordsAt(pdf, page, y, x, x + 1), f.name.substr(0, f.name.find(' ')));
+            EXPECT_EQ(wordsAt(pdf, page, y, x, x + 7 * 0.602 * static_cast<double>(f.name.size())), f.name);
+        }
+    }
+    // The legend goes with it; without --field-names no names.
+    EXPECT_NE(wordsAt(pdf, 1, 11 * 72 - 18 - 8 * 1.163, 0, 612).find("17 cpi (--cpi)"), std::string::npos);
+    dir.write("bare.pdf", sample({"--cpi", "17", "--pdf", "-"}, dir).out);
+    const PdfText bare = pdfText(dir.file("bare.pdf"));
+    EXPECT_EQ(std::count_if(bare.words.begin(), bare.words.end(), [](const PdfWord& w) { return w.text == "Check"; }),
+              0);
+}
+
+TEST(Sample, APngOfTheTestPrintAndItsWarnings) {
+    ScratchDir dir;
+    const Output got = sample({"--stubs", "--field-names", "--paper", "8.5x5", "--grid", "--png", "-"}, dir);
+    ASSERT_EQ(got.status, 0) << got.err;
+    ASSERT_GE(got.out.size(), 24u);
+    EXPECT_EQ(got.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    auto bigEndian = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(got.out[at + i]);
+        return v;
+    };
+    EXPECT_EQ(bigEndian(16), 1275u);  // 8.5 by 5 in at 150 dpi
+    EXPECT_EQ(bigEndian(20), 750u);
+    // At 10 cpi the date and the figures fall off, as page says.
+    EXPECT_EQ(got.err,
+              "draftpen sample: page 1, line 3: columns 99-106 fall past the right edge, 8.5 in at 10 cpi\n"
+              "draftpen sample: page 1, line 8: columns 112-118 fall past the right edge, 8.5 in at 10 cpi\n"
+              "draftpen sample: page 1, line 11: columns 86-115 fall past the right edge, 8.5 in at 10 cpi\n");
+}
+
 TEST(Sample, HelpIsTheUsage) {
     ScratchDir dir;
     const Output got = sample({"--help"}, dir);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.out.rfind("usage: draftpen sample [OPTION]...\n", 0), 0u) << got.out;
-    for (const char* option : {"--stubs", "--balances", "--checks N", "--explain", "--cpi N", "--lpi N", "-h, --help"})
+    for (const char* option :
+         {"--stubs", "--balances", "--checks N", "--feed HOW", "--explain", "--cpi N", "--lpi N", "--pdf FILE",
+          "--png FILE", "--field-names", "--paper SIZE", "--offset X,Y", "--lf-returns", "--grid", "-h, --help"})
         EXPECT_NE(got.out.find(option), std::string::npos) << option;
     EXPECT_EQ(got.err, "");
     EXPECT_EQ(sample({"--stubs", "-h"}, dir).out, got.out);

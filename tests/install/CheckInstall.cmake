@@ -35,8 +35,9 @@ expect_run(0 "^draftpen [0-9]+\\.[0-9]+\\.[0-9]+\n$" "^$" --version)
 expect_run(2 "^$" "^draftpen: unknown option '--frobnicate'\nTry 'draftpen --help' for more information.\n$" --frobnicate)
 expect_run(0 "^usage: draftpen " "^$" -h)
 expect_run(0 "^usage: draftpen sample \\[OPTION\\]\\.\\.\\.\n" "^$" sample -h)
-# The page command of the installed program: an empty stream is no text.
-expect_run(0 "^$" "^$" page -)
+# The page command of the installed program: an empty stream is no text,
+# only the line of the paper options.
+expect_run(0 "^10 cpi \\(default\\) [^\n]* in \\(default\\)\n$" "^$" page -)
 expect_run(2 "^$" "^draftpen page: --cpi needs a number.*\nTry 'draftpen page --help' for more information.\n$" page --cpi 0 -)
 # Without a terminal the program refuses to start instead of drawing.
 expect_run(1 "^$" "must be a terminal" )

@@ -263,3 +263,63 @@ TEST(PaperPage, ValuesThatDoNotFit) {
 
 }  // namespace
 }  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+// The legend names each option's value and where it came from; a paper of
+// a known size by its name too.
+TEST(PaperPage, TheLegendOfTheOptionsAndTheirSources) {
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> given;  // in order, the source of each named after it
+        std::string legend;
+    };
+    const std::vector<Case> cases{
+        {{}, "10 cpi (default) · 6 lpi (default) · letter 8.5 x 11 in (default) · offset 0.00, 0.00 in (default)"},
+        {{{"cpi", "17"}, {"offset", "0.25,0.5"}},
+         "17 cpi (--cpi) · 6 lpi (default) · letter 8.5 x 11 in (default) · offset 0.25, 0.50 in (--offset)"},
+        {{{"cpi", "16.666"}, {"lpi", "8"}, {"paper", "a4"}},
+         "16.67 cpi (--cpi) · 8 lpi (--lpi) · a4 8.27 x 11.69 in (--paper) · offset 0.00, 0.00 in (default)"},
+        {{{"paper", "legal"}},
+         "10 cpi (default) · 6 lpi (default) · legal 8.5 x 14 in (--paper) · offset 0.00, 0.00 "
+         "in (default)"},
+        {{{"paper", "8.5x5"}, {"offset", "1.3,0"}},
+         "10 cpi (default) · 6 lpi (default) · 8.5 x 5 in (--paper) · offset 1.30, 0.00 in (--offset)"},
+    };
+    test::forEachCase(
+        cases, [](const Case& c) { return c.legend.substr(0, 20); },
+        [](const Case& c) {
+            PaperOptions o;
+            for (const auto& [name, value] : c.given) {
+                ASSERT_EQ(setPaperOption(o, name, value), "");
+                *paperSource(o, name) = "--" + name;
+            }
+            EXPECT_EQ(paperLegend(o), c.legend);
+            EXPECT_EQ(paperLegendItems(o).size(), 4u);
+        });
+    PaperOptions fromFile;
+    fromFile.sources.offset = "draftpen.toml line 4";
+    EXPECT_EQ(paperLegendItems(fromFile)[3], "offset 0.00, 0.00 in (draftpen.toml line 4)");
+}
+
+// What falls off, line by line: the columns past the right edge, or all of
+// a line below the bottom edge.
+TEST(PaperPage, TheTextThatFallsOffTheSheet) {
+    PaperOptions o;
+    o.offsetY = 1;  // lines 61 to 66 lie below the bottom edge
+    const std::string bytes = std::string(80, ' ') + "ABCDEFGHIJ\r\n" + std::string(60, '\n') + "  LOW\fPAGE TWO";
+    const std::vector<EdgeOverflow> found = edgeOverflows(layOutPages(bytes, o), o);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].page, 0u);
+    EXPECT_EQ(found[0].line, 1u);
+    EXPECT_EQ(found[0].firstColumn, 86u);
+    EXPECT_EQ(found[0].lastColumn, 90u);
+    EXPECT_FALSE(found[0].belowBottom);
+    EXPECT_EQ(found[1].line, 62u);
+    EXPECT_EQ(found[1].firstColumn, 3u);
+    EXPECT_EQ(found[1].lastColumn, 5u);
+    EXPECT_TRUE(found[1].belowBottom);
+}
+
+}  // namespace
+}  // namespace draftpen

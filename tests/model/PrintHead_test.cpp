@@ -61,3 +61,34 @@ TEST(PrintHead, TheColumnRule) {
 
 }  // namespace
 }  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+// A check on a printer that takes pages starts a fresh sheet with the head
+// at line 1, column 1 and the channel at 0, whatever the check before left;
+// on continuous forms it goes on from there. The paper's rules stay.
+TEST(PrintHead, TheHeadANextCheckStartsFrom) {
+    PrintHead last({66, true});
+    last.take("\n\n\nACCT 2231\f\n\nTWO");  // sheet 1, line 3, column 4; the channel at 12
+    ASSERT_EQ(last.printerColumn(), 12);
+
+    const PrintHead fresh = headForNextCheck(last, PaperFeed::pages);
+    EXPECT_EQ(fresh.printerColumn(), 0);
+    EXPECT_EQ(fresh.sheet(), 0);
+    EXPECT_EQ(fresh.line(), 1);
+    EXPECT_EQ(fresh.column(), 1);
+    EXPECT_EQ(fresh.paper().linesPerSheet, 66);
+    EXPECT_TRUE(fresh.paper().lfReturns);
+    EXPECT_FALSE(fresh.needsNewLine(10));  // so no extra CR LF carries over
+
+    const PrintHead on = headForNextCheck(last, PaperFeed::continuous);
+    EXPECT_EQ(on.printerColumn(), 12);
+    EXPECT_EQ(on.sheet(), 1);
+    EXPECT_EQ(on.line(), 3);
+    EXPECT_EQ(on.column(), 4);
+    EXPECT_TRUE(on.needsNewLine(10));
+}
+
+}  // namespace
+}  // namespace draftpen

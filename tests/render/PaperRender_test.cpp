@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -125,27 +126,204 @@ TEST(PaperRender, TheFontIsDejaVuSansMono) {
     EXPECT_NE(fonts.find("DejaVuSansMono"), std::string::npos) << fonts;
 }
 
-TEST(PaperRender, TheGridNumbersColumnsAndLinesAndLeavesTheText) {
+// The type size of a word of DejaVu Sans Mono, whose advance is 0.602 em.
+double pointsOf(const PdfWord& w) {
+    const auto characters = std::count_if(w.text.begin(), w.text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return (w.xMax - w.xMin) / (0.602 * static_cast<double>(characters));
+}
+
+bool insidePrintedArea(const PdfWord& w, const PaperOptions& o) {
+    const double edge = 18;  // a quarter inch
+    return w.xMin >= edge - 0.01 && w.yMin >= edge - 0.01 && w.xMax <= o.widthIn * 72 - edge + 0.01 &&
+           w.yMax <= o.heightIn * 72 - edge + 0.01;
+}
+
+bool overlaps(const PdfWord& a, const PdfWord& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// The grid's numbers are at least 7 pt, lie inside the printed area, never
+// over the printer's text, and leave the text where it was.
+TEST(PaperRender, TheGridNumbersArePrintableAndClearOfTheText) {
     ScratchDir dir;
-    PaperOptions o;
-    o.cpi = 15;
-    o.grid = true;
-    PdfText pdf = pdfOf(checkBytes(1), o, dir);
-    std::vector<PdfWord> text, labels;
-    for (const PdfWord& w : pdf.words) (w.yMax - w.yMin < 9 ? labels : text).push_back(w);  // labels are in small type
-    pdf.words = text;
-    expectWordsAt(pdf, 1, wordsOf(workedCheckPaperLines()), o);
+    PaperOptions letter;
+    letter.cpi = 15;
+    letter.grid = true;
+    PaperOptions shifted = letter;  // a4 at 17 cpi and 8 lpi, from 0.4, 0.75 in
+    shifted.cpi = 17;
+    shifted.lpi = 8;
+    shifted.widthIn = 210 / 25.4;
+    shifted.heightIn = 297 / 25.4;
+    shifted.offsetX = 0.4;
+    shifted.offsetY = 0.75;
+    for (const PaperOptions& o : {letter, shifted}) {
+        SCOPED_TRACE(std::to_string(o.cpi) + " cpi");
+        PdfText pdf = pdfOf(checkBytes(1), o, dir);
+        std::vector<PdfWord> text, labels;
+        for (const PdfWord& w : pdf.words) {
+            const bool number = w.text.find_first_not_of("0123456789") == std::string::npos && std::stoi(w.text) <= 200;
+            (number ? labels : text).push_back(w);
+        }
+        pdf.words = text;
+        expectWordsAt(pdf, 1, wordsOf(workedCheckPaperLines()), o);
+        EXPECT_GT(labels.size(), 50u);
+        for (const PdfWord& label : labels) {
+            SCOPED_TRACE(label.text + " at " + std::to_string(label.xMin) + ", " + std::to_string(label.yMin));
+            EXPECT_GE(pointsOf(label), 6.99);
+            EXPECT_TRUE(insidePrintedArea(label, o));
+            for (const PdfWord& t : text) EXPECT_FALSE(overlaps(label, t)) << t.text;
+        }
+    }
+    PdfText pdf = pdfOf(checkBytes(1), letter, dir);
     auto labelAt = [&](const std::string& number, std::size_t column, std::size_t line) {
-        return std::any_of(labels.begin(), labels.end(), [&](const PdfWord& w) {
-            return w.text == number && w.xMin >= leftOf(column, o) && w.xMin < leftOf(column + 1, o) &&
-                   w.yMin >= topOf(line, o) && w.yMin < topOf(line + 1, o);
+        return std::any_of(pdf.words.begin(), pdf.words.end(), [&](const PdfWord& w) {
+            return w.text == number && w.yMax - w.yMin < 9 && w.xMin >= leftOf(column, letter) &&
+                   w.xMin < leftOf(column + 1, letter) && w.yMin >= topOf(line, letter) &&
+                   w.yMin < topOf(line + 1, letter);
         });
     };
-    EXPECT_TRUE(labelAt("10", 10, 11));
+    // Columns on the first line clear of the top edge (line 3) and on lines
+    // 11, 21 ...; lines in the first column clear of the left edge (5).
+    EXPECT_TRUE(labelAt("10", 10, 3));
+    EXPECT_FALSE(labelAt("10", 10, 11));  // ACCT 2231 is there
+    EXPECT_TRUE(labelAt("20", 20, 11));
     EXPECT_TRUE(labelAt("120", 120, 61));
-    EXPECT_TRUE(labelAt("5", 1, 5));
-    EXPECT_TRUE(labelAt("65", 1, 65));
+    EXPECT_TRUE(labelAt("5", 5, 5));
+    EXPECT_TRUE(labelAt("60", 5, 60));
+    EXPECT_FALSE(labelAt("65", 5, 65));    // into the bottom edge
     EXPECT_FALSE(labelAt("130", 130, 1));  // 8.5 in at 15 cpi is 127 columns
+}
+
+// The words of one line of type, left to right, joined by blanks.
+std::string lineOfWords(const std::vector<PdfWord>& words, double yMin) {
+    std::vector<PdfWord> line;
+    for (const PdfWord& w : words)
+        if (std::abs(w.yMin - yMin) < 0.5) line.push_back(w);
+    std::sort(line.begin(), line.end(), [](const PdfWord& a, const PdfWord& b) { return a.xMin < b.xMin; });
+    std::string text;
+    for (const PdfWord& w : line) text += (text.empty() ? "" : " ") + w.text;
+    return text;
+}
+
+const PdfWord* findWord(const PdfText& pdf, const std::string& text, int page = 1) {
+    for (const PdfWord& w : pdf.words)
+        if (w.text == text && w.page == page) return &w;
+    return nullptr;
+}
+
+TEST(PaperRender, TheLegendSaysThePaperOptionsInsideThePrintedArea) {
+    ScratchDir dir;
+    TestPrintMarks legend;
+    legend.legend = true;
+    struct Case {
+        std::string name;
+        PaperOptions options;
+        std::string bytes;
+        std::vector<std::string> lines;  // the legend's, top to bottom
+        bool atBottom;
+    };
+    PaperOptions set;
+    set.cpi = 17;
+    set.offsetX = 0.25;
+    set.offsetY = 0.5;
+    set.sources.cpi = "--cpi";
+    set.sources.offset = "draftpen.toml line 4";
+    PaperOptions narrow;  // 3.5 in: one item a line
+    narrow.widthIn = 3.5;
+    narrow.heightIn = 5;
+    narrow.sources.paper = "--paper";
+    const std::vector<Case> cases{
+        {"the worked check",
+         set,
+         checkBytes(1),
+         {"17 cpi (--cpi) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.25, 0.50 in "
+          "(draftpen.toml line 4)"},
+         true},
+        {"text down to line 65",
+         PaperOptions{},
+         std::string(64, '\n') + "LAST",
+         {"10 cpi (default) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in "
+          "(default)"},
+         false},
+        {"a narrow sheet",
+         narrow,
+         "HELLO",
+         {"10 cpi (default) \u00b7 6 lpi (default)", "3.5 x 5 in (--paper)", "offset 0.00, 0.00 in (default)"},
+         true},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            dir.write("check.pdf", renderPdf(c.bytes, c.options, legend));
+            PdfText pdf = pdfText(dir.file("check.pdf"));
+            const PdfWord* first = findWord(pdf, c.lines[0].substr(0, c.lines[0].find(' ')));
+            ASSERT_NE(first, nullptr);
+            double y = first->yMin;
+            const double lineHeight = first->yMax - first->yMin;
+            for (const std::string& line : c.lines) {
+                EXPECT_EQ(lineOfWords(pdf.words, y), line);
+                y += lineHeight;
+            }
+            for (const PdfWord& w : pdf.words) {
+                if (w.text == "HELLO" || w.text == "LAST" || std::abs(w.yMin - first->yMin) > 30) continue;
+                SCOPED_TRACE(w.text);
+                EXPECT_TRUE(insidePrintedArea(w, c.options));
+                EXPECT_NEAR(pointsOf(w), 8, 0.05);
+            }
+            const double bottom = c.options.heightIn * 72 - 18;
+            if (c.atBottom)
+                EXPECT_NEAR(y, bottom, 0.5);  // the last line ends at the bottom edge
+            else
+                EXPECT_NEAR(first->yMin, 18, 0.5);
+            EXPECT_NEAR(first->xMin, 18, 0.01);
+        });
+    // The plain drawing (a check for a form) has none.
+    dir.write("check.pdf", renderPdf(checkBytes(1), set));
+    EXPECT_EQ(findWord(pdfText(dir.file("check.pdf")), "cpi"), nullptr);
+}
+
+TEST(PaperRender, TextOffTheSheetIsMarkedAtItsEdge) {
+    ScratchDir dir;
+    TestPrintMarks marks;
+    marks.edgeMarks = true;
+    PaperOptions o;  // 85 columns, 66 lines
+    dir.write("check.pdf", renderPdf(checkBytes(1), o, marks));
+    PdfText pdf = pdfText(dir.file("check.pdf"));
+    struct Mark {
+        std::string columns;
+        std::size_t line;
+    };
+    for (const Mark& m : {Mark{"99-106", 3}, Mark{"112-118", 8}, Mark{"86-115", 11}}) {
+        SCOPED_TRACE(m.columns);
+        const PdfWord* w = findWord(pdf, m.columns);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(lineOfWords(pdf.words, w->yMin).substr(lineOfWords(pdf.words, w->yMin).rfind(m.columns)),
+                  m.columns + " \u2192");
+        EXPECT_NEAR(pointsOf(*w), 7, 0.05);
+        EXPECT_GE(w->yMin, topOf(m.line, o));
+        EXPECT_LE(w->yMax, topOf(m.line + 1, o) + 0.01);
+        EXPECT_TRUE(insidePrintedArea(*w, o));
+        EXPECT_GT(w->xMax, 8.5 * 72 - 18 - 20);  // at the right edge
+    }
+    // One mark a line that falls off, none for the lines that fit.
+    EXPECT_EQ(std::count_if(pdf.words.begin(), pdf.words.end(), [](const PdfWord& w) { return w.text == "\u2192"; }),
+              3);
+
+    // Below the bottom edge: 1 in down, lines 61 to 66 are off the sheet.
+    o.offsetY = 1;
+    std::string low = std::string(61, '\n') + "LOST" + std::string(3, '\n') + "    GONE";
+    dir.write("low.pdf", renderPdf(low, o, marks));
+    PdfText below = pdfText(dir.file("low.pdf"));
+    const PdfWord* lines = findWord(below, "62-65");
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lineOfWords(below.words, lines->yMin), "\u2193 lines 62-65");
+    EXPECT_NEAR(lines->yMax, 11 * 72 - 18, 0.5);
+    EXPECT_NEAR(findWord(below, "lines")->xMin - 2 * 0.602 * 7, 18, 0.5);  // from column 1
+    dir.write("one.pdf", renderPdf(std::string(63, '\n') + "ONE", o, marks));
+    EXPECT_EQ(lineOfWords(pdfText(dir.file("one.pdf")).words, lines->yMin), "\u2193 line 64");
+    // Nothing marked where nothing falls off.
+    dir.write("fits.pdf", renderPdf("FITS", PaperOptions{}, marks));
+    EXPECT_EQ(pdfText(dir.file("fits.pdf")).words.size(), 1u);
 }
 
 // A decoded PNG: grey levels of its pixels.

@@ -1,0 +1,33 @@
+#pragma once
+
+// The paper a subcommand writes from printer bytes: text on standard output,
+// or a PDF or a PNG (--pdf FILE, --png FILE), with what falls off the paper
+// said on standard error. page and sample write their paper through it.
+
+#include <string>
+#include <string_view>
+
+#include "commands/Subcommands.hpp"
+#include "render/PaperRender.hpp"
+
+namespace draftpen {
+
+struct PaperOutput {
+    enum class Format { text, pdf, png } format = Format::text;
+    std::string file = "-";  // - for standard output
+
+    bool drawn() const { return format != Format::text; }
+};
+
+// The output --pdf FILE or --png FILE asks for, text when neither is given.
+// Throws UsageError for both, either twice, or an empty name.
+PaperOutput paperOutputFrom(const CommandLine& line);
+
+// Lays the bytes on paper and writes them as `output` asks: the text view
+// begins with the legend line when `marks` asks for a legend. Warnings and
+// failures go to standard error after `prefix` ("draftpen page: "), the
+// bytes named `inputName` there. Returns the exit status, 0 or 1.
+int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, std::string_view bytes,
+               const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks);
+
+}  // namespace draftpen
