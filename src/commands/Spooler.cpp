@@ -37,8 +37,21 @@ Spooler::~Spooler() { closePort(); }
 bool Spooler::openPort() {
     for (int look = 0; look < 3; ++look) {
         SpoolSystem::Entry entry = SpoolSystem::Entry::nothing;
-        if (const int err = system_.lookAtPort(port, entry)) {
+        std::uint64_t size = 0;
+        if (const int err = system_.lookAtPort(port, entry, size)) {
             say(std::string("cannot look at ") + port + ": " + std::strerror(err));
+            return false;
+        }
+        // A plain file is what the program printed to while no spooler ran:
+        // its checks are still to be printed.
+        if (entry == SpoolSystem::Entry::file && size == 0) {
+            say(std::string(port) + " is an empty file; remove it, the spooler makes the pipe");
+            return false;
+        }
+        if (entry == SpoolSystem::Entry::file) {
+            say(std::string(port) + " is a file of " + plural(size, "byte", "bytes") +
+                ", printed to while no spooler ran; print it with draftpen page " + port +
+                " --pdf FILE, then remove it");
             return false;
         }
         if (entry == SpoolSystem::Entry::other) {

@@ -58,10 +58,11 @@ public:
     }
     bool stopRequested() override { return stopSignalled != 0; }
 
-    int lookAtPort(const std::string& name, Entry& entry) override {
+    int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) override {
         struct stat st {};
         if (::lstat(name.c_str(), &st) == 0) {
-            entry = S_ISFIFO(st.st_mode) ? Entry::pipe : Entry::other;
+            entry = S_ISFIFO(st.st_mode) ? Entry::pipe : S_ISREG(st.st_mode) ? Entry::file : Entry::other;
+            size = static_cast<std::uint64_t>(st.st_size);
             return 0;
         }
         entry = Entry::nothing;

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -41,9 +42,10 @@ public:
     virtual bool stopRequested() = 0;
 
     // --- the named pipe
-    enum class Entry { nothing, pipe, other };
-    // What is under the name now, not following a symlink.
-    virtual int lookAtPort(const std::string& name, Entry& entry) = 0;
+    enum class Entry { nothing, pipe, file, other };  // file: a plain file
+    // What is under the name now, not following a symlink, and the size of
+    // a plain file.
+    virtual int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) = 0;
     // Makes the pipe, remembered as this spooler's; EEXIST when one came meanwhile.
     virtual int makePort(const std::string& name) = 0;
     // Opens the pipe under the name as the one served (ENXIO when it is no

@@ -376,8 +376,26 @@ TEST_F(SpoolerRules, APortItCannotServeIsSaidAndNothingIsLeftBehind) {
         bool removed;  // the pipe it made, taken away again
     };
     const std::vector<Case> cases{
-        {"a file there", [&] { sys.entry = SpoolSystem::Entry::other; },
+        {"something else there", [&] { sys.entry = SpoolSystem::Entry::other; },
          "LPT1 exists and is not a named pipe; move it away first, the spooler makes the pipe", false},
+        {"a file printed to before",
+         [&] {
+             sys.entry = SpoolSystem::Entry::file;
+             sys.fileSize = 1234;
+         },
+         "LPT1 is a file of 1234 bytes, printed to while no spooler ran; print it with draftpen page LPT1 --pdf "
+         "FILE, then remove it",
+         false},
+        {"a file of one byte",
+         [&] {
+             sys.entry = SpoolSystem::Entry::file;
+             sys.fileSize = 1;
+         },
+         "LPT1 is a file of 1 byte, printed to while no spooler ran; print it with draftpen page LPT1 --pdf FILE, "
+         "then remove it",
+         false},
+        {"an empty file", [&] { sys.entry = SpoolSystem::Entry::file; },
+         "LPT1 is an empty file; remove it, the spooler makes the pipe", false},
         {"not to be looked at", [&] { sys.failing["lookAtPort"] = EACCES; }, "cannot look at LPT1: Permission denied",
          false},
         {"no pipe can be made", [&] { sys.failing["makePort"] = EROFS; },

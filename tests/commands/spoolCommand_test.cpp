@@ -132,14 +132,25 @@ TEST_F(Spool, AnEntryThatIsNotAPipeIsRefused) {
     dir.write("LPT1", "earlier checks");
     ProgramRun run = runDraftpen({"spool", "--command", recorder()}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("LPT1 exists and is not a named pipe"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err,
+              "draftpen spool: LPT1 is a file of 14 bytes, printed to while no spooler ran; print it with draftpen page "
+              "LPT1 --pdf FILE, then remove it\n");
     EXPECT_EQ(dir.read("LPT1"), "earlier checks");
 
     std::filesystem::remove(dir.file("LPT1"));
     std::filesystem::create_directory(dir.file("LPT1"));
     run = runDraftpen({"spool", "--command", recorder()}, dir.path());
     EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "draftpen spool: LPT1 exists and is not a named pipe; move it away first, the spooler makes the pipe\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("LPT1")));
+
+    std::filesystem::remove(dir.file("LPT1"));
+    std::filesystem::create_symlink("earlier", dir.file("LPT1"));  // a link is never followed to a file
+    dir.write("earlier", "checks");
+    run = runDraftpen({"spool", "--command", recorder()}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("LPT1 exists and is not a named pipe"), std::string::npos) << run.err;
 }
 
 TEST_F(Spool, UsageErrors) {

@@ -123,10 +123,11 @@ int MemorySpoolSystem::watchSignals() {
     return fails("watchSignals", error) ? error : 0;
 }
 
-int MemorySpoolSystem::lookAtPort(const std::string&, Entry& found) {
+int MemorySpoolSystem::lookAtPort(const std::string&, Entry& found, std::uint64_t& size) {
     int error = 0;
     if (fails("lookAtPort", error)) return error;
     found = entry;
+    size = fileSize;
     return 0;
 }
 

@@ -6,6 +6,7 @@
 // files by name. Any call can be made to fail with an error number.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -99,6 +100,7 @@ public:
     // Every call of this name fails with that error number.
     std::map<std::string, int> failing;
     Entry entry = Entry::nothing;  // what LPT1 is at the start
+    std::uint64_t fileSize = 0;    // its size, when a plain file
     bool replaced = false;         // someone put something else in the pipe's place
 
     // --- what happened
@@ -109,7 +111,7 @@ public:
 
     int watchSignals() override;
     bool stopRequested() override { return stop_; }
-    int lookAtPort(const std::string& name, Entry& entry) override;
+    int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) override;
     int makePort(const std::string& name) override;
     int openPort(const std::string& name) override;
     int lockPort() override;
