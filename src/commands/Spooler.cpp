@@ -242,7 +242,8 @@ void Spooler::startNext() {
                                   plural(static_cast<std::uint64_t>(request_.timeLimit), "second", "seconds") +
                                   " and was ended";
         const auto deadline = system_.now() + std::chrono::seconds(request_.timeLimit);
-        if (const std::optional<std::string> why = process_.start(request_.command, input, deadline, limit)) {
+        const CommandStart command{request_.command, jobEnvironment(request_, printing_->number)};
+        if (const std::optional<std::string> why = process_.start(command, input, deadline, limit)) {
             keep(*printing_, "was not printed: " + *why);
             printing_.reset();
             std::string().swap(payload_);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/Subcommands.hpp"
@@ -25,6 +26,12 @@ SpoolRequest spoolRequestFrom(const CommandLine& line);
 // "-failed-", the local date and time, and from the second job of the same
 // second on a count: LPT1-failed-20261223-142501.prn, then ...-142501-2.prn.
 std::string failedJobName(const std::string& port, const std::tm& when, int count);
+
+// What the print command of job `number` finds in its environment, so it
+// can name the job and choose its paper: DRAFTPEN_TITLE "draftpen LPT1 job
+// 3", DRAFTPEN_JOB "3", DRAFTPEN_FORMAT "pdf" or "raw", DRAFTPEN_PAPER
+// "8.5x11" (inches) and DRAFTPEN_MEDIA, its PWG name "na_letter_8.5x11in".
+std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number);
 
 // draftpen spool [OPTION]...: serves LPT1 in the current directory until
 // INT or TERM. Returns the exit status; throws UsageError.

@@ -19,6 +19,7 @@ using namespace test;
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
+const std::string checkLine = "\r\n    CITY WATER DEPT\r\n";
 const std::string kept1 = "LPT1-failed-20261223-142501.prn";
 const std::string kept2 = "LPT1-failed-20261223-142501-2.prn";
 
@@ -76,6 +77,28 @@ TEST_F(SpoolerRules, AJobIsWhatOneWriterSendsFromOpenToCloseAndNoBytesAreNoJob) 
     EXPECT_TRUE(sys.kept.files.empty());
     EXPECT_TRUE(sys.removed);
     EXPECT_EQ(sys.elapsed(), 5s);  // with no writer at the stop, no drain to wait out
+}
+
+// Each run of the command is told its own job; the command line stays as given.
+TEST_F(SpoolerRules, EachCommandIsToldItsJobAndPaper) {
+    request.raw = false;
+    request.options.widthIn = 8.5;
+    request.options.heightIn = 5;
+    sys.job(1s, checkLine);
+    sys.behaviours = {FakeCommand{.status = 1}};  // refused, kept: the next job still has its own number
+    sys.job(2s, checkLine);
+    sys.stopAt(3s);
+    run();
+    ASSERT_EQ(sys.runs.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        const CommandRun& r = sys.runs[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(r.command, "lp");
+        EXPECT_EQ(r.environment, jobEnvironment(request, n));
+        EXPECT_EQ(r.environment.front(),
+                  (std::pair<std::string, std::string>{"DRAFTPEN_TITLE", "draftpen LPT1 job " + std::to_string(n)}));
+        EXPECT_EQ(r.input.substr(0, 5), "%PDF-");
+    }
+    EXPECT_EQ(sys.runs[1].environment[4], (std::pair<std::string, std::string>{"DRAFTPEN_MEDIA", "custom_8.5x5in_8.5x5in"}));
 }
 
 TEST_F(SpoolerRules, JobsQueueInOrderForOneCommandAtATime) {

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/Cases.hpp"
+#include "support/CupsScheduler.hpp"
+#include "support/MemoryCommandIo.hpp"
+#include "support/RunSubcommand.hpp"
 #include "support/SpoolFixture.hpp"
 
 namespace draftpen {
@@ -50,6 +55,92 @@ TEST_F(Spool, AJobIsAPdfLaidOutWithThePageOptions) {
     ASSERT_NE(xMin, std::string::npos);
     EXPECT_NEAR(std::stod(text.substr(xMin + 6)), (0.5 + 98.0 / 17) * 72, 0.5) << text;
     EXPECT_FALSE(isPipe(dir.file("LPT1")));
+}
+
+// The print command finds its job's name and paper in its environment, in
+// place of any the spooler was started with, and the rest as it was.
+TEST_F(Spool, TheCommandFindsItsJobInItsEnvironment) {
+    ::setenv("DRAFTPEN_TITLE", "left from before", 1);
+    const std::string keep = "env | grep -E '^(DRAFTPEN_(TITLE|JOB|FORMAT|PAPER|MEDIA)|HOME)=' | sort > '" +
+                             jobs.file("env") + "'$DRAFTPEN_JOB; cat > /dev/null";
+    start({"--raw", "--paper", "a4", "--command", keep});
+    ::unsetenv("DRAFTPEN_TITLE");
+    for (int n = 1; n <= 2; ++n) {
+        print(checkBytes);
+        waitForSaid("job " + std::to_string(n) + " (", " taken by the command\n");
+    }
+    stop();
+    const std::string home = std::getenv("HOME") ? std::string("HOME=") + std::getenv("HOME") + "\n" : "";
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_EQ(jobs.read("env" + std::to_string(n)), "DRAFTPEN_FORMAT=raw\n"
+                                                         "DRAFTPEN_JOB=" + std::to_string(n) + "\n"
+                                                         "DRAFTPEN_MEDIA=iso_a4_210x297mm\n"
+                                                         "DRAFTPEN_PAPER=8.2677x11.6929\n"
+                                                         "DRAFTPEN_TITLE=draftpen LPT1 job " + std::to_string(n) + "\n" +
+                                                         home)
+            << "job " << n;
+    }
+}
+
+// The spooler's jobs through lp to a CUPS queue of the test's own, with the
+// print commands the README gives, quoted as a shell passes them on.
+class SpoolToCups : public Spool {
+protected:
+    void SetUp() override {
+        Spool::SetUp();
+        if (IsSkipped()) return;
+        if (const std::string missing = CupsScheduler::missingPrerequisite(); !missing.empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << "CI must print through a real CUPS scheduler: " << missing;
+            GTEST_SKIP() << missing;
+        }
+        cups = std::make_unique<CupsScheduler>();
+        cups->addQueue("Office");
+    }
+    void TearDown() override { cups.reset(); }
+    // The job id lp said it was given.
+    int requestId() const {
+        const std::string out = spooler->out();
+        const std::string head = "request id is Office-";
+        const std::size_t at = out.find(head);
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + head.size());
+    }
+    std::unique_ptr<CupsScheduler> cups;
+};
+
+TEST_F(SpoolToCups, TheReadmesCommandsNameTheJobAndItsPaper) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::optional<std::string> media;  // the job's option, when the command gives it
+    };
+    const std::vector<Case> cases{
+        {"a PDF",
+         {"--cpi", "17", "--paper", "8.5x5", "--command",
+          "lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\" -o print-scaling=none"},
+         "custom_8.5x5in_8.5x5in"},
+        {"raw", {"--raw", "--command", "lp -d Office -o raw -t \"$DRAFTPEN_TITLE\""}, std::nullopt},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            start(c.args);
+            print(checkBytes);
+            waitForSaid("job 1 (", " taken by the command\n");
+            stop();
+            const int id = requestId();
+            ASSERT_GT(id, 0) << spooler->out() << spooler->err();
+            const std::optional<CapturedJob> job = cups->waitForJob(id);
+            ASSERT_TRUE(job) << cups->log();
+            EXPECT_EQ(job->title, "draftpen LPT1 job 1");
+            EXPECT_EQ(job->option("media"), c.media) << job->options;
+            if (c.media) {
+                EXPECT_EQ(job->document.substr(0, 5), "%PDF-");
+                EXPECT_EQ(job->option("print-scaling"), "none") << job->options;
+            } else {
+                EXPECT_EQ(visible(job->document), visible(checkBytes));
+            }
+        });
 }
 
 TEST_F(Spool, ARefusedJobIsKeptAndTheSpoolerGoesOn) {
@@ -204,6 +295,20 @@ TEST_F(Spool, HelpDescribesTheLimits) {
         << run.out;
 }
 
+// Every variable the command is given is named in the help, with the README's command.
+TEST(SpoolHelp, NamesWhatTheCommandFindsInItsEnvironment) {
+    MemoryCommandIo io;
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    ASSERT_EQ(runSubcommand("spool", {"--help"}, io, disk), 0);
+    SpoolRequest any;
+    for (const auto& [name, value] : jobEnvironment(any, 3))
+        EXPECT_NE(io.standardOutput.find(name + " ("), std::string::npos) << name << "\n" << io.standardOutput;
+    EXPECT_NE(io.standardOutput.find("\n  --command 'lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\"'\n"),
+              std::string::npos)
+        << io.standardOutput;
+}
+
 // The request the arguments make, read as the spool command reads them.
 SpoolRequest request(const std::vector<std::string>& args) {
     for (const Subcommand& c : subcommands()) {
@@ -257,6 +362,36 @@ TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
     EXPECT_EQ(r.options.cpi, 17);
     EXPECT_EQ(r.options.offsetX, 0.5);
     EXPECT_EQ(r.options.offsetY, 0.25);
+}
+
+// The job's name and paper for the print command, from the options given.
+TEST(SpoolRequest, TheCommandIsToldTheJobAndItsPaper) {
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        std::vector<std::string> args;
+        int job;
+        std::string format, paper, media;
+    };
+    const std::vector<Case> cases{
+        {{}, 1, "pdf", "8.5x11", "na_letter_8.5x11in"},
+        {{"--raw"}, 2, "raw", "8.5x11", "na_letter_8.5x11in"},  // a raw queue is told its paper too
+        {{"--paper", "legal"}, 3, "pdf", "8.5x14", "na_legal_8.5x14in"},
+        {{"--paper", "a4", "--raw"}, 17, "raw", "8.2677x11.6929", "iso_a4_210x297mm"},
+        {{"--paper", "8.5x3.667"}, 4, "pdf", "8.5x3.667", "custom_215.9x93.14mm_215.9x93.14mm"},
+        {{"--paper=8.5x5", "--cpi", "17"}, 12, "pdf", "8.5x5", "custom_8.5x5in_8.5x5in"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.paper + " " + c.format; },
+        [](const Case& c) {
+            std::vector<std::string> args{"--command", "lp"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const std::string n = std::to_string(c.job);
+            EXPECT_EQ(jobEnvironment(request(args), c.job), (Environment{{"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
+                                                                        {"DRAFTPEN_JOB", n},
+                                                                        {"DRAFTPEN_FORMAT", c.format},
+                                                                        {"DRAFTPEN_PAPER", c.paper},
+                                                                        {"DRAFTPEN_MEDIA", c.media}}));
+        });
 }
 
 TEST(SpoolRequest, AFailedJobIsNamedByWhenItFailed) {

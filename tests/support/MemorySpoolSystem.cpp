@@ -187,12 +187,14 @@ int MemorySpoolSystem::removePort(const std::string&) {
     return 0;
 }
 
-int MemorySpoolSystem::startCommand(const std::string& command) {
+int MemorySpoolSystem::startCommand(const CommandStart& start) {
     int error = 0;
     if (fails("startCommand", error)) return error;
     if (current()) throw std::logic_error("a second command while one runs");
     CommandRun run;
-    run.command = command;
+    run.command = start.command;
+    run.environment = start.environment;
+    run.output = start.output;
     if (!behaviours.empty()) {
         run.behaviour = behaviours.front();
         behaviours.pop_front();

@@ -75,6 +75,8 @@ struct FakeCommand {
 // One print command as it ran.
 struct CommandRun {
     std::string command;
+    std::vector<std::pair<std::string, std::string>> environment;  // set for it
+    int output = -1;                                               // where its output went
     FakeCommand behaviour;
     std::string input;                                                 // what it was given
     std::chrono::milliseconds started{}, inputClosed{-1}, exited{-1};  // since the start of the run
@@ -120,7 +122,7 @@ public:
     long readPort(char* buf, std::size_t size, int& error) override;
     bool portIsMade(const std::string& name) override;
     int removePort(const std::string& name) override;
-    int startCommand(const std::string& command) override;
+    int startCommand(const CommandStart& start) override;
     long writeCommand(std::string_view bytes, int& error) override;
     void closeCommandInput() override;
     std::optional<CommandEnd> reapCommand() override;
