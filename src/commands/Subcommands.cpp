@@ -57,7 +57,8 @@ const Subcommand table[] = {
      joined({{"command", 0, "CMD", "the print command, e.g. 'lp -d Office'"},
              {"raw", 0, "", "hand on the printer bytes as they are"},
              {"time-limit", 0, "SECONDS", "end a command past this, its job kept (default 300)"},
-             {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"}},
+             {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"},
+             {"log", 0, "FILE", "append its lines and the command's output to FILE"}},
             paperOptions),
      spoolCommand},
 };

@@ -50,6 +50,10 @@ SpoolRequest spoolRequestFrom(const CommandLine& line) {
                              *value + "'");
         request.sizeLimit = *n;
     }
+    if (const auto value = line.value("log")) {
+        if (value->empty()) throw UsageError("--log needs a file name");
+        request.log = *value;
+    }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
     return request;
 }

@@ -18,6 +18,7 @@ struct SpoolRequest {
     int timeLimit = 300;                 // seconds a command may run before it is ended
     std::uint64_t sizeLimit = 16777216;  // bytes of a job past which it is kept, not printed
     PaperOptions options;                // how a job is laid on paper
+    std::string log;                     // when given: its lines and the command's output appended here
 };
 // The request the arguments make; throws UsageError.
 SpoolRequest spoolRequestFrom(const CommandLine& line);

@@ -101,6 +101,69 @@ TEST_F(SpoolerRules, EachCommandIsToldItsJobAndPaper) {
     EXPECT_EQ(sys.runs[1].environment[4], (std::pair<std::string, std::string>{"DRAFTPEN_MEDIA", "custom_8.5x5in_8.5x5in"}));
 }
 
+// With a log its lines are appended there, each in one write, and the
+// command's output goes there too: nothing reaches standard error.
+TEST_F(SpoolerRules, WithALogItsLinesAreAppendedThereOneWriteEach) {
+    request.log = "spool.log";
+    sys.kept.files["spool.log"] = "yesterday's lines\n";
+    sys.behaviours = {FakeCommand{.takes = 2s}, FakeCommand{.status = 3}};
+    sys.job(1s, "one");
+    sys.job(2s, "two");
+    sys.stopAt(5s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(io.standardError, "");
+    const Lines lines{serving, "job 2 (3 bytes) waits for the command", "job 1 (3 bytes) taken by the command",
+                      "job 2 (3 bytes) was not printed: the command exited with status 3; its printer bytes are kept in " +
+                          kept1,
+                      removed};
+    std::vector<std::string> writes;
+    std::string all = "yesterday's lines\n";
+    for (const std::string& l : lines) {
+        writes.push_back("draftpen spool: " + l + "\n");
+        all += writes.back();
+    }
+    EXPECT_EQ(sys.kept.files.at("spool.log"), all);
+    EXPECT_EQ(sys.kept.writes.at("spool.log"), writes);
+    ASSERT_EQ(sys.runs.size(), 2u);
+    EXPECT_GE(sys.runs[0].output, 0);
+    EXPECT_EQ(sys.runs[1].output, sys.runs[0].output);
+    EXPECT_EQ(sys.kept.openCount(), 0u);  // closed at the end
+}
+
+TEST_F(SpoolerRules, WithoutALogTheCommandsOutputIsTheSpoolers) {
+    sys.job(1s, "one");
+    sys.stopAt(2s);
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(sys.runs.size(), 1u);
+    EXPECT_EQ(sys.runs[0].output, -1);
+    EXPECT_TRUE(sys.kept.files.empty());
+}
+
+TEST_F(SpoolerRules, ALogThatCannotBeOpenedIsSaidAndNothingIsServed) {
+    request.log = "spool.log";
+    sys.kept.failing["open"] = EACCES;
+    sys.job(1s, "one");
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(said(), Lines{"cannot open the log spool.log: Permission denied"});
+    EXPECT_FALSE(sys.made);
+    EXPECT_TRUE(sys.runs.empty());
+}
+
+// A log that fails later: its lines from there on go to standard error, said once.
+TEST_F(SpoolerRules, ALogThatCannotBeWrittenGivesItsLinesToStandardError) {
+    request.log = "spool.log";
+    sys.job(1s, "one");
+    sys.at(1500ms, [&] { sys.kept.failing["write"] = ENOSPC; });
+    sys.job(2s, "two");
+    sys.stopAt(3s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(sys.kept.files.at("spool.log"),
+              std::string("draftpen spool: ") + serving + "\ndraftpen spool: job 1 (3 bytes) taken by the command\n");
+    EXPECT_EQ(said(), (Lines{"cannot write the log spool.log: No space left on device; its lines go to standard error "
+                             "from here",
+                             "job 2 (3 bytes) taken by the command", removed}));
+}
+
 TEST_F(SpoolerRules, JobsQueueInOrderForOneCommandAtATime) {
     sys.behaviours = {FakeCommand{.takes = 3s}, FakeCommand{.takes = 1s}, FakeCommand{}};
     sys.job(1s, "one");

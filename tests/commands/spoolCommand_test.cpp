@@ -143,6 +143,32 @@ TEST_F(SpoolToCups, TheReadmesCommandsNameTheJobAndItsPaper) {
         });
 }
 
+// Started in the register's terminal, it must write nothing there: with
+// --log its lines and the command's output are appended to the log.
+TEST_F(Spool, WithALogNothingReachesTheTerminal) {
+    dir.write("spool.log", "yesterday\n");
+    start({"--raw", "--log", "spool.log", "--command",
+           "cat > /dev/null; echo request id is Office-1; echo a warning >&2"});
+    print(checkBytes);
+    const std::string taken = "draftpen spool: job 1 (" + std::to_string(checkBytes.size()) + " bytes) taken by the command\n";
+    ASSERT_TRUE(eventually([&] { return dir.read("spool.log").value_or("").find(taken) != std::string::npos; }))
+        << dir.read("spool.log").value_or("");
+    stop();
+    EXPECT_EQ(spooler->err(), "");
+    EXPECT_EQ(spooler->out(), "");
+    EXPECT_EQ(dir.read("spool.log"), "yesterday\n"
+                                     "draftpen spool: each job written to LPT1 goes to: cat > /dev/null; echo request id "
+                                     "is Office-1; echo a warning >&2 (raw)\n"
+                                     "request id is Office-1\n"
+                                     "a warning\n" +
+                                         taken + "draftpen spool: stopped; the pipe LPT1 is removed\n");
+
+    const ProgramRun unwritable = runDraftpen({"spool", "--log", "no-such-dir/spool.log", "--command", "lp"}, dir.path());
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err, "draftpen spool: cannot open the log no-such-dir/spool.log: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
+}
+
 TEST_F(Spool, ARefusedJobIsKeptAndTheSpoolerGoesOn) {
     struct Case {
         std::string command;
@@ -260,6 +286,8 @@ TEST_F(Spool, UsageErrors) {
         {"--command", "lp", "--size-limit", "0"},
         {"--command", "lp", "--size-limit=16M"},
         {"--command", "lp", "--size-limit", "-1"},
+        {"--command", "lp", "--log"},
+        {"--command", "lp", "--log="},
     };
     forEachCase(
         cases, [](const std::vector<std::string>& a) { return std::to_string(a.size()) + " arguments"; },

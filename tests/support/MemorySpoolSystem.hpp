@@ -22,7 +22,8 @@ namespace draftpen::test {
 // with ENOSYS.
 class MemoryFiles : public FileSystem {
 public:
-    std::map<std::string, std::string> files;  // name -> bytes
+    std::map<std::string, std::string> files;                // name -> bytes
+    std::map<std::string, std::vector<std::string>> writes;  // name -> what each write took
     std::optional<std::size_t> spaceLeft;      // bytes the writes may still take
     std::map<std::string, int> failing;        // every call of this name fails with that errno
 
