@@ -98,7 +98,8 @@ TEST_F(SpoolerRules, EachCommandIsToldItsJobAndPaper) {
                   (std::pair<std::string, std::string>{"DRAFTPEN_TITLE", "draftpen LPT1 job " + std::to_string(n)}));
         EXPECT_EQ(r.input.substr(0, 5), "%PDF-");
     }
-    EXPECT_EQ(sys.runs[1].environment[4], (std::pair<std::string, std::string>{"DRAFTPEN_MEDIA", "custom_8.5x5in_8.5x5in"}));
+    EXPECT_EQ(sys.runs[1].environment[4],
+              (std::pair<std::string, std::string>{"DRAFTPEN_MEDIA", "custom_8.5x5in_8.5x5in"}));
 }
 
 // With a log its lines are appended there, each in one write, and the
@@ -112,10 +113,10 @@ TEST_F(SpoolerRules, WithALogItsLinesAreAppendedThereOneWriteEach) {
     sys.stopAt(5s);
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(io.standardError, "");
-    const Lines lines{serving, "job 2 (3 bytes) waits for the command", "job 1 (3 bytes) taken by the command",
-                      "job 2 (3 bytes) was not printed: the command exited with status 3; its printer bytes are kept in " +
-                          kept1,
-                      removed};
+    const Lines lines{
+        serving, "job 2 (3 bytes) waits for the command", "job 1 (3 bytes) taken by the command",
+        "job 2 (3 bytes) was not printed: the command exited with status 3; its printer bytes are kept in " + kept1,
+        removed};
     std::vector<std::string> writes;
     std::string all = "yesterday's lines\n";
     for (const std::string& l : lines) {

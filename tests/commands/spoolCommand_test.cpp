@@ -72,13 +72,12 @@ TEST_F(Spool, TheCommandFindsItsJobInItsEnvironment) {
     stop();
     const std::string home = std::getenv("HOME") ? std::string("HOME=") + std::getenv("HOME") + "\n" : "";
     for (int n = 1; n <= 2; ++n) {
-        EXPECT_EQ(jobs.read("env" + std::to_string(n)), "DRAFTPEN_FORMAT=raw\n"
-                                                         "DRAFTPEN_JOB=" + std::to_string(n) + "\n"
-                                                         "DRAFTPEN_MEDIA=iso_a4_210x297mm\n"
-                                                         "DRAFTPEN_PAPER=8.2677x11.6929\n"
-                                                         "DRAFTPEN_TITLE=draftpen LPT1 job " + std::to_string(n) + "\n" +
-                                                         home)
-            << "job " << n;
+        const std::string job = std::to_string(n);
+        const std::string expected = "DRAFTPEN_FORMAT=raw\nDRAFTPEN_JOB=" + job +
+                                     "\nDRAFTPEN_MEDIA=iso_a4_210x297mm\nDRAFTPEN_PAPER=8.2677x11.6929\n"
+                                     "DRAFTPEN_TITLE=draftpen LPT1 job " +
+                                     job + "\n" + home;
+        EXPECT_EQ(jobs.read("env" + job), expected) << "job " << n;
     }
 }
 
@@ -150,20 +149,23 @@ TEST_F(Spool, WithALogNothingReachesTheTerminal) {
     start({"--raw", "--log", "spool.log", "--command",
            "cat > /dev/null; echo request id is Office-1; echo a warning >&2"});
     print(checkBytes);
-    const std::string taken = "draftpen spool: job 1 (" + std::to_string(checkBytes.size()) + " bytes) taken by the command\n";
+    const std::string taken =
+        "draftpen spool: job 1 (" + std::to_string(checkBytes.size()) + " bytes) taken by the command\n";
     ASSERT_TRUE(eventually([&] { return dir.read("spool.log").value_or("").find(taken) != std::string::npos; }))
         << dir.read("spool.log").value_or("");
     stop();
     EXPECT_EQ(spooler->err(), "");
     EXPECT_EQ(spooler->out(), "");
-    EXPECT_EQ(dir.read("spool.log"), "yesterday\n"
-                                     "draftpen spool: each job written to LPT1 goes to: cat > /dev/null; echo request id "
-                                     "is Office-1; echo a warning >&2 (raw)\n"
-                                     "request id is Office-1\n"
-                                     "a warning\n" +
-                                         taken + "draftpen spool: stopped; the pipe LPT1 is removed\n");
+    EXPECT_EQ(dir.read("spool.log"),
+              "yesterday\n"
+              "draftpen spool: each job written to LPT1 goes to: cat > /dev/null; echo request id "
+              "is Office-1; echo a warning >&2 (raw)\n"
+              "request id is Office-1\n"
+              "a warning\n" +
+                  taken + "draftpen spool: stopped; the pipe LPT1 is removed\n");
 
-    const ProgramRun unwritable = runDraftpen({"spool", "--log", "no-such-dir/spool.log", "--command", "lp"}, dir.path());
+    const ProgramRun unwritable =
+        runDraftpen({"spool", "--log", "no-such-dir/spool.log", "--command", "lp"}, dir.path());
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err, "draftpen spool: cannot open the log no-such-dir/spool.log: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
@@ -249,9 +251,10 @@ TEST_F(Spool, AnEntryThatIsNotAPipeIsRefused) {
     dir.write("LPT1", "earlier checks");
     ProgramRun run = runDraftpen({"spool", "--command", recorder()}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err,
-              "draftpen spool: LPT1 is a file of 14 bytes, printed to while no spooler ran; print it with draftpen page "
-              "LPT1 --pdf FILE, then remove it\n");
+    EXPECT_EQ(
+        run.err,
+        "draftpen spool: LPT1 is a file of 14 bytes, printed to while no spooler ran; print it with draftpen page "
+        "LPT1 --pdf FILE, then remove it\n");
     EXPECT_EQ(dir.read("LPT1"), "earlier checks");
 
     std::filesystem::remove(dir.file("LPT1"));
@@ -332,8 +335,9 @@ TEST(SpoolHelp, NamesWhatTheCommandFindsInItsEnvironment) {
     SpoolRequest any;
     for (const auto& [name, value] : jobEnvironment(any, 3))
         EXPECT_NE(io.standardOutput.find(name + " ("), std::string::npos) << name << "\n" << io.standardOutput;
-    EXPECT_NE(io.standardOutput.find("\n  --command 'lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\"'\n"),
-              std::string::npos)
+    EXPECT_NE(
+        io.standardOutput.find("\n  --command 'lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\"'\n"),
+        std::string::npos)
         << io.standardOutput;
 }
 
@@ -415,10 +419,10 @@ TEST(SpoolRequest, TheCommandIsToldTheJobAndItsPaper) {
             args.insert(args.end(), c.args.begin(), c.args.end());
             const std::string n = std::to_string(c.job);
             EXPECT_EQ(jobEnvironment(request(args), c.job), (Environment{{"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
-                                                                        {"DRAFTPEN_JOB", n},
-                                                                        {"DRAFTPEN_FORMAT", c.format},
-                                                                        {"DRAFTPEN_PAPER", c.paper},
-                                                                        {"DRAFTPEN_MEDIA", c.media}}));
+                                                                         {"DRAFTPEN_JOB", n},
+                                                                         {"DRAFTPEN_FORMAT", c.format},
+                                                                         {"DRAFTPEN_PAPER", c.paper},
+                                                                         {"DRAFTPEN_MEDIA", c.media}}));
         });
 }
 

@@ -24,8 +24,8 @@ class MemoryFiles : public FileSystem {
 public:
     std::map<std::string, std::string> files;                // name -> bytes
     std::map<std::string, std::vector<std::string>> writes;  // name -> what each write took
-    std::optional<std::size_t> spaceLeft;      // bytes the writes may still take
-    std::map<std::string, int> failing;        // every call of this name fails with that errno
+    std::optional<std::size_t> spaceLeft;                    // bytes the writes may still take
+    std::map<std::string, int> failing;                      // every call of this name fails with that errno
 
     int open(const std::string& path, int flags, mode_t mode) override;
     ssize_t write(int fd, const void* buf, std::size_t count) override;
