@@ -39,7 +39,7 @@ std::vector<std::string> environmentWith(const std::vector<std::pair<std::string
         if (std::none_of(set.begin(), set.end(), [&](const auto& s) { return s.first == name; }))
             entries.emplace_back(entry);
     }
-    for (const auto& [name, value] : set) entries.push_back(name + "=" + value);
+    for (const auto& [name, value] : set) entries.push_back(std::string(name).append("=").append(value));
     return entries;
 }
 
@@ -136,6 +136,7 @@ public:
         // Built before the fork: the child only duplicates and execs.
         std::vector<std::string> entries = environmentWith(start.environment);
         std::vector<char*> envp;
+        envp.reserve(entries.size() + 1);
         for (std::string& e : entries) envp.push_back(e.data());
         envp.push_back(nullptr);
         const char* argv[] = {"sh", "-c", start.command.c_str(), nullptr};
