@@ -97,9 +97,9 @@ protected:
         cups->addQueue("Office");
     }
     void TearDown() override { cups.reset(); }
-    // The job id lp said it was given.
+    // The job id lp said it was given, on standard output or in the log.
     int requestId() const {
-        const std::string out = spooler->out();
+        const std::string out = spooler->out() + dir.read("spool.log").value_or("");
         const std::string head = "request id is Office-";
         const std::size_t at = out.find(head);
         return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + head.size());
@@ -115,7 +115,7 @@ TEST_F(SpoolToCups, TheReadmesCommandsNameTheJobAndItsPaper) {
     };
     const std::vector<Case> cases{
         {"a PDF",
-         {"--cpi", "17", "--paper", "8.5x5", "--command",
+         {"--cpi", "17", "--paper", "8.5x5", "--log", "spool.log", "--command",
           "lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\" -o print-scaling=none"},
          "custom_8.5x5in_8.5x5in"},
         {"raw", {"--raw", "--command", "lp -d Office -o raw -t \"$DRAFTPEN_TITLE\""}, std::nullopt},
@@ -123,9 +123,10 @@ TEST_F(SpoolToCups, TheReadmesCommandsNameTheJobAndItsPaper) {
     forEachCase(
         cases, [](const Case& c) { return c.name; },
         [&](const Case& c) {
+            std::filesystem::remove(dir.file("spool.log"));
             start(c.args);
             print(checkBytes);
-            waitForSaid("job 1 (", " taken by the command\n");
+            ASSERT_TRUE(eventually([&] { return requestId() > 0; })) << spooler->out() << spooler->err();
             stop();
             const int id = requestId();
             ASSERT_GT(id, 0) << spooler->out() << spooler->err();
