@@ -16,7 +16,7 @@ void PrintProcess::abandon() {
     closeInput();
 }
 
-std::optional<std::string> PrintProcess::start(const std::string& command, std::string_view input,
+std::optional<std::string> PrintProcess::start(const CommandStart& command, std::string_view input,
                                                SpoolClock::time_point deadline, std::string why) {
     reset();
     if (const int err = system_.startCommand(command))

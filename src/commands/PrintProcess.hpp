@@ -23,7 +23,7 @@ public:
 
     // Starts the command; `input` must outlive the run. nullopt when it
     // started, otherwise why not. Past `deadline` it is ended, said as `why`.
-    std::optional<std::string> start(const std::string& command, std::string_view input,
+    std::optional<std::string> start(const CommandStart& command, std::string_view input,
                                      SpoolClock::time_point deadline, std::string why);
     bool running() const { return running_; }
     // Ends it at `deadline` instead, when that is sooner.

@@ -1,5 +1,7 @@
 #include "commands/Spooler.hpp"
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -27,18 +29,55 @@ std::string jobName(const SpoolJob& job) {
 void Spooler::say(std::string_view text) {
     std::string line = "draftpen spool: ";
     line.append(text).append("\n");
+    if (log_ >= 0) {
+        // One write, so a line never mixes with the command's output there.
+        if (writeAll(system_.files(), log_, line)) return;
+        const std::string why = std::strerror(errno);
+        closeLog();
+        io_.error("draftpen spool: cannot write the log " + request_.log + ": " + why +
+                  "; its lines go to standard error from here\n");
+    }
     io_.error(line);
+}
+
+bool Spooler::openLog() {
+    if (request_.log.empty()) return true;
+    log_ = system_.files().open(request_.log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (log_ >= 0) return true;
+    say("cannot open the log " + request_.log + ": " + std::strerror(errno));
+    return false;
+}
+
+void Spooler::closeLog() {
+    if (log_ >= 0) system_.files().close(log_);
+    log_ = -1;
 }
 
 std::tm Spooler::when() { return system_.localTime(); }
 
-Spooler::~Spooler() { closePort(); }
+Spooler::~Spooler() {
+    closePort();
+    closeLog();
+}
 
 bool Spooler::openPort() {
     for (int look = 0; look < 3; ++look) {
         SpoolSystem::Entry entry = SpoolSystem::Entry::nothing;
-        if (const int err = system_.lookAtPort(port, entry)) {
+        std::uint64_t size = 0;
+        if (const int err = system_.lookAtPort(port, entry, size)) {
             say(std::string("cannot look at ") + port + ": " + std::strerror(err));
+            return false;
+        }
+        // A plain file is what the program printed to while no spooler ran:
+        // its checks are still to be printed.
+        if (entry == SpoolSystem::Entry::file && size == 0) {
+            say(std::string(port) + " is an empty file; remove it, the spooler makes the pipe");
+            return false;
+        }
+        if (entry == SpoolSystem::Entry::file) {
+            say(std::string(port) + " is a file of " + plural(size, "byte", "bytes") +
+                ", printed to while no spooler ran; print it with draftpen page " + port +
+                " --pdf FILE, then remove it");
             return false;
         }
         if (entry == SpoolSystem::Entry::other) {
@@ -229,7 +268,8 @@ void Spooler::startNext() {
                                   plural(static_cast<std::uint64_t>(request_.timeLimit), "second", "seconds") +
                                   " and was ended";
         const auto deadline = system_.now() + std::chrono::seconds(request_.timeLimit);
-        if (const std::optional<std::string> why = process_.start(request_.command, input, deadline, limit)) {
+        const CommandStart command{request_.command, jobEnvironment(request_, printing_->number), log_};
+        if (const std::optional<std::string> why = process_.start(command, input, deadline, limit)) {
             keep(*printing_, "was not printed: " + *why);
             printing_.reset();
             std::string().swap(payload_);
@@ -314,6 +354,7 @@ std::string Spooler::closingLine() const {
 }
 
 int Spooler::run() {
+    if (!openLog()) return 1;
     if (const int err = system_.watchSignals()) {
         say(std::string("cannot set up: ") + std::strerror(err));
         return 1;

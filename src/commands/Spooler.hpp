@@ -22,7 +22,7 @@ public:
     static constexpr std::chrono::seconds stopGrace{5};  // for a command still running at the stop
     static constexpr std::chrono::seconds drainTime{2};  // for a writer in the middle of a job at the stop
 
-    // Its lines go to `io`'s standard error.
+    // Its lines go to `io`'s standard error, or to the request's log.
     Spooler(SpoolRequest request, SpoolSystem& system, CommandIo& io)
             : request_(std::move(request)), system_(system), io_(io), process_(system) {}
     ~Spooler();
@@ -34,6 +34,8 @@ public:
 
 private:
     void say(std::string_view text);
+    bool openLog();
+    void closeLog();
     bool openPort();
     void closePort();
     void readPort();
@@ -57,6 +59,7 @@ private:
     SpoolSystem& system_;
     CommandIo& io_;
 
+    int log_ = -1;  // the log, appended to: one write a line
     bool madePipe_ = false;
     bool reading_ = false;      // a reader jobs come through, opened afresh after each job
     bool readPending_ = false;  // read on without waiting

@@ -76,11 +76,17 @@ const Subcommand table[] = {
      "Makes LPT1 a named pipe and gives each job written to it (a check, a listing)\n"
      "to CMD, run by /bin/sh -c, on its standard input: a PDF laid out by the paper\n"
      "options, or the printer bytes as they are with --raw. Runs until INT or TERM;\n"
-     "a job the command refuses is kept as LPT1-failed-DATE-TIME.prn.",
+     "a job the command refuses is kept as LPT1-failed-DATE-TIME.prn.\n"
+     "\n"
+     "CMD finds the job in its environment: DRAFTPEN_TITLE (draftpen LPT1 job 3),\n"
+     "DRAFTPEN_JOB (3), DRAFTPEN_FORMAT (pdf or raw), DRAFTPEN_PAPER (8.5x11, in\n"
+     "inches) and DRAFTPEN_MEDIA (its PWG media name, na_letter_8.5x11in):\n"
+     "  --command 'lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\"'",
      joined({{"command", 0, "CMD", "the print command, e.g. 'lp -d Office'"},
              {"raw", 0, "", "hand on the printer bytes as they are"},
              {"time-limit", 0, "SECONDS", "end a command past this, its job kept (default 300)"},
-             {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"}},
+             {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"},
+             {"log", 0, "FILE", "append its lines and the command's output to FILE"}},
             paperOptions),
      spoolCommand},
 };

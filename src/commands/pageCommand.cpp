@@ -31,10 +31,11 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     case Input::Fault::namedPipe:
         // Reading it would wait for a writer that may never come, or take
-        // the spooler's jobs from it.
+        // the spooler's jobs from it: an input page does not take, as a
+        // wrong argument is.
         io.error(prefix + input + " is a named pipe" + (input == defaultInput ? ", which draftpen spool serves" : "") +
                  "; page reads files, or standard input as -\n");
-        return 1;
+        return 2;
     case Input::Fault::tooLarge:
         io.error(prefix + std::string("cannot read ") + inputName + ": it holds more than " +
                  std::to_string(CommandIo::inputLimit >> 20) + " MiB, the most page reads\n");

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "commands/Spooler.hpp"
+#include "platform/CupsPrinter.hpp"
 
 namespace draftpen {
 
@@ -49,6 +50,10 @@ SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk) {
                              *value + "'");
         request.sizeLimit = *n;
     }
+    if (const auto value = line.value("log")) {
+        if (value->empty()) throw UsageError("--log needs a file name");
+        request.log = *value;
+    }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
     return request;
 }
@@ -59,6 +64,18 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
     std::string name = portName + "-failed-" + stamp;
     if (count > 1) name.append("-").append(std::to_string(count));
     return name.append(".prn");
+}
+
+std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number) {
+    const std::string n = std::to_string(number);
+    const PaperOptions& paper = request.options;
+    return {
+        {"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
+        {"DRAFTPEN_JOB", n},
+        {"DRAFTPEN_FORMAT", request.raw ? "raw" : "pdf"},
+        {"DRAFTPEN_PAPER", paperSizeText(paper)},
+        {"DRAFTPEN_MEDIA", cupsMediaName(paper.widthIn, paper.heightIn)},
+    };
 }
 
 int spoolCommand(const CommandLine& line, CommandContext& context) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/Subcommands.hpp"
@@ -17,6 +18,7 @@ struct SpoolRequest {
     int timeLimit = 300;                 // seconds a command may run before it is ended
     std::uint64_t sizeLimit = 16777216;  // bytes of a job past which it is kept, not printed
     PaperOptions options;                // how a job is laid on paper
+    std::string log;                     // when given: its lines and the command's output appended here
 };
 // The request the arguments make over the settings file on `disk`; throws
 // UsageError, and SettingsError for the file.
@@ -26,6 +28,12 @@ SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk);
 // "-failed-", the local date and time, and from the second job of the same
 // second on a count: LPT1-failed-20261223-142501.prn, then ...-142501-2.prn.
 std::string failedJobName(const std::string& port, const std::tm& when, int count);
+
+// What the print command of job `number` finds in its environment, so it
+// can name the job and choose its paper: DRAFTPEN_TITLE "draftpen LPT1 job
+// 3", DRAFTPEN_JOB "3", DRAFTPEN_FORMAT "pdf" or "raw", DRAFTPEN_PAPER
+// "8.5x11" (inches) and DRAFTPEN_MEDIA, its PWG name "na_letter_8.5x11in".
+std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number);
 
 // draftpen spool [OPTION]...: serves LPT1 in the current directory until
 // INT or TERM. Returns the exit status; throws UsageError.

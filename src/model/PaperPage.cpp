@@ -129,6 +129,17 @@ std::string setPaperOption(PaperOptions& o, std::string_view name, std::string_v
     return {};
 }
 
+std::string paperSizeText(const PaperOptions& o) {
+    // Four places keep a typed size as typed, and A4 within a micrometre.
+    auto inches = [](double value) {
+        std::string text = printfFixed(value, 4);
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+        return text;
+    };
+    return inches(o.widthIn) + "x" + inches(o.heightIn);
+}
+
 std::string paperOptionsError(const PaperOptions& o) {
     if (o.offsetX < o.widthIn && o.offsetY < o.heightIn) return {};
     return "--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) + " lies off the " +

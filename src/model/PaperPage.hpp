@@ -34,6 +34,8 @@ bool isPaperOption(std::string_view name);
 std::string setPaperOption(PaperOptions& options, std::string_view name, std::string_view value);
 // The source of the named setting (cpi, lpi, paper, offset); null for the others.
 std::string* paperSource(PaperOptions& options, std::string_view name);
+// The paper's width and height in inches as --paper takes them: "8.5x11".
+std::string paperSizeText(const PaperOptions& options);
 // Empty, or why the options together do not fit: an offset off the paper.
 std::string paperOptionsError(const PaperOptions& options);
 

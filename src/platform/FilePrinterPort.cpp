@@ -1,6 +1,7 @@
 #include "platform/FilePrinterPort.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,9 +13,20 @@ void FilePrinterPort::close() {
     fd_ = -1;
 }
 
+bool FilePrinterPort::isPipe() {
+    struct stat st {};
+    const int r = fd_ >= 0 ? fs_.fstat(fd_, &st) : fs_.stat(path_, &st);
+    return r == 0 && S_ISFIFO(st.st_mode);
+}
+
 void FilePrinterPort::fail(int err) {
+    std::string reason = path_ + ": " + errorReason(err);
+    // A pipe without its reader is the spooler's, not running or gone:
+    // said so, since the system's words name no device that is missing.
+    if ((err == ENXIO || err == EPIPE) && isPipe())
+        reason = (err == ENXIO ? "no spooler is reading " : "the spooler stopped reading ") + path_;
     close();  // the next output opens the port afresh
-    throw PlatformError("printer " + path_ + ": " + std::strerror(err), path_ + ": " + errorReason(err));
+    throw PlatformError("printer " + path_ + ": " + std::strerror(err), reason);
 }
 
 void FilePrinterPort::open() {

@@ -28,6 +28,7 @@ public:
 
 private:
     [[noreturn]] void fail(int err);
+    bool isPipe();  // the port open, or else its name, is a named pipe
     void open();
     void close();
     std::size_t writeSome(std::string_view bytes);

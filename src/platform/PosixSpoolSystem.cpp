@@ -7,7 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/SpoolSystem.hpp"
 
@@ -25,6 +28,19 @@ extern "C" void onSignal(int sig) {
     const char b = 1;
     [[maybe_unused]] const ssize_t n = ::write(wakeFd, &b, 1);
     errno = saved;
+}
+
+// This process's environment, each of `set` in place of one of that name.
+std::vector<std::string> environmentWith(const std::vector<std::pair<std::string, std::string>>& set) {
+    std::vector<std::string> entries;
+    for (char** e = environ; e && *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (std::none_of(set.begin(), set.end(), [&](const auto& s) { return s.first == name; }))
+            entries.emplace_back(entry);
+    }
+    for (const auto& [name, value] : set) entries.push_back(std::string(name).append("=").append(value));
+    return entries;
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
@@ -58,10 +74,11 @@ public:
     }
     bool stopRequested() override { return stopSignalled != 0; }
 
-    int lookAtPort(const std::string& name, Entry& entry) override {
+    int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) override {
         struct stat st {};
         if (::lstat(name.c_str(), &st) == 0) {
-            entry = S_ISFIFO(st.st_mode) ? Entry::pipe : Entry::other;
+            entry = S_ISFIFO(st.st_mode) ? Entry::pipe : S_ISREG(st.st_mode) ? Entry::file : Entry::other;
+            size = static_cast<std::uint64_t>(st.st_size);
             return 0;
         }
         entry = Entry::nothing;
@@ -112,10 +129,17 @@ public:
     }
     int removePort(const std::string& name) override { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
 
-    int startCommand(const std::string& command) override {
+    int startCommand(const CommandStart& start) override {
         // The group's orphans come to this process, so that they are reaped
         // and a group that has ended is seen to be gone.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+        // Built before the fork: the child only duplicates and execs.
+        std::vector<std::string> entries = environmentWith(start.environment);
+        std::vector<char*> envp;
+        envp.reserve(entries.size() + 1);
+        for (std::string& e : entries) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const char* argv[] = {"sh", "-c", start.command.c_str(), nullptr};
         int in[2];
         if (::pipe2(in, O_CLOEXEC) != 0) return errno;
         // No handler of ours may run in the child before it has its own.
@@ -131,7 +155,11 @@ public:
                 ::fcntl(in[0], F_SETFD, 0);
             else
                 ::dup2(in[0], STDIN_FILENO);  // dup2 clears close-on-exec on the copy
-            ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+            if (start.output >= 0) {
+                ::dup2(start.output, STDOUT_FILENO);
+                ::dup2(start.output, STDERR_FILENO);
+            }
+            ::execve("/bin/sh", const_cast<char* const*>(argv), envp.data());
             ::_exit(127);
         }
         const int err = errno;

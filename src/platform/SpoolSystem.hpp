@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/FileSystem.hpp"
 
@@ -24,6 +27,15 @@ struct CommandEnd {
     int status = 0;     // its exit status, when no signal ended it
     int signal = 0;     // the signal that ended it, or 0
     int waitError = 0;  // it could not be waited for: the error number
+};
+
+// A print command to start: the line /bin/sh -c runs, the variables its
+// environment has besides the spooler's own, and where its standard output
+// and error go (-1: where the spooler's go).
+struct CommandStart {
+    std::string command;
+    std::vector<std::pair<std::string, std::string>> environment;  // name, value
+    int output = -1;
 };
 
 // What a wait found ready.
@@ -41,9 +53,10 @@ public:
     virtual bool stopRequested() = 0;
 
     // --- the named pipe
-    enum class Entry { nothing, pipe, other };
-    // What is under the name now, not following a symlink.
-    virtual int lookAtPort(const std::string& name, Entry& entry) = 0;
+    enum class Entry { nothing, pipe, file, other };  // file: a plain file
+    // What is under the name now, not following a symlink, and the size of
+    // a plain file.
+    virtual int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) = 0;
     // Makes the pipe, remembered as this spooler's; EEXIST when one came meanwhile.
     virtual int makePort(const std::string& name) = 0;
     // Opens the pipe under the name as the one served (ENXIO when it is no
@@ -67,7 +80,7 @@ public:
     // --- the print command, one at a time
     // Starts /bin/sh -c COMMAND in a process group of its own, its standard
     // input a pipe that is written without waiting.
-    virtual int startCommand(const std::string& command) = 0;
+    virtual int startCommand(const CommandStart& start) = 0;
     // Bytes taken, or -1 with `error` (EAGAIN while the pipe is full).
     virtual long writeCommand(std::string_view bytes, int& error) = 0;
     virtual void closeCommandInput() = 0;

@@ -19,6 +19,7 @@ using namespace test;
 using namespace std::chrono_literals;
 using Lines = std::vector<std::string>;
 
+const std::string checkLine = "\r\n    CITY WATER DEPT\r\n";
 const std::string kept1 = "LPT1-failed-20261223-142501.prn";
 const std::string kept2 = "LPT1-failed-20261223-142501-2.prn";
 
@@ -76,6 +77,92 @@ TEST_F(SpoolerRules, AJobIsWhatOneWriterSendsFromOpenToCloseAndNoBytesAreNoJob) 
     EXPECT_TRUE(sys.kept.files.empty());
     EXPECT_TRUE(sys.removed);
     EXPECT_EQ(sys.elapsed(), 5s);  // with no writer at the stop, no drain to wait out
+}
+
+// Each run of the command is told its own job; the command line stays as given.
+TEST_F(SpoolerRules, EachCommandIsToldItsJobAndPaper) {
+    request.raw = false;
+    request.options.widthIn = 8.5;
+    request.options.heightIn = 5;
+    sys.job(1s, checkLine);
+    sys.behaviours = {FakeCommand{.status = 1}};  // refused, kept: the next job still has its own number
+    sys.job(2s, checkLine);
+    sys.stopAt(3s);
+    run();
+    ASSERT_EQ(sys.runs.size(), 2u);
+    for (int n = 1; n <= 2; ++n) {
+        const CommandRun& r = sys.runs[static_cast<std::size_t>(n - 1)];
+        EXPECT_EQ(r.command, "lp");
+        EXPECT_EQ(r.environment, jobEnvironment(request, n));
+        EXPECT_EQ(r.environment.front(),
+                  (std::pair<std::string, std::string>{"DRAFTPEN_TITLE", "draftpen LPT1 job " + std::to_string(n)}));
+        EXPECT_EQ(r.input.substr(0, 5), "%PDF-");
+    }
+    EXPECT_EQ(sys.runs[1].environment[4],
+              (std::pair<std::string, std::string>{"DRAFTPEN_MEDIA", "custom_8.5x5in_8.5x5in"}));
+}
+
+// With a log its lines are appended there, each in one write, and the
+// command's output goes there too: nothing reaches standard error.
+TEST_F(SpoolerRules, WithALogItsLinesAreAppendedThereOneWriteEach) {
+    request.log = "spool.log";
+    sys.kept.files["spool.log"] = "yesterday's lines\n";
+    sys.behaviours = {FakeCommand{.takes = 2s}, FakeCommand{.status = 3}};
+    sys.job(1s, "one");
+    sys.job(2s, "two");
+    sys.stopAt(5s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(io.standardError, "");
+    const Lines lines{
+        serving, "job 2 (3 bytes) waits for the command", "job 1 (3 bytes) taken by the command",
+        "job 2 (3 bytes) was not printed: the command exited with status 3; its printer bytes are kept in " + kept1,
+        removed};
+    std::vector<std::string> writes;
+    std::string all = "yesterday's lines\n";
+    for (const std::string& l : lines) {
+        writes.push_back("draftpen spool: " + l + "\n");
+        all += writes.back();
+    }
+    EXPECT_EQ(sys.kept.files.at("spool.log"), all);
+    EXPECT_EQ(sys.kept.writes.at("spool.log"), writes);
+    ASSERT_EQ(sys.runs.size(), 2u);
+    EXPECT_GE(sys.runs[0].output, 0);
+    EXPECT_EQ(sys.runs[1].output, sys.runs[0].output);
+    EXPECT_EQ(sys.kept.openCount(), 0u);  // closed at the end
+}
+
+TEST_F(SpoolerRules, WithoutALogTheCommandsOutputIsTheSpoolers) {
+    sys.job(1s, "one");
+    sys.stopAt(2s);
+    EXPECT_EQ(run(), 0);
+    ASSERT_EQ(sys.runs.size(), 1u);
+    EXPECT_EQ(sys.runs[0].output, -1);
+    EXPECT_TRUE(sys.kept.files.empty());
+}
+
+TEST_F(SpoolerRules, ALogThatCannotBeOpenedIsSaidAndNothingIsServed) {
+    request.log = "spool.log";
+    sys.kept.failing["open"] = EACCES;
+    sys.job(1s, "one");
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(said(), Lines{"cannot open the log spool.log: Permission denied"});
+    EXPECT_FALSE(sys.made);
+    EXPECT_TRUE(sys.runs.empty());
+}
+
+// A log that fails later: its lines from there on go to standard error, said once.
+TEST_F(SpoolerRules, ALogThatCannotBeWrittenGivesItsLinesToStandardError) {
+    request.log = "spool.log";
+    sys.job(1s, "one");
+    sys.at(1500ms, [&] { sys.kept.failing["write"] = ENOSPC; });
+    sys.job(2s, "two");
+    sys.stopAt(3s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(sys.kept.files.at("spool.log"),
+              std::string("draftpen spool: ") + serving + "\ndraftpen spool: job 1 (3 bytes) taken by the command\n");
+    EXPECT_EQ(said(), (Lines{"cannot write the log spool.log: No space left on device; its lines go to standard error "
+                             "from here",
+                             "job 2 (3 bytes) taken by the command", removed}));
 }
 
 TEST_F(SpoolerRules, JobsQueueInOrderForOneCommandAtATime) {
@@ -376,8 +463,26 @@ TEST_F(SpoolerRules, APortItCannotServeIsSaidAndNothingIsLeftBehind) {
         bool removed;  // the pipe it made, taken away again
     };
     const std::vector<Case> cases{
-        {"a file there", [&] { sys.entry = SpoolSystem::Entry::other; },
+        {"something else there", [&] { sys.entry = SpoolSystem::Entry::other; },
          "LPT1 exists and is not a named pipe; move it away first, the spooler makes the pipe", false},
+        {"a file printed to before",
+         [&] {
+             sys.entry = SpoolSystem::Entry::file;
+             sys.fileSize = 1234;
+         },
+         "LPT1 is a file of 1234 bytes, printed to while no spooler ran; print it with draftpen page LPT1 --pdf "
+         "FILE, then remove it",
+         false},
+        {"a file of one byte",
+         [&] {
+             sys.entry = SpoolSystem::Entry::file;
+             sys.fileSize = 1;
+         },
+         "LPT1 is a file of 1 byte, printed to while no spooler ran; print it with draftpen page LPT1 --pdf FILE, "
+         "then remove it",
+         false},
+        {"an empty file", [&] { sys.entry = SpoolSystem::Entry::file; },
+         "LPT1 is an empty file; remove it, the spooler makes the pipe", false},
         {"not to be looked at", [&] { sys.failing["lookAtPort"] = EACCES; }, "cannot look at LPT1: Permission denied",
          false},
         {"no pipe can be made", [&] { sys.failing["makePort"] = EROFS; },

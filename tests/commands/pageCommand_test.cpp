@@ -196,7 +196,7 @@ TEST(PageCommand, RefusesANamedPipeAndReadsStandardInput) {
             MemoryCommandIo io;
             io.namedPipes = {"LPT1", "/tmp/fifo"};
             io.standardInput = "FROM STDIN";
-            EXPECT_EQ(page(c.args, io), c.error.empty() ? 0 : 1);
+            EXPECT_EQ(page(c.args, io), c.error.empty() ? 0 : 2);  // refused as a usage error is
             EXPECT_EQ(io.standardError, c.error);
             EXPECT_EQ(io.standardOutput, c.error.empty() ? defaultHeader + "FROM STDIN\n" : "");
             EXPECT_EQ(io.files.count("out.pdf"), 0u);
@@ -305,10 +305,15 @@ TEST(PageProgram, TheBuiltProgramsStatuses) {
     ASSERT_EQ(::unlink(dir.file("LPT1").c_str()), 0);
     ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);        // the spooler's pipe, nobody writing
     const auto spooled = test::runDraftpen({"page"}, dir.path());  // given up on at its deadline
-    EXPECT_EQ(spooled.status, 1);
+    EXPECT_EQ(spooled.status, 2);
     EXPECT_EQ(
         spooled.err,
         "draftpen page: LPT1 is a named pipe, which draftpen spool serves; page reads files, or standard input as -\n");
+    ChildProgram writer({"/bin/sh", "-c", "printf JOB > LPT1"}, dir.path());  // meets the reader at its open
+    ProgramRun fromPipe = runProgram(dir, "page --plain - <LPT1");            // standard input is read, whatever it is
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, "JOB\n");
+    EXPECT_EQ(writer.wait(), 0);
     ProgramRun help = runProgram(dir, "--help");
     EXPECT_EQ(help.status, 0);
     for (const char* command : {"\n  page      ", "\n  sample    ", "\n  spool     "})

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "support/Cases.hpp"
 #include "support/MemoryDisk.hpp"
+#include "support/CupsScheduler.hpp"
+#include "support/MemoryCommandIo.hpp"
+#include "support/RunSubcommand.hpp"
 #include "support/SpoolFixture.hpp"
 
 namespace draftpen {
@@ -51,6 +56,121 @@ TEST_F(Spool, AJobIsAPdfLaidOutWithThePageOptions) {
     ASSERT_NE(xMin, std::string::npos);
     EXPECT_NEAR(std::stod(text.substr(xMin + 6)), (0.5 + 98.0 / 17) * 72, 0.5) << text;
     EXPECT_FALSE(isPipe(dir.file("LPT1")));
+}
+
+// The print command finds its job's name and paper in its environment, in
+// place of any the spooler was started with, and the rest as it was.
+TEST_F(Spool, TheCommandFindsItsJobInItsEnvironment) {
+    ::setenv("DRAFTPEN_TITLE", "left from before", 1);
+    const std::string keep = "env | grep -E '^(DRAFTPEN_(TITLE|JOB|FORMAT|PAPER|MEDIA)|HOME)=' | sort > '" +
+                             jobs.file("env") + "'$DRAFTPEN_JOB; cat > /dev/null";
+    start({"--raw", "--paper", "a4", "--command", keep});
+    ::unsetenv("DRAFTPEN_TITLE");
+    for (int n = 1; n <= 2; ++n) {
+        print(checkBytes);
+        waitForSaid("job " + std::to_string(n) + " (", " taken by the command\n");
+    }
+    stop();
+    const std::string home = std::getenv("HOME") ? std::string("HOME=") + std::getenv("HOME") + "\n" : "";
+    for (int n = 1; n <= 2; ++n) {
+        const std::string job = std::to_string(n);
+        const std::string expected = "DRAFTPEN_FORMAT=raw\nDRAFTPEN_JOB=" + job +
+                                     "\nDRAFTPEN_MEDIA=iso_a4_210x297mm\nDRAFTPEN_PAPER=8.2677x11.6929\n"
+                                     "DRAFTPEN_TITLE=draftpen LPT1 job " +
+                                     job + "\n" + home;
+        EXPECT_EQ(jobs.read("env" + job), expected) << "job " << n;
+    }
+}
+
+// The spooler's jobs through lp to a CUPS queue of the test's own, with the
+// print commands the README gives, quoted as a shell passes them on.
+class SpoolToCups : public Spool {
+protected:
+    void SetUp() override {
+        Spool::SetUp();
+        if (IsSkipped()) return;
+        if (const std::string missing = CupsScheduler::missingPrerequisite(); !missing.empty()) {
+            const char* ci = std::getenv("CI");
+            if (ci && std::string(ci) == "true") FAIL() << "CI must print through a real CUPS scheduler: " << missing;
+            GTEST_SKIP() << missing;
+        }
+        cups = std::make_unique<CupsScheduler>();
+        cups->addQueue("Office");
+    }
+    void TearDown() override { cups.reset(); }
+    // The job id lp said it was given, on standard output or in the log.
+    int requestId() const {
+        const std::string out = spooler->out() + dir.read("spool.log").value_or("");
+        const std::string head = "request id is Office-";
+        const std::size_t at = out.find(head);
+        return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + head.size());
+    }
+    std::unique_ptr<CupsScheduler> cups;
+};
+
+TEST_F(SpoolToCups, TheReadmesCommandsNameTheJobAndItsPaper) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        std::optional<std::string> media;  // the job's option, when the command gives it
+    };
+    const std::vector<Case> cases{
+        {"a PDF",
+         {"--cpi", "17", "--paper", "8.5x5", "--log", "spool.log", "--command",
+          "lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\" -o print-scaling=none"},
+         "custom_8.5x5in_8.5x5in"},
+        {"raw", {"--raw", "--command", "lp -d Office -o raw -t \"$DRAFTPEN_TITLE\""}, std::nullopt},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [&](const Case& c) {
+            std::filesystem::remove(dir.file("spool.log"));
+            start(c.args);
+            print(checkBytes);
+            ASSERT_TRUE(eventually([&] { return requestId() > 0; })) << spooler->out() << spooler->err();
+            stop();
+            const int id = requestId();
+            ASSERT_GT(id, 0) << spooler->out() << spooler->err();
+            const std::optional<CapturedJob> job = cups->waitForJob(id);
+            ASSERT_TRUE(job) << cups->log();
+            EXPECT_EQ(job->title, "draftpen LPT1 job 1");
+            EXPECT_EQ(job->option("media"), c.media) << job->options;
+            if (c.media) {
+                EXPECT_EQ(job->document.substr(0, 5), "%PDF-");
+                EXPECT_EQ(job->option("print-scaling"), "none") << job->options;
+            } else {
+                EXPECT_EQ(visible(job->document), visible(checkBytes));
+            }
+        });
+}
+
+// Started in the register's terminal, it must write nothing there: with
+// --log its lines and the command's output are appended to the log.
+TEST_F(Spool, WithALogNothingReachesTheTerminal) {
+    dir.write("spool.log", "yesterday\n");
+    start({"--raw", "--log", "spool.log", "--command",
+           "cat > /dev/null; echo request id is Office-1; echo a warning >&2"});
+    print(checkBytes);
+    const std::string taken =
+        "draftpen spool: job 1 (" + std::to_string(checkBytes.size()) + " bytes) taken by the command\n";
+    ASSERT_TRUE(eventually([&] { return dir.read("spool.log").value_or("").find(taken) != std::string::npos; }))
+        << dir.read("spool.log").value_or("");
+    stop();
+    EXPECT_EQ(spooler->err(), "");
+    EXPECT_EQ(spooler->out(), "");
+    EXPECT_EQ(dir.read("spool.log"),
+              "yesterday\n"
+              "draftpen spool: each job written to LPT1 goes to: cat > /dev/null; echo request id "
+              "is Office-1; echo a warning >&2 (raw)\n"
+              "request id is Office-1\n"
+              "a warning\n" +
+                  taken + "draftpen spool: stopped; the pipe LPT1 is removed\n");
+
+    const ProgramRun unwritable =
+        runDraftpen({"spool", "--log", "no-such-dir/spool.log", "--command", "lp"}, dir.path());
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_EQ(unwritable.err, "draftpen spool: cannot open the log no-such-dir/spool.log: No such file or directory\n");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
 }
 
 TEST_F(Spool, ARefusedJobIsKeptAndTheSpoolerGoesOn) {
@@ -133,14 +253,26 @@ TEST_F(Spool, AnEntryThatIsNotAPipeIsRefused) {
     dir.write("LPT1", "earlier checks");
     ProgramRun run = runDraftpen({"spool", "--command", recorder()}, dir.path());
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("LPT1 exists and is not a named pipe"), std::string::npos) << run.err;
+    EXPECT_EQ(
+        run.err,
+        "draftpen spool: LPT1 is a file of 14 bytes, printed to while no spooler ran; print it with draftpen page "
+        "LPT1 --pdf FILE, then remove it\n");
     EXPECT_EQ(dir.read("LPT1"), "earlier checks");
 
     std::filesystem::remove(dir.file("LPT1"));
     std::filesystem::create_directory(dir.file("LPT1"));
     run = runDraftpen({"spool", "--command", recorder()}, dir.path());
     EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "draftpen spool: LPT1 exists and is not a named pipe; move it away first, the spooler makes the pipe\n");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("LPT1")));
+
+    std::filesystem::remove(dir.file("LPT1"));
+    std::filesystem::create_symlink("earlier", dir.file("LPT1"));  // a link is never followed to a file
+    dir.write("earlier", "checks");
+    run = runDraftpen({"spool", "--command", recorder()}, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("LPT1 exists and is not a named pipe"), std::string::npos) << run.err;
 }
 
 TEST_F(Spool, UsageErrors) {
@@ -159,6 +291,8 @@ TEST_F(Spool, UsageErrors) {
         {"--command", "lp", "--size-limit", "0"},
         {"--command", "lp", "--size-limit=16M"},
         {"--command", "lp", "--size-limit", "-1"},
+        {"--command", "lp", "--log"},
+        {"--command", "lp", "--log="},
     };
     forEachCase(
         cases, [](const std::vector<std::string>& a) { return std::to_string(a.size()) + " arguments"; },
@@ -192,6 +326,21 @@ TEST_F(Spool, HelpDescribesTheLimits) {
     EXPECT_NE(run.out.find("\n      --size-limit BYTES    keep a larger job as a file (default 16777216)\n"),
               std::string::npos)
         << run.out;
+}
+
+// Every variable the command is given is named in the help, with the README's command.
+TEST(SpoolHelp, NamesWhatTheCommandFindsInItsEnvironment) {
+    MemoryCommandIo io;
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    ASSERT_EQ(runSubcommand("spool", {"--help"}, io, disk), 0);
+    SpoolRequest any;
+    for (const auto& [name, value] : jobEnvironment(any, 3))
+        EXPECT_NE(io.standardOutput.find(name + " ("), std::string::npos) << name << "\n" << io.standardOutput;
+    EXPECT_NE(
+        io.standardOutput.find("\n  --command 'lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\"'\n"),
+        std::string::npos)
+        << io.standardOutput;
 }
 
 // The request the arguments make, read as the spool command reads them.
@@ -249,6 +398,36 @@ TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
     EXPECT_EQ(r.options.cpi, 17);
     EXPECT_EQ(r.options.offsetX, 0.5);
     EXPECT_EQ(r.options.offsetY, 0.25);
+}
+
+// The job's name and paper for the print command, from the options given.
+TEST(SpoolRequest, TheCommandIsToldTheJobAndItsPaper) {
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        std::vector<std::string> args;
+        int job;
+        std::string format, paper, media;
+    };
+    const std::vector<Case> cases{
+        {{}, 1, "pdf", "8.5x11", "na_letter_8.5x11in"},
+        {{"--raw"}, 2, "raw", "8.5x11", "na_letter_8.5x11in"},  // a raw queue is told its paper too
+        {{"--paper", "legal"}, 3, "pdf", "8.5x14", "na_legal_8.5x14in"},
+        {{"--paper", "a4", "--raw"}, 17, "raw", "8.2677x11.6929", "iso_a4_210x297mm"},
+        {{"--paper", "8.5x3.667"}, 4, "pdf", "8.5x3.667", "custom_215.9x93.14mm_215.9x93.14mm"},
+        {{"--paper=8.5x5", "--cpi", "17"}, 12, "pdf", "8.5x5", "custom_8.5x5in_8.5x5in"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.paper + " " + c.format; },
+        [](const Case& c) {
+            std::vector<std::string> args{"--command", "lp"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const std::string n = std::to_string(c.job);
+            EXPECT_EQ(jobEnvironment(request(args), c.job), (Environment{{"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
+                                                                         {"DRAFTPEN_JOB", n},
+                                                                         {"DRAFTPEN_FORMAT", c.format},
+                                                                         {"DRAFTPEN_PAPER", c.paper},
+                                                                         {"DRAFTPEN_MEDIA", c.media}}));
+        });
 }
 
 TEST(SpoolRequest, AFailedJobIsNamedByWhenItFailed) {

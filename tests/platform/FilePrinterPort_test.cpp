@@ -49,11 +49,21 @@ TEST(FilePrinterPort, APortThatCannotBeOpenedThrowsEachTime) {
     EXPECT_NO_THROW(port.send("", 0ms));
 }
 
+// What the port's failure says on the screen, or "" when it took the bytes.
+std::string failureOf(FilePrinterPort& port, std::string_view bytes) {
+    try {
+        port.send(bytes, 0ms);
+    } catch (const PlatformError& e) {
+        return e.reason();
+    }
+    return "";
+}
+
 TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
     ScratchDir dir;
     ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
     FilePrinterPort port(dir.file("LPT1"));
-    EXPECT_THROW(port.send("x", 0ms), PlatformError);
+    EXPECT_EQ(failureOf(port, "x"), "no spooler is reading " + dir.file("LPT1"));
 
     const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
@@ -63,8 +73,25 @@ TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
     ::close(reader);
     // The program ignores SIGPIPE, so a pipe without its reader is an error.
     void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
-    EXPECT_THROW(port.send("more", 0ms), PlatformError);  // the spooler went away
+    EXPECT_EQ(failureOf(port, "more"), "the spooler stopped reading " + dir.file("LPT1"));  // it went away
     std::signal(SIGPIPE, before);
+}
+
+// Only a pipe is a spooler's: a link leads to it as the port does, and a
+// device that is not there keeps the system's words.
+TEST(FilePrinterPort, OnlyAPipeWithoutItsReaderIsSaidToLackTheSpooler) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("spool.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("spool.fifo", dir.file("LPT1").c_str()), 0);
+    FilePrinterPort linked(dir.file("LPT1"));
+    EXPECT_EQ(failureOf(linked, "x"), "no spooler is reading " + dir.file("LPT1"));
+
+    dir.write("DEVICE", "");
+    FaultyFileSystem files;
+    files.failOn = "open";
+    files.error = ENXIO;  // as a printer's device node without its printer answers
+    FilePrinterPort device(dir.file("DEVICE"), files);
+    EXPECT_EQ(failureOf(device, "x"), dir.file("DEVICE") + ": no such device or address");
 }
 
 TEST(FilePrinterPort, EachFlushLetsThePortGo) {

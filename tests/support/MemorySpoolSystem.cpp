@@ -23,8 +23,9 @@ bool MemoryFiles::fails(const std::string& call) {
 
 int MemoryFiles::open(const std::string& path, int flags, mode_t) {
     if (fails("open")) return -1;
-    if ((flags & O_CREAT) == 0 || (flags & O_EXCL) == 0) return none();  // kept files are only ever new
-    if (files.count(path)) {
+    // Kept files are only ever new; a log is appended to.
+    if ((flags & O_CREAT) == 0 || ((flags & O_EXCL) == 0) == ((flags & O_APPEND) == 0)) return none();
+    if ((flags & O_EXCL) && files.count(path)) {
         errno = EEXIST;
         return -1;
     }
@@ -50,6 +51,7 @@ ssize_t MemoryFiles::write(int fd, const void* buf, std::size_t count) {
         *spaceLeft -= n;
     }
     files[it->second].append(static_cast<const char*>(buf), n);
+    writes[it->second].emplace_back(static_cast<const char*>(buf), n);
     return static_cast<ssize_t>(n);
 }
 
@@ -123,10 +125,11 @@ int MemorySpoolSystem::watchSignals() {
     return fails("watchSignals", error) ? error : 0;
 }
 
-int MemorySpoolSystem::lookAtPort(const std::string&, Entry& found) {
+int MemorySpoolSystem::lookAtPort(const std::string&, Entry& found, std::uint64_t& size) {
     int error = 0;
     if (fails("lookAtPort", error)) return error;
     found = entry;
+    size = fileSize;
     return 0;
 }
 
@@ -186,12 +189,14 @@ int MemorySpoolSystem::removePort(const std::string&) {
     return 0;
 }
 
-int MemorySpoolSystem::startCommand(const std::string& command) {
+int MemorySpoolSystem::startCommand(const CommandStart& start) {
     int error = 0;
     if (fails("startCommand", error)) return error;
     if (current()) throw std::logic_error("a second command while one runs");
     CommandRun run;
-    run.command = command;
+    run.command = start.command;
+    run.environment = start.environment;
+    run.output = start.output;
     if (!behaviours.empty()) {
         run.behaviour = behaviours.front();
         behaviours.pop_front();

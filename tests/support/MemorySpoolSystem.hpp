@@ -6,6 +6,7 @@
 // files by name. Any call can be made to fail with an error number.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -21,9 +22,10 @@ namespace draftpen::test {
 // with ENOSYS.
 class MemoryFiles : public FileSystem {
 public:
-    std::map<std::string, std::string> files;  // name -> bytes
-    std::optional<std::size_t> spaceLeft;      // bytes the writes may still take
-    std::map<std::string, int> failing;        // every call of this name fails with that errno
+    std::map<std::string, std::string> files;                // name -> bytes
+    std::map<std::string, std::vector<std::string>> writes;  // name -> what each write took
+    std::optional<std::size_t> spaceLeft;                    // bytes the writes may still take
+    std::map<std::string, int> failing;                      // every call of this name fails with that errno
 
     int open(const std::string& path, int flags, mode_t mode) override;
     ssize_t write(int fd, const void* buf, std::size_t count) override;
@@ -74,6 +76,8 @@ struct FakeCommand {
 // One print command as it ran.
 struct CommandRun {
     std::string command;
+    std::vector<std::pair<std::string, std::string>> environment;  // set for it
+    int output = -1;                                               // where its output went
     FakeCommand behaviour;
     std::string input;                                                 // what it was given
     std::chrono::milliseconds started{}, inputClosed{-1}, exited{-1};  // since the start of the run
@@ -99,6 +103,7 @@ public:
     // Every call of this name fails with that error number.
     std::map<std::string, int> failing;
     Entry entry = Entry::nothing;  // what LPT1 is at the start
+    std::uint64_t fileSize = 0;    // its size, when a plain file
     bool replaced = false;         // someone put something else in the pipe's place
 
     // --- what happened
@@ -109,7 +114,7 @@ public:
 
     int watchSignals() override;
     bool stopRequested() override { return stop_; }
-    int lookAtPort(const std::string& name, Entry& entry) override;
+    int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) override;
     int makePort(const std::string& name) override;
     int openPort(const std::string& name) override;
     int lockPort() override;
@@ -118,7 +123,7 @@ public:
     long readPort(char* buf, std::size_t size, int& error) override;
     bool portIsMade(const std::string& name) override;
     int removePort(const std::string& name) override;
-    int startCommand(const std::string& command) override;
+    int startCommand(const CommandStart& start) override;
     long writeCommand(std::string_view bytes, int& error) override;
     void closeCommandInput() override;
     std::optional<CommandEnd> reapCommand() override;

@@ -108,5 +108,28 @@ TEST_F(SpoolJourney, EachPrintedCheckIsOneJob) {
     quit();
 }
 
+// LPT1 left a pipe with no spooler reading it: a check and a listing fail
+// at once and row 24 says why, the pipe left as it is.
+TEST_F(SpoolJourney, APipeNobodyReadsIsSaidOnRow24) {
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    press(' ');
+    editRecord("CITY WATER DEPT", "ACCT 2231", "", "1234.50");
+    startCheckRun();
+    send(Key::character('p'));  // from here the program in memory, with its printer, prints on
+    auto said = [](const std::string& line) {
+        return [line](const ShownScreen& s) { return s.rowText(24) == line + std::string(80 - line.size(), ' '); };
+    };
+    waitUntil("the check's failure", said("Check 1001 not printed: no spooler is reading LPT1"));
+    for (const char c : std::string_view("l72")) send(Key::character(static_cast<unsigned char>(c)));
+    send(enter);
+    waitUntil("the listing's failure", said("Listing not printed whole: no spooler is reading LPT1"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.file("LPT1").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    for (const char c : std::string_view("qy")) send(Key::character(static_cast<unsigned char>(c)));
+    send(enter);
+    expectExitedRestored(0);
+}
+
 }  // namespace
 }  // namespace draftpen::terminal
