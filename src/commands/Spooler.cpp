@@ -365,6 +365,7 @@ int Spooler::run() {
     }
     say(std::string("each job written to ") + port + " goes to: " + request_.command +
         (request_.raw ? " (raw)" : " (PDF)"));
+    if (!request_.notice.empty()) say(request_.notice);
     while (!stopping_ || reading_ || process_.running()) {
         if (system_.stopRequested()) beginStop();
         SpoolReady ready;

@@ -32,7 +32,8 @@ std::optional<std::uint64_t> wholeNumber(const std::string& text, std::uint64_t 
 
 SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk) {
     SpoolRequest request;
-    request.options = paperOptionsFrom(line, disk);
+    const ProgramSettings settings = settingsFrom(line, disk);
+    request.options = settings.paper;
     request.raw = line.has("raw");
     request.command = line.value("command").value_or("");
     if (request.command.empty()) throw UsageError("--command CMD is needed, e.g. --command 'lp -d Office'");
@@ -55,6 +56,12 @@ SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk) {
         request.log = *value;
     }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
+    // Each PDF job is a sheet of its own; checks built for continuous forms
+    // would carry the head from one to the next and land lower on later sheets.
+    if (!request.raw && !settings.takesPages())
+        request.notice =
+            "note: every job becomes sheets of its own; with feed = \"pages\" in draftpen.toml every "
+            "check starts at the top left of its sheet, as the program then builds it";
     return request;
 }
 

@@ -19,6 +19,7 @@ struct SpoolRequest {
     std::uint64_t sizeLimit = 16777216;  // bytes of a job past which it is kept, not printed
     PaperOptions options;                // how a job is laid on paper
     std::string log;                     // when given: its lines and the command's output appended here
+    std::string notice;                  // said once serving begins: a setting that will misplace checks
 };
 // The request the arguments make over the settings file on `disk`; throws
 // UsageError, and SettingsError for the file.

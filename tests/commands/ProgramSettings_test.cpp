@@ -189,6 +189,13 @@ TEST(ProgramSettings, PageSampleAndSpoolReadTheFileToo) {
     EXPECT_EQ(request.options.offsetX, 0.5);
     EXPECT_EQ(request.options.offsetY, 1);
     EXPECT_EQ(request.options.sources.offset, "draftpen.toml line 2");
+    // A PDF spooler under settings for continuous forms says what that does.
+    EXPECT_NE(request.notice.find("feed = \"pages\""), std::string::npos) << request.notice;
+    disk.write("draftpen.toml", "feed = \"pages\"\n");
+    EXPECT_EQ(spoolRequestFrom(parsed.line, disk).notice, "");
+    parsed.line.options.push_back({"raw", ""});
+    disk.remove("draftpen.toml");
+    EXPECT_EQ(spoolRequestFrom(parsed.line, disk).notice, "");  // a raw printer takes the bytes as they are
 
     // sample's table goes by the file's pitch and feed, as the real checks will.
     disk.write("draftpen.toml", "cpi = 17\nfeed = \"pages\"\n");
