@@ -26,7 +26,8 @@ const Subcommand table[] = {
      "Lays a printer byte stream (FILE, - for standard input, LPT1 when none) on\n"
      "paper: as text on standard output, or as a PDF or a PNG at exact scale.",
      joined({{"pdf", 0, "FILE", "write a PDF of every page (- for standard output)"},
-             {"png", 0, "FILE", "write a PNG of page 1 (- for standard output)"}},
+             {"png", 0, "FILE", "write a PNG of page 1 (- for standard output)"},
+             {"force", 0, "", "write the PDF or PNG to standard output even if a terminal"}},
             paperOptions),
      pageCommand},
     {"sample",

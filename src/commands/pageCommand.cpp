@@ -1,5 +1,6 @@
 #include "commands/pageCommand.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -28,6 +29,12 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
         if (g.value.empty()) throw UsageError("--" + g.name + " needs a file name");
         output = g.value;
     }
+    const bool forced = std::any_of(line.options.begin(), line.options.end(),
+                                    [](const CommandLine::Given& g) { return g.name == "force"; });
+    // Checked before the input is read: standard input may be a terminal too.
+    if (format != Format::text && output == "-" && !forced && io.outputIsTerminal())
+        throw UsageError(std::string(format == Format::pdf ? "a PDF" : "a PNG") +
+                         " is not written to a terminal; name a file, redirect standard output, or add --force");
     if (line.operands.size() > 1) throw UsageError("one input file at most");
     const bool haveInput = !line.operands.empty();
     std::string input = haveInput ? line.operands.front() : "";
