@@ -130,7 +130,8 @@ std::string manPage(std::string_view pageTemplate) {
             const std::string_view name = line.substr(optionsMarker.size());
             const auto all = subcommands();
             const auto it = std::find_if(all.begin(), all.end(), [&](const Subcommand& c) { return c.name == name; });
-            if (it == all.end()) throw ManPageError("the page lists the options of no command '" + std::string(name) + "'");
+            if (it == all.end())
+                throw ManPageError("the page lists the options of no command '" + std::string(name) + "'");
             if (!listed.insert(it->name).second)
                 throw ManPageError("the page lists the options of '" + std::string(name) + "' twice");
             out += optionList(*it);

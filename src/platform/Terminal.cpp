@@ -58,9 +58,9 @@ bool expandsTo(const char* name, std::string_view want, int a, int b = 0) {
 // of that holds.
 // Without colours it writes reverse video and bold instead.
 bool ansiTerminal(bool colours) {
-    const bool pens = colours ? has_colors() && COLORS >= 8 && expandsTo("setaf", "\x1b[31m", 1) &&
-                                    expandsTo("setab", "\x1b[42m", 2)
-                              : expandsTo("rev", "\x1b[7m", 0) && expandsTo("bold", "\x1b[1m", 0);
+    const bool pens =
+        colours ? has_colors() && COLORS >= 8 && expandsTo("setaf", "\x1b[31m", 1) && expandsTo("setab", "\x1b[42m", 2)
+                : expandsTo("rev", "\x1b[7m", 0) && expandsTo("bold", "\x1b[1m", 0);
     return pens && expandsTo("cup", "\x1b[3;4H", 2, 3) && (tigetflag("am") <= 0 || tigetflag("xenl") > 0);
 }
 

@@ -55,7 +55,7 @@ Entries manEntries(const std::string& page, const std::string& section) {
             inEntry = false;
         } else if (inEntry) {
             std::string& text = entries.back().second;
-            text += (text.empty() ? "" : " ") + plain(line);
+            text.append(text.empty() ? "" : " ").append(plain(line));
         }
     }
     return entries;
@@ -72,7 +72,8 @@ Entries helpEntries(const std::string& help) {
         const std::size_t start = line.find_first_not_of(' ');
         if (start == std::string::npos) break;
         if (start == helpColumn && !entries.empty()) {  // a help's next line
-            entries.back().second += " " + line.substr(start);
+            // Appended, not " " + ...: GCC's -O3 warns falsely on that here.
+            entries.back().second.append(" ").append(line, start);
             continue;
         }
         const std::size_t gap = line.find("  ", start);
@@ -118,7 +119,8 @@ TEST(ManPage, TheBuiltPageDescribesEveryOptionAsTheHelpDoes) {
 
 TEST(ManPage, EveryCommandNeedsItsListOnce) {
     std::string all;
-    for (const Subcommand& c : subcommands()) all += ".SS draftpen " + std::string(c.name) + "\n.\\\" @options " + std::string(c.name) + "\n";
+    for (const Subcommand& c : subcommands())
+        all += ".SS draftpen " + std::string(c.name) + "\n.\\\" @options " + std::string(c.name) + "\n";
     EXPECT_NO_THROW(manPage(all));
     const std::string first = ".\\\" @options " + std::string(subcommands().front().name) + "\n";
     std::string missing = all;
@@ -139,7 +141,8 @@ TEST(ManPage, TextBecomesLinesRoffDoesNotTakeForRequests) {
         {"a\\b", "a\\eb\n"},
         {".dot first", "\\&.dot first\n"},
         {"'quote first", "\\&'quote first\n"},
-        {std::string(50, 'a') + " " + std::string(29, 'b') + " c", std::string(50, 'a') + " " + std::string(29, 'b') + "\nc\n"},
+        {std::string(50, 'a') + " " + std::string(29, 'b') + " c",
+         std::string(50, 'a') + " " + std::string(29, 'b') + "\nc\n"},
         {"two\nlines", "two lines\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(roffText(c.text), c.roff) << c.text;

@@ -283,8 +283,8 @@ TEST(PageProgram, TheBuiltProgramRefusesAPdfForItsTerminal) {
     dir.write("LPT1", checkBytes(1));
     // script gives the program a terminal of its own; what it shows is kept.
     auto onTerminal = [&](const std::string& args) {
-        const std::string command = "cd '" + dir.path() + "' && script -qec \"'" + binary + "' " + args +
-                                    "\" /dev/null </dev/null >shown 2>&1";
+        const std::string command =
+            "cd '" + dir.path() + "' && script -qec \"'" + binary + "' " + args + "\" /dev/null </dev/null >shown 2>&1";
         const int status = std::system(command.c_str());
         return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("shown").value_or(""), ""};
     };

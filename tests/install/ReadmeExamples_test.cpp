@@ -60,8 +60,8 @@ TEST(ReadmeExamples, EachRunsAsWrittenInOrder) {
             EXPECT_EQ(server.wait(), 0) << server.err();
             continue;
         }
-        const std::string command = "cd '" + checks.path() + "' && export " + path + " && (" + example +
-                                    ") </dev/null >out 2>err";
+        const std::string command =
+            "cd '" + checks.path() + "' && export " + path + " && (" + example + ") </dev/null >out 2>err";
         const int status = std::system(command.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << "\n"
