@@ -27,10 +27,15 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
     return std::nullopt;
 }
 
-CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::vector<std::string>& args) {
+std::vector<OptionSpec> withCommonOptions(std::span<const OptionSpec> specs) {
     std::vector<OptionSpec> all(specs.begin(), specs.end());
     all.push_back(helpOption);
     all.push_back(versionOption);
+    return all;
+}
+
+CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::vector<std::string>& args) {
+    const std::vector<OptionSpec> all = withCommonOptions(specs);
 
     std::vector<std::string> names;  // getopt_long keeps pointers to them
     names.reserve(all.size());
@@ -113,9 +118,7 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
 }
 
 std::string optionsHelp(std::span<const OptionSpec> specs) {
-    std::vector<OptionSpec> all(specs.begin(), specs.end());
-    all.push_back(helpOption);
-    all.push_back(versionOption);
+    const std::vector<OptionSpec> all = withCommonOptions(specs);
     std::vector<std::string> heads;
     std::size_t width = 0;
     for (const OptionSpec& o : all) {

@@ -42,6 +42,9 @@ struct CommandLineParse {
     std::string error;     // non-empty for a usage error, worded for "draftpen NAME: " before it
 };
 
+// A subcommand's options and those every one takes: -h, --help and --version.
+std::vector<OptionSpec> withCommonOptions(std::span<const OptionSpec> options);
+
 // Reads `args` (those after the subcommand's name) against `options`.
 CommandLineParse parseCommandLine(std::span<const OptionSpec> options, const std::vector<std::string>& args);
 

@@ -5,6 +5,12 @@
 
 namespace draftpen {
 
+void refuseBinaryToTerminal(const CommandLine& line, const PaperOutput& output, CommandIo& io) {
+    if (!output.drawn() || output.file != "-" || line.has("force") || !io.outputIsTerminal()) return;
+    throw UsageError(std::string(output.format == PaperOutput::Format::pdf ? "a PDF" : "a PNG") +
+                     " is not written to a terminal; name a file, redirect standard output, or add --force");
+}
+
 PaperOutput paperOutputFrom(const CommandLine& line) {
     PaperOutput output;
     for (const CommandLine::Given& g : line.options) {

@@ -23,6 +23,11 @@ struct PaperOutput {
 // Throws UsageError for both, either twice, or an empty name.
 PaperOutput paperOutputFrom(const CommandLine& line);
 
+// A PDF or PNG for standard output when that is a terminal is refused
+// unless --force is given: checked before the input is read, since
+// standard input may be the terminal too. Throws UsageError.
+void refuseBinaryToTerminal(const CommandLine& line, const PaperOutput& output, CommandIo& io);
+
 // Lays the bytes on paper and writes them as `output` asks: the text view
 // begins with the legend line when `marks` asks for a legend. Warnings and
 // failures go to standard error after `prefix` ("draftpen page: "), the

@@ -24,6 +24,7 @@ const std::vector<OptionSpec> sheetOptions = {
 const std::vector<OptionSpec> drawnOptions = {
     {"pdf", 0, "FILE", "write a PDF of every page (- for standard output)"},
     {"png", 0, "FILE", "write a PNG of page 1 (- for standard output)"},
+    {"force", 0, "", "write the PDF or PNG to standard output even if a terminal"},
 };
 
 std::vector<OptionSpec> joined(std::vector<OptionSpec> first, const std::vector<OptionSpec>& then) {

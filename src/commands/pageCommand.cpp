@@ -16,6 +16,7 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
     const PaperOptions options = paperOptionsFrom(line, context.disk);
     const PaperOutput output = paperOutputFrom(line);
+    refuseBinaryToTerminal(line, output, io);
     if (line.operands.size() > 1) throw UsageError("one input file at most");
     const bool haveInput = !line.operands.empty();
     std::string input = haveInput ? line.operands.front() : "";

@@ -156,6 +156,7 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
     const bool explain = line.has("explain");
     const PaperOutput output = paperOutputFrom(line);
     if (explain && output.drawn()) throw UsageError("one of --explain, --pdf and --png");
+    refuseBinaryToTerminal(line, output, context.io);
     if ((cpi || lpi) && !explain && !output.drawn())
         throw UsageError("--cpi and --lpi go with --explain, --pdf or --png");
     for (const char* drawing : {"field-names", "paper", "offset", "lf-returns", "grid"}) {

@@ -35,6 +35,8 @@ public:
     virtual bool writeOutput(const std::string& name, std::string_view bytes, std::string& why) = 0;
     // A line or more for standard error.
     virtual void error(std::string_view text) = 0;
+    // Whether standard output is a terminal, where binary output is noise.
+    virtual bool outputIsTerminal() = 0;
 
     // The most an input may hold: far more than the printer output of any
     // run, and a bound on a device that never ends.
@@ -50,6 +52,7 @@ public:
     // or a device is written as it stands.
     bool writeOutput(const std::string& name, std::string_view bytes, std::string& why) override;
     void error(std::string_view text) override;
+    bool outputIsTerminal() override;
 
 private:
     FileSystem& fs_;

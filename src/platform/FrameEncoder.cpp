@@ -56,6 +56,10 @@ std::string FrameEncoder::glyph(std::uint8_t ch) const {
 
 void FrameEncoder::setPen(std::string& out, Pen pen) {
     if (penKnown_ && pen == pen_) return;
+    if (!options_.colours) {
+        setAttributes(out, pen);
+        return;
+    }
     std::string params;
     auto add = [&params](int p) {
         if (!params.empty()) params.push_back(';');
@@ -76,6 +80,27 @@ void FrameEncoder::setPen(std::string& out, Pen pen) {
     }
     if (!penKnown_ || pen.bg != pen_.bg) add(40 + ansiColour[static_cast<std::size_t>(pen.bg)]);
     out += joined("\x1b[", params, "m");
+    pen_ = pen;
+    penKnown_ = true;
+}
+
+// Without colours a pen is two attributes; pens that differ only in colour
+// look the same and send nothing.
+void FrameEncoder::setAttributes(std::string& out, Pen pen) {
+    const bool bold = (pen.fg & 8) != 0;
+    const bool reverse = pen.bg != 0;
+    const bool wasBold = (pen_.fg & 8) != 0;
+    const bool wasReverse = pen_.bg != 0;
+    std::string params;
+    if (!penKnown_) {
+        params = "0";
+        if (bold) params += ";1";
+        if (reverse) params += ";7";
+    } else {
+        if (bold != wasBold) params = bold ? "1" : "22";
+        if (reverse != wasReverse) params.append(params.empty() ? "" : ";").append(reverse ? "7" : "27");
+    }
+    if (!params.empty()) out += joined("\x1b[", params, "m");
     pen_ = pen;
     penKnown_ = true;
 }

@@ -18,6 +18,9 @@ public:
     struct Options {
         bool utf8 = true;           // glyphs as UTF-8, else as ASCII stand-ins
         bool brightColours = true;  // colours 8-15 by SGR 90-97, else by bold
+        // Colours by SGR; else none (NO_COLOR): the terminal's own colours,
+        // reverse video for any background but black, bold for 8-15.
+        bool colours = true;
     };
 
     explicit FrameEncoder(Options options);
@@ -53,6 +56,7 @@ private:
 
     void moveTo(std::string& out, const TextScreen& screen, int row, int col);
     void setPen(std::string& out, Pen pen);
+    void setAttributes(std::string& out, Pen pen);
     void put(std::string& out, const Cell& cell);
     std::string glyph(std::uint8_t ch) const;
 

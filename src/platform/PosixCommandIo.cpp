@@ -128,4 +128,6 @@ bool PosixCommandIo::writeOutput(const std::string& name, std::string_view bytes
 
 void PosixCommandIo::error(std::string_view text) { (void)writeAll(fs_, STDERR_FILENO, text); }
 
+bool PosixCommandIo::outputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
+
 }  // namespace draftpen

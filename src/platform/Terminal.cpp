@@ -57,9 +57,18 @@ bool expandsTo(const char* name, std::string_view want, int a, int b = 0) {
 // The encoder writes ECMA-48 moves and colours and writes the last column
 // without caring where the cursor goes next: only where terminfo says all
 // of that holds.
-bool ansiTerminal() {
-    return has_colors() && COLORS >= 8 && expandsTo("cup", "\x1b[3;4H", 2, 3) && expandsTo("setaf", "\x1b[31m", 1) &&
-           expandsTo("setab", "\x1b[42m", 2) && (tigetflag("am") <= 0 || tigetflag("xenl") > 0);
+// Without colours it writes reverse video and bold instead.
+bool ansiTerminal(bool colours) {
+    const bool pens =
+        colours ? has_colors() && COLORS >= 8 && expandsTo("setaf", "\x1b[31m", 1) && expandsTo("setab", "\x1b[42m", 2)
+                : expandsTo("rev", "\x1b[7m", 0) && expandsTo("bold", "\x1b[1m", 0);
+    return pens && expandsTo("cup", "\x1b[3;4H", 2, 3) && (tigetflag("am") <= 0 || tigetflag("xenl") > 0);
+}
+
+// NO_COLOR set and not empty: the user wants the terminal's own colours.
+bool coloursWanted() {
+    const char* no = std::getenv("NO_COLOR");
+    return !no || !*no;
 }
 
 void sendShape(int shape) {
@@ -116,7 +125,8 @@ Terminal::Terminal() {
     keypad(stdscr, TRUE);
     set_escdelay(25);
     takeKeysRaw();
-    if (has_colors()) {
+    colours_ = coloursWanted() && has_colors();
+    if (colours_) {
         start_color();
         assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     }
@@ -127,8 +137,9 @@ Terminal::Terminal() {
     if (hasString(se)) shapeReset = se;
     const char* sgr0 = tigetstr("sgr0");
     if (hasString(sgr0)) normalAttributes = sgr0;
-    if (ansiTerminal()) {
-        encoder_.emplace(FrameEncoder::Options{utf8_, COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9)});
+    if (ansiTerminal(colours_)) {
+        encoder_.emplace(
+            FrameEncoder::Options{utf8_, colours_ && COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9), colours_});
     }
     installExitSignals(&Terminal::restore);
     jobControl::install();
@@ -158,7 +169,7 @@ void Terminal::restore() {
 int Terminal::attributesFor(int fg, int bg) {
     int attrs = 0;
     const int reverse = bg != 0 ? static_cast<int>(A_REVERSE) : 0;  // curses' attributes are unsigned
-    if (!has_colors()) return reverse;
+    if (!colours_) return reverse | ((fg & 8) != 0 ? static_cast<int>(A_BOLD) : 0);
     short f = cgaColor[static_cast<std::size_t>(fg & 7)];
     const short b = cgaColor[static_cast<std::size_t>(bg & 7)];
     if (fg & 8) {

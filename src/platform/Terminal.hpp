@@ -67,6 +67,7 @@ private:
     FilePrinterPort printer_;                   // LPT1 in the current directory
     PosixDisk disk_;                            // the current directory
     bool utf8_ = false;                         // box characters go out as Unicode, else ASCII stand-ins
+    bool colours_ = false;                      // colours are sent, else reverse video and bold (NO_COLOR)
     bool tooSmall_ = false;                     // the window is below 80x25: the notice shows
     std::map<std::pair<int, int>, int> pairs_;  // (fg, bg) -> colour pair
     int shownShape_ = -1;                       // the cursor shape last sent

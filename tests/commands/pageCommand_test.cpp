@@ -121,6 +121,45 @@ TEST(PageCommand, WritesPdfAndPngToAFileOrStandardOutput) {
     EXPECT_EQ(io.standardOutput.substr(0, 5), "%PDF-");
 }
 
+TEST(PageCommand, BinaryOutputToATerminalIsRefusedUnlessForced) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string output;  // how standard output starts
+    };
+    const std::string refused = " is not written to a terminal; name a file, redirect standard output, or add --force";
+    const std::vector<Case> cases{
+        {{"--pdf", "-", "-"}, 2, ""},
+        {{"--png=-", "-"}, 2, ""},
+        {{"--pdf", "-", "--force", "-"}, 0, "%PDF-"},
+        {{"--force", "--png", "-", "-"}, 0, "\x89PNG"},
+        {{"--pdf", "check.pdf", "-"}, 0, ""},
+        {{"--plain", "-"}, 0, "HELLO"},  // text is for the terminal
+    };
+    forEachCase(
+        cases,
+        [](const Case& c) {
+            std::string name;
+            for (const std::string& a : c.args) name += a + " ";
+            return name;
+        },
+        [&](const Case& c) {
+            MemoryCommandIo io;
+            io.standardOutputIsTerminal = true;
+            io.standardInput = "HELLO";
+            EXPECT_EQ(page(c.args, io), c.status);
+            EXPECT_EQ(io.standardOutput.substr(0, c.output.size()), c.output);
+            if (c.status == 2) {
+                const bool pdf = c.args.front() == "--pdf";
+                EXPECT_EQ(io.standardError, "draftpen page: " + std::string(pdf ? "a PDF" : "a PNG") + refused + "\n" +
+                                                "Try 'draftpen page --help' for more information.\n");
+                EXPECT_EQ(io.standardOutput, "");
+            } else {
+                EXPECT_EQ(io.standardError, "");
+            }
+        });
+}
+
 TEST(PageCommand, APngOfSeveralPagesSaysItShowsTheFirst) {
     MemoryCommandIo io;
     io.files["LPT1"] = "ONE\fTWO\fTHREE";
@@ -285,6 +324,27 @@ TEST(PageProgram, TheBuiltProgramWritesAPdfAtScale) {
     ProgramRun png = runProgram(dir, "page --png - LPT1");
     EXPECT_EQ(png.status, 0) << png.err;
     EXPECT_EQ(png.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+TEST(PageProgram, TheBuiltProgramRefusesAPdfForItsTerminal) {
+    const char* binary = std::getenv("DRAFTPEN_BINARY");
+    ASSERT_NE(binary, nullptr) << "DRAFTPEN_BINARY must name the built draftpen (CTest sets it)";
+    ScratchDir dir;
+    dir.write("LPT1", checkBytes(1));
+    // script gives the program a terminal of its own; what it shows is kept.
+    auto onTerminal = [&](const std::string& args) {
+        const std::string command =
+            "cd '" + dir.path() + "' && script -qec \"'" + binary + "' " + args + "\" /dev/null </dev/null >shown 2>&1";
+        const int status = std::system(command.c_str());
+        return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, dir.read("shown").value_or(""), ""};
+    };
+    const ProgramRun refused = onTerminal("page --pdf - LPT1");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.out.find("draftpen page: a PDF is not written to a terminal"), std::string::npos) << refused.out;
+    EXPECT_EQ(refused.out.find("%PDF"), std::string::npos);
+    const ProgramRun forced = onTerminal("page --force --pdf - LPT1");
+    EXPECT_EQ(forced.status, 0) << forced.out;
+    EXPECT_NE(forced.out.find("%PDF-"), std::string::npos);
 }
 
 TEST(PageProgram, TheBuiltProgramsStatuses) {

@@ -24,6 +24,8 @@ public:
         char32_t ch = U' ';
         int fg = 7;
         int bg = 0;
+        bool bold = false;
+        bool reverse = false;
     };
     // Where relative moves start while the cursor waits on column 80 after
     // writing it: from column 80 (xterm), or from a column 81 the terminal
@@ -41,6 +43,7 @@ public:
         fg_ = 2;
         bg_ = 5;
         bold_ = true;
+        reverse_ = true;
         pending_ = false;
     }
 
@@ -78,6 +81,8 @@ public:
     int col() const { return col_; }
     // Whether the next glyph would go to the next row, not where the cursor shows.
     bool wrapPending() const { return pending_; }
+    // How many SGR parameters set a colour.
+    int coloursSet() const { return coloursSet_; }
 
 private:
     static char32_t decodeUtf8(const std::string& s, std::size_t& i) {
@@ -121,14 +126,20 @@ private:
 
     void sgr(int v) {
         static constexpr std::array<int, 8> pc{0, 4, 2, 6, 1, 5, 3, 7};
+        if ((v >= 30 && v <= 47) || (v >= 90 && v <= 107)) ++coloursSet_;
         if (v == 0) {
             fg_ = 7;
             bg_ = 0;
             bold_ = false;
+            reverse_ = false;
         } else if (v == 1) {
             bold_ = true;
         } else if (v == 22) {
             bold_ = false;
+        } else if (v == 7) {
+            reverse_ = true;
+        } else if (v == 27) {
+            reverse_ = false;
         } else if (v >= 30 && v <= 37) {
             fg_ = pc[static_cast<std::size_t>(v - 30)];
         } else if (v >= 90 && v <= 97) {
@@ -143,7 +154,7 @@ private:
     void print(char32_t ch) {
         ASSERT_FALSE(pending_) << "a glyph written past column 80 of row " << row_;
         cells_[static_cast<std::size_t>((row_ - 1) * 80 + (col_ - 1))] =
-            Shown{ch, bold_ && fg_ < 8 ? fg_ + 8 : fg_, bg_};
+            Shown{ch, bold_ && fg_ < 8 ? fg_ + 8 : fg_, bg_, bold_, reverse_};
         if (col_ == 80)
             pending_ = true;
         else
@@ -159,6 +170,8 @@ private:
     int fg_ = 7;
     int bg_ = 0;
     bool bold_ = false;
+    bool reverse_ = false;
+    int coloursSet_ = 0;
 };
 
 void expectShows(const AnsiTerminal& term, const TextScreen& screen, bool utf8) {
@@ -230,6 +243,80 @@ TEST(FrameEncoder, EveryFrameLeavesTheTerminalShowingTheScreen) {
                 expectShows(term, screen, m.utf8);
             }
         });
+}
+
+// The bytes with every SGR sequence taken out: the moves and the glyphs.
+std::string withoutSgr(const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            std::size_t j = i + 2;
+            while (j < bytes.size() && !(bytes[j] >= '@' && bytes[j] <= '~')) ++j;
+            if (j < bytes.size() && bytes[j] == 'm') {
+                i = j;
+                continue;
+            }
+        }
+        out.push_back(bytes[i]);
+    }
+    return out;
+}
+
+TEST(FrameEncoder, WithoutColoursTheSameCellsShowInReverseAndBold) {
+    for (const bool utf8 : {true, false}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
+        FrameEncoder plain({utf8, true, false});
+        FrameEncoder coloured({utf8, true, true});
+        AnsiTerminal term(utf8);
+        term.clearWithStrayCursor();
+        plain.assumeCleared();
+        coloured.assumeCleared();
+        std::mt19937 rng(23);
+        TextScreen screen;
+        for (int frame = 1; frame <= 200 && !::testing::Test::HasFailure(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            scribble(screen, rng);
+            const std::string bytes = plain.frame(screen);
+            term.feed(bytes);
+            // Every move and glyph as with colours; only the pens differ.
+            ASSERT_EQ(test::visible(withoutSgr(bytes)), test::visible(withoutSgr(coloured.frame(screen))));
+            int wrong = 0;
+            for (int r = 1; r <= 25; ++r) {
+                for (int c = 1; c <= 80 && wrong < 5; ++c) {
+                    const Cell& want = screen.cell(r, c);
+                    const AnsiTerminal::Shown& got = term.at(r, c);
+                    const char32_t glyph =
+                        utf8 ? cp437::toUnicode(want.ch) : static_cast<unsigned char>(cp437::toAscii(want.ch));
+                    if (got.ch != glyph || got.reverse != (want.bg != 0) || got.bold != ((want.fg & 8) != 0)) {
+                        ADD_FAILURE() << "row " << r << " column " << c << ": " << int(want.fg) << " on "
+                                      << int(want.bg) << " shows reverse " << got.reverse << ", bold " << got.bold;
+                        ++wrong;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(term.coloursSet(), 0);
+        term.feed(plain.normalColours() + "x");
+        EXPECT_FALSE(term.at(term.row(), term.col() - 1).reverse);
+        EXPECT_FALSE(term.at(term.row(), term.col() - 1).bold);
+    }
+}
+
+TEST(FrameEncoder, WithoutColoursTheHighlightIsReverseVideoAndNothingElse) {
+    // The register's first row: the highlighted record number, then its
+    // blank fields in normal colours.
+    TextScreen screen;
+    screen.locate(3, 1);
+    screen.setColors(0, 7);
+    screen.write(" 1");
+    screen.setColors(7, 0);
+    screen.write("  x");
+    FrameEncoder encoder({true, true, false});
+    encoder.assumeCleared();
+    EXPECT_EQ(test::visible(encoder.frame(screen)), test::visible("\x1b[3H\x1b[0;7m 1\x1b[5G\x1b[27mx"));
+    screen.locate(3, 1);
+    screen.write(" 1");
+    EXPECT_EQ(test::visible(encoder.frame(screen)), test::visible("\r 1"));
 }
 
 TEST(FrameEncoder, AnUnchangedScreenSendsNothingAndAHiddenCursorStaysPut) {

@@ -47,11 +47,13 @@ public:
         return true;
     }
     void error(std::string_view text) override { standardError += text; }
+    bool outputIsTerminal() override { return standardOutputIsTerminal; }
 
     std::map<std::string, std::string> files;
     std::map<std::string, bool> unwritable;
     std::set<std::string> namedPipes;  // read by no one
     std::string standardInput, standardOutput, standardError;
+    bool standardOutputIsTerminal = false;
 };
 
 }  // namespace draftpen::test
