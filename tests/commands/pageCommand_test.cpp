@@ -306,6 +306,29 @@ TEST(PageProgram, TheBuiltProgramLaysOutLpt1) {
     EXPECT_EQ(piped.err, "");
 }
 
+// The program links neither cairo nor libcups: the paper module beside it
+// brings them when a page is drawn, and without it only drawing fails.
+TEST(PageProgram, TheBuiltProgramDrawsThroughItsPaperModule) {
+    const char* binary = std::getenv("DRAFTPEN_BINARY");
+    ASSERT_NE(binary, nullptr);
+    const std::string needed = commandOutput("readelf -d '" + std::string(binary) + "'");
+    EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libcairo"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libcups"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libz"), std::string::npos) << needed;
+
+    ScratchDir lone;  // the program without its module
+    ASSERT_EQ(std::system(("cp '" + std::string(binary) + "' '" + lone.file("draftpen") + "'").c_str()), 0);
+    lone.write("LPT1", "HELLO\r\n");
+    const std::string run = "cd '" + lone.path() + "' && ./draftpen ";
+    EXPECT_EQ(std::system((run + "--version >/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((run + "page --pdf out.pdf 2>err").c_str()), 0);
+    EXPECT_EQ(
+        lone.read("err").value_or(""),
+        "draftpen page: cannot draw the page: the page renderer cannot be loaded: draftpen-paper.so is missing\n");
+    EXPECT_FALSE(lone.read("out.pdf"));
+}
+
 TEST(PageProgram, TheBuiltProgramWritesAPdfAtScale) {
     ScratchDir dir;
     dir.write("LPT1", checkBytes(1));

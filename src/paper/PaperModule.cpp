@@ -1,0 +1,48 @@
+// The module's side: the renderer and the CUPS client behind plain entries.
+#include "paper/PaperModule.hpp"
+
+#include <exception>
+
+#include "platform/CupsPrinter.hpp"
+
+namespace draftpen {
+namespace {
+
+// Runs `work`, giving what it threw as a message.
+template <class Work>
+bool guarded(std::string& error, Work work) {
+    try {
+        work();
+        return true;
+    } catch (const PlatformError& e) {
+        error = e.reason();
+    } catch (const std::exception& e) {
+        error = e.what();
+    } catch (...) {
+        error = "an unknown failure";
+    }
+    return false;
+}
+
+const PaperModule module{
+    PaperModule::currentVersion,
+    [](const std::vector<PaperPage>& pages, std::string& out, std::string& error) {
+        return guarded(error, [&] { out = pagesText(pages); });
+    },
+    [](std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks, std::string& out,
+       std::string& error) { return guarded(error, [&] { out = renderPdf(bytes, options, marks); }); },
+    [](std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks, std::string& out,
+       std::string& error) { return guarded(error, [&] { out = renderPng(bytes, options, marks); }); },
+    [](double widthIn, double heightIn, std::string& out, std::string& error) {
+        return guarded(error, [&] { out = cupsMediaName(widthIn, heightIn); });
+    },
+    [](const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job, int& id,
+       std::string& error) { return guarded(error, [&] { id = CupsPrinter(destination, timeout).print(job); }); },
+};
+
+}  // namespace
+}  // namespace draftpen
+
+extern "C" __attribute__((visibility("default"))) const draftpen::PaperModule* draftpen_paper_module() {
+    return &draftpen::module;
+}

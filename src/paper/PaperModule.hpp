@@ -1,0 +1,38 @@
+#pragma once
+
+// The page renderer (cairo) and the CUPS client (libcups) as one module
+// the terminal program opens on first use, so that neither is loaded to
+// show a register screen. Nothing but plain values crosses: each entry
+// catches what it meets and hands back its message.
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/PaperPage.hpp"
+#include "platform/Platform.hpp"
+#include "render/PaperRender.hpp"
+
+namespace draftpen {
+
+struct PaperModule {
+    // Checked by the loader: a module of another build is not used.
+    static constexpr int currentVersion = 1;
+    int version;
+    // Each returns true with its result, or false with the message of what failed.
+    bool (*pagesText)(const std::vector<PaperPage>& pages, std::string& out, std::string& error);
+    bool (*renderPdf)(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks,
+                      std::string& out, std::string& error);
+    bool (*renderPng)(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks,
+                      std::string& out, std::string& error);
+    bool (*cupsMediaName)(double widthIn, double heightIn, std::string& out, std::string& error);
+    // The job's id in `id`; the error is a PlatformError's reason.
+    bool (*cupsPrint)(const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job, int& id,
+                      std::string& error);
+};
+
+}  // namespace draftpen
+
+// The one name the module exports.
+extern "C" const draftpen::PaperModule* draftpen_paper_module();
