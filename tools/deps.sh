@@ -1,9 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing DRAFTPEN need,
 # only those that are missing (locales: localedef makes the decimal-comma
-# locale the tests run under). Usage: tools/deps.sh [extra-package ...]
+# locale the tests run under). Usage: tools/deps.sh [--bench] [extra-package ...]
+# --bench adds the peers the benchmark table measures the program beside.
 set -eu
-wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils dpkg-dev locales $*"
+peers=""
+if [ "${1:-}" = "--bench" ]; then
+    peers="nano vim"
+    shift
+fi
+wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev fonts-dejavu-core poppler-utils dpkg-dev locales $peers $*"
 # The CUPS client library, and the scheduler and its tools for the tests'
 # private print server; without what they recommend (avahi, colord, systemd).
 bare="libcups2-dev cups-daemon cups-client"

@@ -168,7 +168,6 @@ Leading leadingDigits(float magnitude) {
     return {static_cast<std::uint32_t>(scaled(m, e, 7 - k)), k + 1};
 }
 
-
 // Rounds the leading digits to n (1 to 7) significant ones, halves away
 // from zero, and drops zeros at the end: the digits and their count.
 struct Rounded {

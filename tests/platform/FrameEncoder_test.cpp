@@ -40,7 +40,7 @@ public:
 
     explicit AnsiTerminal(bool utf8, PendingWrap wrap = PendingWrap::fromColumn80, Erase erase = Erase::none,
                           bool eraseChars = false)
-        : utf8_(utf8), wrap_(wrap), erase_(erase), eraseChars_(eraseChars) {}
+            : utf8_(utf8), wrap_(wrap), erase_(erase), eraseChars_(eraseChars) {}
 
     // Anything at all on the screen, in any colours.
     void fillWithGarbage(std::mt19937& rng) {
@@ -155,14 +155,13 @@ private:
 
     // A cell blanked by an erase; its foreground is the terminal's and
     // reads as the normal one.
-    Shown erased() const {
-        return Shown{U' ', 7, erase_ == Erase::inBackgroundInForce ? bg_ : defaultColour};
-    }
+    Shown erased() const { return Shown{U' ', 7, erase_ == Erase::inBackgroundInForce ? bg_ : defaultColour}; }
 
     void blank(int from, int count) {
         ASSERT_NE(erase_, Erase::none) << "an erase on a terminal without one";
         ASSERT_FALSE(pending_) << "an erase while the cursor waits past column 80";
-        for (int c = from; c < from + count; ++c) cells_[static_cast<std::size_t>((row_ - 1) * 80 + (c - 1))] = erased();
+        for (int c = from; c < from + count; ++c)
+            cells_[static_cast<std::size_t>((row_ - 1) * 80 + (c - 1))] = erased();
     }
 
     void sgr(int v) {
