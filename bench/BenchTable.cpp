@@ -2,6 +2,10 @@
 // pane, and the core's operations on the memory platform.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -155,6 +159,45 @@ void numberToTextBench(benchmark::State& state) {
 }
 constexpr const char* numberToTextName = "numberToText";
 
+// Floats of one class by bit pattern, spread through it.
+struct FloatClass {
+    const char* name;
+    std::uint32_t first, last;
+};
+constexpr FloatClass floatClasses[] = {
+    {"random finite", 0x00000001u, 0x7F7FFFFFu}, {"normal", 0x03AA2425u, 0x7E7FFFFFu},
+    {"below 1e-36", 0x00800000u, 0x03AA2425u},   {"subnormal", 0x00000001u, 0x007FFFFFu},
+    {"the largest", 0x7E800000u, 0x7F7FFFFFu},
+};
+
+std::vector<float> floatsOf(const FloatClass& c) {
+    std::vector<float> v;
+    std::uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 4096; ++i) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        v.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(c.first + x % (c.last - c.first + 1))));
+    }
+    return v;
+}
+
+// numberToText, and std::to_chars's shortest text made into a string the
+// same way, over one class.
+void numberClassBench(benchmark::State& state, const FloatClass* c, bool toChars) {
+    const std::vector<float> values = floatsOf(*c);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const float f = values[i++ % values.size()];
+        if (toChars) {
+            char buf[32];
+            std::string t(buf, std::to_chars(buf, buf + sizeof buf, f).ptr);
+            benchmark::DoNotOptimize(t);
+        } else {
+            std::string t = numberToText(f);
+            benchmark::DoNotOptimize(t);
+        }
+    }
+}
+
 // The operations timed on the memory platform, in table order. A command's
 // measure goes in its row when the command is built; until then the row
 // says so.
@@ -186,6 +229,10 @@ void addMemoryMeasures(Table& table) {
     for (const MemoryMeasure& m : memoryMeasures)
         if (m.run) benchmark::RegisterBenchmark(m.name, m.run);
     benchmark::RegisterBenchmark(numberToTextName, numberToTextBench);
+    for (const FloatClass& c : floatClasses) {
+        benchmark::RegisterBenchmark((std::string("numberToText ") + c.name).c_str(), numberClassBench, &c, false);
+        benchmark::RegisterBenchmark((std::string("to_chars ") + c.name).c_str(), numberClassBench, &c, true);
+    }
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     for (const MemoryMeasure& m : memoryMeasures) {
@@ -202,6 +249,18 @@ void addMemoryMeasures(Table& table) {
         char value[32];
         std::snprintf(value, sizeof value, "%.0f", 1e9 / it->second);
         table.push_back({"numberToText calls per second", value, "1/s", "", true});
+    }
+    for (const FloatClass& c : floatClasses) {
+        const auto mine = collector.nanoseconds.find(std::string("numberToText ") + c.name);
+        const auto theirs = collector.nanoseconds.find(std::string("to_chars ") + c.name);
+        if (mine == collector.nanoseconds.end() || theirs == collector.nanoseconds.end()) continue;
+        char value[32], floor[32], ratio[32];
+        std::snprintf(value, sizeof value, "%.1f", mine->second);
+        std::snprintf(floor, sizeof floor, "%.1f", theirs->second);
+        const double r = mine->second / theirs->second;
+        std::snprintf(ratio, sizeof ratio, "%.2f", r);
+        table.push_back({std::string("numberToText beside std::to_chars, ") + c.name + " floats", value, "ns",
+                         "ratio <= 2.00", r <= 2.0, floor, ratio});
     }
 }
 
@@ -228,13 +287,16 @@ void print(const Table& table) {
 int main(int argc, char** argv) {
     using namespace draftpen::bench;
     benchmark::Initialize(&argc, argv);
+    int pairs = 30;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--pairs") pairs = std::max(1, std::atoi(argv[i + 1]));
     const char* binary = std::getenv("DRAFTPEN_BINARY");
     const char* floorBinary = std::getenv("DRAFTPEN_FLOOR_BINARY");
     Table table;
     try {
         if (!draftpen::terminal::findTmux()) throw std::runtime_error("tmux is not installed");
-        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY,
-                            floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY);
+        addTerminalMeasures(table, binary ? binary : DRAFTPEN_BINARY, floorBinary ? floorBinary : DRAFTPEN_FLOOR_BINARY,
+                            pairs);
         addFileMemoryMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addPrintJobMeasures(table);

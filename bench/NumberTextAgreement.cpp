@@ -1,8 +1,12 @@
 // One-off check, not part of the suite: the fast numberToText against
 // numberToTextExact on every exact tie at the seventh significant digit, the
-// floats on either side of each, and a sweep over all float bit patterns.
+// floats on either side of each, a sweep over all float bit patterns, a
+// sixteen times denser one through each class of float (subnormal, normal
+// below 1e-36, the largest binade pair), and the floats on either side of
+// every power of ten.
 // Usage: draftpen_number_text_agreement [stride]  (default 409: 10.5 million
 // patterns of the sweep). Prints the counts; exits 1 at the first difference.
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cmath>
@@ -68,6 +72,35 @@ void sweep(std::uint32_t stride, unsigned part, unsigned parts) {
     }
 }
 
+// The classes of finite float by bit pattern, each swept more densely.
+struct Class {
+    const char* name;
+    std::uint32_t first, last;
+};
+const Class classes[] = {
+    {"subnormal", 0x00000001u, 0x007FFFFFu},
+    {"normal below 1e-36", 0x00800000u, 0x03AA2425u},  // 1e-36f
+    {"the largest", 0x7E800000u, 0x7F7FFFFFu},
+};
+
+void sweepClasses(std::uint32_t stride, unsigned part, unsigned parts) {
+    for (const Class& c : classes)
+        for (std::uint64_t bits = c.first + part * static_cast<std::uint64_t>(stride); bits <= c.last;
+             bits += static_cast<std::uint64_t>(stride) * parts) {
+            float x;
+            const auto b = static_cast<std::uint32_t>(bits);
+            std::memcpy(&x, &b, sizeof x);
+            check(x);
+        }
+}
+
+void powersOfTen() {
+    for (int k = -45; k <= 38; ++k) {
+        float x = std::nextafter(static_cast<float>(std::pow(10.0, k)), 0.0f);
+        for (int n = 0; n < 5; ++n, x = std::nextafter(x, INFINITY)) check(x);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +112,8 @@ int main(int argc, char** argv) {
         workers.emplace_back([&, p] {
             tieCount += ties(p, parts);
             sweep(stride, p, parts);
+            sweepClasses(std::max(1u, stride / 16), p, parts);
+            if (p == 0) powersOfTen();
         });
     for (std::thread& t : workers) t.join();
     std::printf("exact ties at the seventh digit: %" PRIu64 " (each with both neighbours, both signs)\n",

@@ -23,8 +23,8 @@ struct Measure {
 using Table = std::vector<Measure>;
 
 // The measures of the real program, run in tmux panes, beside the floor
-// program (and nano where it is installed).
-void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary);
+// program, nano and vim, in `runs` interleaved pairs.
+void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary, int runs);
 
 // A register with every record in use, as a busy month has it.
 void fillRegister(CheckRegister& reg);

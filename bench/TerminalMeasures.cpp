@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ByteFloor.hpp"
 #include "Table.hpp"
 #include "commands/CommandLoop.hpp"
 #include "commands/Program.hpp"
@@ -137,72 +138,40 @@ int changedCells(const TextScreen& a, const TextScreen& b) {
     return n;
 }
 
-// The fewest bytes that take an ANSI terminal in UTF-8 from showing `a`, in
-// normal colours, to showing `b`: for each changed cell the cheapest cursor
-// move (CUP, CHA, VPA, CUF, CUB, backspaces, CR, CR LF, or writing again the
-// unchanged cells between), the colour parameters that change, and its
-// glyph; then the cursor's move, visibility and shape.
-long long byteFloor(const TextScreen& a, const TextScreen& b) {
-    auto digits = [](int n) { return n < 10 ? 1 : 2; };
-    auto glyphBytes = [](std::uint8_t ch) {
-        const char32_t u = cp437::toUnicode(ch);
-        return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
-    };
-    auto count = [&](int n) { return n == 1 ? 3 : 3 + digits(n); };  // ESC [ n C
-    struct Pen {
-        int fg, bg;
-    };
-    auto penOf = [](const Cell& c) { return Pen{c.fg & 15, c.bg & 7}; };
-    Pen pen{7, 0};
-    bool known = a.cursorShown();
-    int row = a.cursorRow(), col = a.cursorCol();
-    auto moveCost = [&](int r, int c) {
-        if (known && r == row && c == col) return 0;
-        int best = r == 1 && c == 1 ? 3 : c == 1 ? 3 + digits(r) : 4 + digits(r) + digits(c);
-        if (!known) return best;
-        if (r == row) {
-            best = std::min(best, 3 + digits(c));
-            if (c > col) {
-                best = std::min(best, count(c - col));
-                int rewrite = 0;
-                bool same = true;
-                for (int k = col; k < c && same; ++k) {
-                    const Pen p = penOf(b.cell(r, k));
-                    same = p.fg == pen.fg && p.bg == pen.bg;
-                    rewrite += glyphBytes(b.cell(r, k).ch);
-                }
-                if (same) best = std::min(best, rewrite);
-            } else {
-                if (col - c <= 3) best = std::min(best, col - c);
-                best = std::min(best, count(col - c));
-                if (c == 1) best = 1;
-            }
-        } else if (c == col) {
-            best = std::min(best, 3 + digits(r));
-        }
-        if (r == row + 1 && c == 1) best = std::min(best, 2);
-        return best;
-    };
-    long long bytes = 0;
+// What the pane's terminal type offers the floor, with the colours the
+// program's bytes so far left in force.
+FloorTerminal floorTerminal(const std::string& term, const std::string& sentBefore) {
+    FloorTerminal t;
+    t.bce = t.ech = term.rfind("xterm", 0) == 0;  // tmux-256color lists neither
+    t.pen = penInForce(sentBefore);
+    return t;
+}
+
+// What entering and leaving the alternate screen take (smcup, rmcup).
+std::size_t alternateScreenBytes(const std::string& term) { return term.rfind("xterm", 0) == 0 ? 19 : 8; }
+
+// The least bytes that show a screen from nothing: every cell written
+// into the alternate screen, whose colours are not the screen's.
+long long startFloor(const TextScreen& screen, const std::string& term) {
+    FloorTerminal t = floorTerminal(term, "");
+    t.screenUnknown = true;
+    return byteFloor(TextScreen{}, screen, t) + static_cast<long long>(alternateScreenBytes(term));
+}
+
+// The floor program's start-up: the alternate screen cleared, then each
+// row's text at its place (the title is all in normal colours); written
+// here, not recorded from the program.
+std::string floorStartBytes(const TextScreen& screen) {
+    std::string out = "\x1b[?1049h\x1b[?25l\x1b[0;37;40m\x1b[H\x1b[2J";
     for (int r = 1; r <= TextScreen::rows; ++r) {
-        for (int c = 1; c <= TextScreen::cols; ++c) {
-            const Cell& want = b.cell(r, c);
-            if (a.cell(r, c) == want) continue;
-            bytes += moveCost(r, c);
-            const Pen p = penOf(want);
-            const int changed = (p.fg != pen.fg) + (p.bg != pen.bg);
-            if (changed > 0) bytes += 3 + 2 * changed + (changed - 1);  // ESC [ 30;47 m
-            pen = p;
-            bytes += glyphBytes(want.ch);
-            row = r;
-            col = c + 1;
-            known = col <= TextScreen::cols;
-        }
+        int first = 1, last = TextScreen::cols;
+        while (first <= last && screen.cell(r, first).ch == ' ') ++first;
+        while (last >= first && screen.cell(r, last).ch == ' ') --last;
+        if (first > last) continue;
+        out += "\x1b[" + std::to_string(r) + ";" + std::to_string(first) + "H";
+        for (int c = first; c <= last; ++c) cp437::appendUtf8(out, cp437::toUnicode(screen.cell(r, c).ch));
     }
-    if (b.cursorShown()) bytes += moveCost(b.cursorRow(), b.cursorCol());
-    if (a.cursorShown() != b.cursorShown()) bytes += 6;                                         // ESC [ ? 25 h
-    if (b.cursorShown() && (!a.cursorShown() || a.cursorTall() != b.cursorTall())) bytes += 5;  // ESC [ 4 SP q
-    return bytes;
+    return out;
 }
 
 // A register file with all 72 records in use, as S)ave writes it.
@@ -385,32 +354,49 @@ struct KeyBytes {
 // A key sent once the pane shows `before`, and the bytes that came once it
 // shows what `ready` waits for.
 template <class Ready>
-KeyBytes measureKey(Session& s, const std::vector<std::string>& keys, const TextScreen& before, const TextScreen& after,
-                    Ready ready, const char* what, bool literal = false) {
-    const long long from = fileSize(s.log);
+KeyBytes measureKey(Session& s, const std::string& term, const std::vector<std::string>& keys, const TextScreen& before,
+                    const TextScreen& after, Ready ready, const char* what, bool literal = false) {
+    settledSize(s.log);
+    const std::string sent = readFile(s.log);
+    const auto from = static_cast<long long>(sent.size());
     if (literal)
         s.pane->sendText(keys.front());
     else
         s.pane->sendKeys(keys);
     waitForScreen(*s.pane, ready, what);
-    return {settledSize(s.log) - from, byteFloor(before, after), changedCells(before, after)};
+    return {settledSize(s.log) - from, byteFloor(before, after, floorTerminal(term, sent)),
+            changedCells(before, after)};
 }
 
 struct KeyMeasures {
-    KeyBytes down, typed, pgDn;
+    KeyBytes down, typed, pgDn, fileList;
+    long long startBytes = 0, startFloor = 0, quitBytes = 0, quitFloor = 0;
+    Clock::duration save{};
 };
+
+// A directory as full as a user's may be: 10,000 register files.
+Files manyFiles() {
+    Files files{{"FULL.REG", fullRegisterFile()}};
+    for (int i = 0; i < 10000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%04d.REG", i);
+        files.push_back({name, "x"});
+    }
+    return files;
+}
 
 // One Down on the first register screen, one character typed into the
 // first field of E)dit, and one PgDn of a full register, in a pane of this
 // terminal type.
 KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
-    const Files files{{"FULL.REG", fullRegisterFile()}};
+    const Files files = manyFiles();
     Session::Options o;
     o.term = term;
     o.files = files;
     Session s(binary, o);
-    settledSize(s.log);
     KeyMeasures m;
+    m.startBytes = settledSize(s.log);
+    m.startFloor = startFloor(screenAfter({}, files), term);
     std::vector<Key> keys{Key::character(' ')};
     s.pane->sendKeys({"Space"});
     waitForOutput(s.log, 0, "Q)uit");
@@ -420,23 +406,23 @@ KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
     keys.push_back(test::down);
     TextScreen after = screenAfter(keys, files);
     m.down = measureKey(
-        s, {"Down"}, before, after, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; }, "record 2 highlighted");
+        s, term, {"Down"}, before, after, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; },
+        "record 2 highlighted");
 
+    // The first character after E, in Pay To, as a user types it.
     s.pane->sendKeys({"e"});
     keys.push_back(Key::character('e'));
-    s.field(4, 4, "");  // Enter leaves Pay To as it was; the cursor is in For next
-    keys.push_back(test::enter);
     waitForScreen(
-        *s.pane, [](const ShownScreen& sc) { return sc.cursorShown && sc.cursorRow == 4 && sc.cursorCol == 34; },
-        "For being edited");
+        *s.pane, [](const ShownScreen& sc) { return sc.cursorShown && sc.cursorRow == 4 && sc.cursorCol == 4; },
+        "Pay To being edited");
     before = screenAfter(keys, files);
     keys = typed(keys, "X");
     after = screenAfter(keys, files);
     m.typed = measureKey(
-        s, {"X"}, before, after, [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 35; },
+        s, term, {"X"}, before, after, [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 5; },
         "the typed X", true);
-    for (int field = 0; field < 3; ++field) s.pane->sendKeys({"Enter"});
-    keys.insert(keys.end(), 3, test::enter);
+    for (int field = 0; field < 4; ++field) s.pane->sendKeys({"Enter"});
+    keys.insert(keys.end(), 4, test::enter);
     waitForScreen(
         *s.pane, [](const ShownScreen& sc) { return !sc.cursorShown && sc.contains("Q)uit"); },
         "the register screen again");
@@ -451,8 +437,28 @@ KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
     keys.push_back(test::pgDn);
     after = screenAfter(keys, files);
     m.pgDn = measureKey(
-        s, {"NPage"}, before, after,
+        s, term, {"NPage"}, before, after,
         [](const ShownScreen& sc) { return sc.rowText(3).rfind("19 PAYEE NUMBER 19 ", 0) == 0; }, "the second page");
+    keys.push_back(test::pgDn);
+
+    // S)ave among 10,000 files: the listing appearing, then the save.
+    before = screenAfter(keys, files);
+    keys.push_back(Key::character('s'));
+    after = screenAfter(keys, files);
+    m.fileList = measureKey(
+        s, term, {"s"}, before, after, [](const ShownScreen& sc) { return sc.contains("Enter File Name for Save:"); },
+        "the file list");
+    const auto t0 = Clock::now();
+    s.pane->sendText("HOME.REG");
+    s.pane->sendKeys({"Enter"});
+    s.waitForFile("HOME.REG", 896);
+    s.waitForRow(1, "R# Pay To");
+    m.save = Clock::now() - t0;
+    settledSize(s.log);
+    m.quitBytes = fileSize(s.log);
+    s.quit();
+    m.quitBytes = static_cast<long long>(s.exitBytes.size());
+    m.quitFloor = 1 + static_cast<long long>(alternateScreenBytes(term)) + 6;  // the echoed Y, rmcup, cursor shown
     return m;
 }
 
@@ -493,19 +499,20 @@ std::optional<std::string> findProgram(const std::string& name) {
 
 }  // namespace
 
-void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary) {
+void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary, int runs) {
     Session s(binary);
     const long long title = settledSize(s.log);
-    const std::string startBytes = readFile(s.log);
-    const TextScreen blank;
     const TextScreen titleScreen = screenAfter({}, {});
     const TextScreen registerScreen = screenAfter({Key::character(' ')}, {});
+    const std::string paneTerm = "tmux-256color";
 
+    const std::string beforeRegister = readFile(s.log);
     s.pane->sendKeys({"Space"});
     waitForOutput(s.log, title, "Q)uit");
     const long long registerBytes = settledSize(s.log) - title;
 
     const pid_t pid = s.pid();
+    const long long startKb = peakResidentKb(pid);
     const long long ticksBefore = cpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const long long idleTicks = cpuTicks(pid) - ticksBefore;
@@ -517,25 +524,31 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
         *s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == " 1"; }, "the first page");
     s.everyCommand();
     const long long peakKb = peakResidentKb(pid);
-    constexpr int runs = 7;
     std::vector<Clock::duration> startUps{s.startUp};
     std::vector<Clock::duration> quits{s.quit()};
-    const std::string quitBytes = s.exitBytes;
 
-    // The floor program and nano, each run beside the program's own runs.
+    // The floor program, nano and vim, each run beside the program's own
+    // runs. The floor program writes the title screen by its own plain
+    // bytes, and leaves the alternate screen on Enter.
     test::ScratchDir floorFiles;
-    floorFiles.write("start", startBytes);
-    floorFiles.write("quit", quitBytes);
+    floorFiles.write("start", floorStartBytes(titleScreen));
+    floorFiles.write("quit", "\x1b[?1049l\x1b[?25h");
     Session::Options floorOptions;
     floorOptions.environment = {"DRAFTPEN_FLOOR_START=" + floorFiles.file("start"),
                                 "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")};
+    floorOptions.ready = "Strike any key to continue.";
     const std::optional<std::string> nano = findProgram("nano");
+    const std::optional<std::string> vim = findProgram("vim");
     Session::Options nanoOptions;
     nanoOptions.ready = "Exit";                       // the help lines come last
     nanoOptions.environment = {"HOME=/nonexistent"};  // no user's settings
+    Session::Options vimOptions;
+    vimOptions.ready = "VIM - Vi IMproved";
+    vimOptions.environment = {"HOME=/nonexistent"};
     // Runs alternate, so a busy machine slows both sides of each pair alike;
     // the ratio is the median of the pairs' ratios.
-    std::vector<Clock::duration> floorStartUps, floorQuits, nanoStartUps, nanoQuits;
+    std::vector<Clock::duration> floorStartUps, floorQuits, nanoStartUps, nanoQuits, vimStartUps, vimQuits;
+    long long nanoKb = 0, vimKb = 0;
     for (int i = 0; i < runs; ++i) {
         if (i > 0) {
             Session again(binary);
@@ -550,50 +563,74 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
         if (nano) {
             Session n(*nano, nanoOptions);
             nanoStartUps.push_back(n.startUp);
+            nanoKb = std::max(nanoKb, peakResidentKb(n.pid()));
             nanoQuits.push_back(n.exitOn({"C-x"}));
+        }
+        if (vim) {
+            Session v(*vim, vimOptions);
+            vimStartUps.push_back(v.startUp);
+            vimKb = std::max(vimKb, peakResidentKb(v.pid()));
+            vimQuits.push_back(v.exitOn({":", "q", "Enter"}));
         }
     }
 
     const KeyMeasures tmuxKeys = measureKeys(binary, "tmux-256color");
     const KeyMeasures xtermKeys = measureKeys(binary, "xterm-256color");
 
+    auto ratio = [](double v, double f) { return fmt(f > 0 ? v / f : 0, "%.2f"); };
     table.push_back({"CPU while waiting 5 s for a key", std::to_string(idleTicks), "ticks", "0", idleTicks == 0});
-    table.push_back({"bytes to the terminal: title screen (first full screen)", std::to_string(title), "bytes", "",
-                     true, std::to_string(byteFloor(blank, titleScreen)),
-                     fmt(static_cast<double>(title) / static_cast<double>(byteFloor(blank, titleScreen)), "%.2f")});
-    const long long registerFloor = byteFloor(titleScreen, registerScreen);
-    table.push_back({"bytes to the terminal: first register screen", std::to_string(registerBytes), "bytes", "", true,
-                     std::to_string(registerFloor),
-                     fmt(static_cast<double>(registerBytes) / static_cast<double>(registerFloor), "%.2f")});
+    table.push_back(
+        {"bytes: first register screen, " + paneTerm, std::to_string(registerBytes), "bytes", "", true,
+         std::to_string(byteFloor(titleScreen, registerScreen, floorTerminal(paneTerm, beforeRegister))),
+         ratio(static_cast<double>(registerBytes),
+               static_cast<double>(byteFloor(titleScreen, registerScreen, floorTerminal(paneTerm, beforeRegister))))});
     for (const auto& [term, k] : {std::pair{"tmux-256color", &tmuxKeys}, std::pair{"xterm-256color", &xtermKeys}}) {
         const std::string in = std::string(", ") + term;
+        table.push_back(ratioLine("bytes: start-up to the title screen" + in, static_cast<double>(k->startBytes),
+                                  static_cast<double>(k->startFloor), "bytes", "%.0f", 1.5));
+        table.push_back(ratioLine("bytes: Q)uit answered Y" + in, static_cast<double>(k->quitBytes),
+                                  static_cast<double>(k->quitFloor), "bytes", "%.0f", 1.5));
         table.push_back(bytesLine("bytes: one Down" + in, k->down, 30));
-        table.push_back(bytesLine("bytes: one character typed into a field" + in, k->typed, 14));
+        table.push_back(bytesLine("bytes: the first character typed after E" + in, k->typed, 14));
         table.push_back(ratioLine(
             "bytes: one PgDn of a full register" + in + " (" + std::to_string(k->pgDn.cells) + " cells change)",
             static_cast<double>(k->pgDn.bytes), static_cast<double>(k->pgDn.floor), "bytes", "%.0f", 1.2));
+        table.push_back(ratioLine("bytes: the S)ave file list of 10,000 files" + in,
+                                  static_cast<double>(k->fileList.bytes), static_cast<double>(k->fileList.floor),
+                                  "bytes", "%.0f", 1.2));
+        table.push_back({"S)ave of a full register among 10,000 files" + in, fmt(ms(k->save), "%.1f"), "ms", "", true});
     }
     auto timeLine = [&](const std::string& name, const std::vector<Clock::duration>& mine,
                         const std::vector<Clock::duration>& theirs, double goal) {
+        if (theirs.empty()) {  // a missing peer is a miss
+            table.push_back({name, "not installed", "", "ratio <= " + fmt(goal, "%.2f"), false});
+            return;
+        }
         std::vector<double> ratios;
         for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
             ratios.push_back(ms(mine[i]) / ms(theirs[i]));
-        const double ratio = median(ratios);
-        table.push_back({name + " (median of " + std::to_string(runs) + ")", fmt(ms(median(mine)), "%.2f"), "ms",
-                         "ratio <= " + fmt(goal, "%.2f"), ratio <= goal, fmt(ms(median(theirs)), "%.2f"),
-                         fmt(ratio, "%.2f")});
+        const double r = median(ratios);
+        table.push_back({name + " (median of " + std::to_string(ratios.size()) + " pairs)",
+                         fmt(ms(median(mine)), "%.2f"), "ms", "ratio <= " + fmt(goal, "%.2f"), r <= goal,
+                         fmt(ms(median(theirs)), "%.2f"), fmt(r, "%.2f")});
     };
     timeLine("start-up to the first full screen, floor program", startUps, floorStartUps, 1.5);
     timeLine("Q)uit answered Y to process exit, floor program", quits, floorQuits, 1.5);
-    if (nano) {
-        // Within a tenth of nano: pairs of runs on a busy machine still scatter that much.
-        timeLine("start-up to the first full screen, nano", startUps, nanoStartUps, 1.1);
-        timeLine("Q)uit answered Y to process exit (nano: ^X)", quits, nanoQuits, 1.1);
-    } else {
-        table.push_back({"start-up and Q)uit beside nano", "not installed", "", "", true});
-    }
-    table.push_back({"peak resident memory of a full session (VmHWM)",
-                     fmt(static_cast<double>(peakKb) / 1024.0, "%.2f"), "MB", "< 8", peakKb < 8 * 1024});
+    timeLine("start-up to the first full screen, nano", startUps, nanoStartUps, 1.0);
+    timeLine("Q)uit answered Y to process exit (nano: ^X)", quits, nanoQuits, 1.1);
+    timeLine("start-up to the first full screen, vim", startUps, vimStartUps, 1.0);
+    timeLine("Q)uit answered Y to process exit (vim: :q)", quits, vimQuits, 1.1);
+    auto memoryLine = [&](const std::string& name, long long mine, long long theirs, const char* peer) {
+        if (theirs == 0) {
+            table.push_back({name + " beside " + peer, "not installed", "", "ratio <= 1.50", false});
+            return;
+        }
+        table.push_back(ratioLine(name + " beside " + peer, static_cast<double>(mine) / 1024.0,
+                                  static_cast<double>(theirs) / 1024.0, "MB", "%.2f", 1.5));
+    };
+    memoryLine("peak resident memory at start-up (VmHWM)", startKb, nanoKb, "nano");
+    memoryLine("peak resident memory of a full session (VmHWM)", peakKb, nanoKb, "nano");
+    memoryLine("peak resident memory of a full session (VmHWM)", peakKb, vimKb, "vim");
 }
 
 }  // namespace draftpen::bench

@@ -2,9 +2,15 @@
 # Installs the Debian packages that building and testing DRAFTPEN need,
 # only those that are missing (locales: localedef makes the decimal-comma
 # locale the tests run under; lintian and mandoc check the package and the
-# man page). Usage: tools/deps.sh [extra-package ...]
+# man page). Usage: tools/deps.sh [--bench] [extra-package ...]
+# --bench adds the peers the benchmark table measures the program beside.
 set -eu
-wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core poppler-utils dpkg-dev locales lintian mandoc $*"
+peers=""
+if [ "${1:-}" = "--bench" ]; then
+    peers="nano vim"
+    shift
+fi
+wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core poppler-utils dpkg-dev locales lintian mandoc $peers $*"
 # The CUPS client library, and the scheduler and its tools for the tests'
 # private print server; without what they recommend (avahi, colord, systemd).
 bare="libcups2-dev cups-daemon cups-client"

@@ -95,14 +95,25 @@ void roundSignificant(Decimal& d, std::size_t n) {
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
 }
 
-constexpr auto powers(u128 base, std::size_t count) {
-    std::array<u128, 45> p{};
+constexpr std::array<std::uint32_t, 9> pow10u{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+template <std::size_t count>
+constexpr auto powers(u128 base) {
+    std::array<u128, count> p{};
     p[0] = 1;
     for (std::size_t i = 1; i < count; ++i) p[i] = p[i - 1] * base;
     return p;
 }
-constexpr auto pow5 = powers(5, 45);    // 5^44 x 2^24 < 2^128
-constexpr auto pow10 = powers(10, 39);  // 10^38 < 2^128
+constexpr auto pow5 = powers<56>(5);    // 5^55 < 2^128
+constexpr auto pow10 = powers<39>(10);  // 10^38 < 2^128
+
+// 10^0..10^38 as doubles, for a first guess at a quotient.
+constexpr auto pow10d = [] {
+    std::array<double, 39> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+}();
 
 // The first eight significant digits of a float's exact value, cut off
 // (not rounded), as a number 10^7..10^8-1, with the decimal exponent of
@@ -112,52 +123,50 @@ struct Leading {
     int exponent = 0;
 };
 
-Leading leadingFromExact(float magnitude) {
-    const Decimal d = exactDecimal(magnitude);
-    Leading l{0, d.exponent};
-    for (std::size_t i = 0; i < 8; ++i)
-        l.digits = l.digits * 10 + (i < d.digits.size() ? static_cast<std::uint32_t>(d.digits[i] - '0') : 0);
-    return l;
-}
-
-// floor(m x 2^e x 10^t) in 128 bits, for the t a float of normal size
-// needs; false where the product would not fit.
-bool scaled(std::uint32_t m, int e, int t, u128& out) {
-    if (t > 44) return false;
+// floor(m x 2^e x 10^t) for a float's m < 2^24 and 2^e, and the t that
+// brings it to eight or nine digits: exact in whole numbers, without the
+// long expansion.
+std::uint64_t scaled(std::uint32_t m, int e, int t) {
     if (t >= 0) {
-        const u128 n = u128{m} * pow5[static_cast<std::size_t>(t)];
-        const int b = e + t;
-        if (b >= 0) {
-            if (b > 40) return false;
-            out = n << b;
-        } else {
-            out = -b >= 128 ? 0 : n >> -b;
-        }
-        return true;
+        // m x 5^t has up to 152 bits, as hi x 2^64 + lo; then x 2^(e+t).
+        const u128 five = pow5[static_cast<std::size_t>(t)];
+        const int shift = -(e + t);
+        if (shift <= 0) return static_cast<std::uint64_t>((u128{m} * five) << -shift);
+        const u128 lo = u128{m} * static_cast<std::uint64_t>(five);
+        const u128 hi = u128{m} * static_cast<std::uint64_t>(five >> 64);
+        if (shift >= 64) return static_cast<std::uint64_t>((hi + (lo >> 64)) >> (shift - 64));
+        return static_cast<std::uint64_t>((hi << (64 - shift)) + (lo >> shift));
     }
-    const u128 whole = e >= 0 ? u128{m} << e : u128{m >> std::min(-e, 31)};
-    out = whole / pow10[static_cast<std::size_t>(-t)];
-    return true;
+    // A whole number m x 2^e (e >= 0 here) over 10^-t: a guess in doubles,
+    // off by at most one, put right in whole numbers.
+    const auto s = static_cast<std::size_t>(-t);
+    const u128 value = u128{m} << e;
+    const u128 ten = pow10[s];
+    auto q = static_cast<std::uint64_t>(std::ldexp(static_cast<double>(m), e) / pow10d[s]);
+    u128 below = u128{q} * ten;
+    while (below > value) {
+        --q;
+        below -= ten;
+    }
+    while (value - below >= ten) {
+        ++q;
+        below += ten;
+    }
+    return q;
 }
 
 Leading leadingDigits(float magnitude) {
     const auto bits = std::bit_cast<std::uint32_t>(magnitude) & 0x7FFFFFFFu;
     const int biased = static_cast<int>(bits >> 23);
-    if (biased == 0) return leadingFromExact(magnitude);  // subnormal: rare
-    const std::uint32_t m = (bits & 0x7FFFFFu) | 0x800000u;
-    const int e = biased - 150;
+    const std::uint32_t m = biased == 0 ? bits : (bits & 0x7FFFFFu) | 0x800000u;
+    const int e = biased == 0 ? -149 : biased - 150;
     // 2^p <= value < 2^(p+1) puts the decimal exponent at k or k + 1.
-    const int p = biased - 127;
+    const int p = static_cast<int>(std::bit_width(m)) - 1 + e;
     const int k = ((p * 78913) >> 18) + 1;  // floor(p log10 2) + 1
-    for (int t = 8 - k; t >= 7 - k; --t) {
-        u128 q = 0;
-        if (!scaled(m, e, t, q)) return leadingFromExact(magnitude);
-        if (q < pow10[8]) return {static_cast<std::uint32_t>(q), 8 - t};
-    }
-    return leadingFromExact(magnitude);  // not reached
+    const std::uint64_t q = scaled(m, e, 8 - k);
+    if (q < pow10u[8]) return {static_cast<std::uint32_t>(q), k};
+    return {static_cast<std::uint32_t>(scaled(m, e, 7 - k)), k + 1};
 }
-
-constexpr std::array<std::uint32_t, 9> pow10u{1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // Rounds the leading digits to n (1 to 7) significant ones, halves away
 // from zero, and drops zeros at the end: the digits and their count.

@@ -1,5 +1,6 @@
 #include "platform/FrameEncoder.hpp"
 
+#include <algorithm>
 #include <string_view>
 
 #include "platform/Cp437.hpp"
@@ -35,12 +36,24 @@ void keepShorter(std::string& best, std::string candidate, bool& found) {
     }
 }
 
+// A blank an erase can leave as the screen wants it: an erased cell takes
+// the background in force and the terminal's own foreground, which reads
+// as the normal one. Without colours only a plain blank: an erase leaves no
+// reverse video behind.
+bool erasable(const Cell& c, bool colours) { return c.ch == ' ' && c.fg == 7 && (colours ? c.bg < 8 : c.bg == 0); }
+
 }  // namespace
 
 FrameEncoder::FrameEncoder(Options options) : options_(options) {}
 
 void FrameEncoder::assumeCleared() {
     for (Shown& s : shown_) s = Shown{Cell{}, true};
+    penKnown_ = false;
+    placeKnown_ = false;
+}
+
+void FrameEncoder::assumeUnknown() {
+    shown_.fill(Shown{});
     penKnown_ = false;
     placeKnown_ = false;
 }
@@ -156,13 +169,101 @@ void FrameEncoder::put(std::string& out, const Cell& cell) {
     if (++col_ > TextScreen::cols) placeKnown_ = false;
 }
 
+FrameEncoder::RowState FrameEncoder::saveRow(int r) const {
+    RowState s{{}, pen_, penKnown_, row_, col_, placeKnown_};
+    std::copy_n(shown_.begin() + static_cast<std::ptrdiff_t>(cellIndex(r, 1)), TextScreen::cols, s.cells.begin());
+    return s;
+}
+
+void FrameEncoder::restoreRow(const RowState& s, int r) {
+    std::copy(s.cells.begin(), s.cells.end(), shown_.begin() + static_cast<std::ptrdiff_t>(cellIndex(r, 1)));
+    pen_ = s.pen;
+    penKnown_ = s.penKnown;
+    row_ = s.row;
+    col_ = s.col;
+    placeKnown_ = s.placeKnown;
+}
+
+// An erase put at (r, c) in this background; it blanks `cells` cells from
+// there on, row after row. The cursor stays where it is put.
+void FrameEncoder::erase(std::string& out, const TextScreen& screen, int r, int c, std::string_view sequence, int bg,
+                         std::size_t cells) {
+    moveTo(out, screen, r, c);
+    if (!penKnown_ || pen_.bg != bg) setPen(out, Pen{penKnown_ ? pen_.fg : 7, bg});
+    out += sequence;
+    const Cell blank{' ', 7, static_cast<std::uint8_t>(bg)};
+    std::fill_n(shown_.begin() + static_cast<std::ptrdiff_t>(cellIndex(r, c)), cells, Shown{blank, true});
+}
+
+void FrameEncoder::writeRow(std::string& out, const TextScreen& screen, int r, int from) {
+    for (int c = from; c <= TextScreen::cols; ++c) {
+        if (shows(screen, r, c)) continue;
+        moveTo(out, screen, r, c);
+        put(out, screen.cell(r, c));
+    }
+}
+
+// At a blank that must change: erasing to the end of the row (EL) or the
+// run of blanks (ECH) is put when it and the rest of the row cost fewer
+// bytes than the rest of the row written out; true when it was.
+bool FrameEncoder::eraseInRow(std::string& out, const TextScreen& screen, int r, int c) {
+    const int bg = screen.cell(r, c).bg;
+    int end = c;  // just past the run of blanks
+    while (end <= TextScreen::cols && screen.cell(r, end) == screen.cell(r, c)) ++end;
+    const RowState before = saveRow(r);
+    std::string written;
+    writeRow(written, screen, r, c);
+    restoreRow(before, r);
+    const auto toEnd = static_cast<std::size_t>(TextScreen::cols - c + 1);
+    std::string line;
+    erase(line, screen, r, c, "\x1b[K", bg, toEnd);
+    writeRow(line, screen, r, c);
+    restoreRow(before, r);
+    std::string run;
+    if (options_.eraseChars && end <= TextScreen::cols) {
+        erase(run, screen, r, c, csi(end - c, 'X'), bg, static_cast<std::size_t>(end - c));
+        writeRow(run, screen, r, end);
+        restoreRow(before, r);
+    }
+    const bool byRun = !run.empty() && run.size() < line.size();
+    if (std::min(line.size(), byRun ? run.size() : line.size()) >= written.size()) return false;
+    if (byRun)
+        erase(out, screen, r, c, csi(end - c, 'X'), bg, static_cast<std::size_t>(end - c));
+    else
+        erase(out, screen, r, c, "\x1b[K", bg, toEnd);
+    return true;
+}
+
 std::string FrameEncoder::frame(const TextScreen& screen) {
     std::string out;
+    // From `tail` on the screen is one blank to its end, and the last row
+    // with a cell to change: an erase to the end of the screen (ED) there
+    // does every row at once.
+    std::size_t tail = shown_.size();
+    int lastRow = 0;
+    if (options_.erase) {
+        const Cell& last = screen.cell(TextScreen::rows, TextScreen::cols);
+        for (int r = TextScreen::rows; r >= 1 && tail == cellIndex(r, TextScreen::cols) + 1; --r)
+            for (int c = TextScreen::cols; c >= 1 && erasable(last, options_.colours) && screen.cell(r, c) == last; --c)
+                tail = cellIndex(r, c);
+        for (int r = 1; r <= TextScreen::rows; ++r)
+            for (int c = 1; c <= TextScreen::cols; ++c)
+                if (!shows(screen, r, c)) lastRow = r;
+    }
     for (int r = 1; r <= TextScreen::rows; ++r) {
+        int plainUntil = 0;  // the run of blanks that is cheaper written out
         for (int c = 1; c <= TextScreen::cols; ++c) {
+            if (shows(screen, r, c)) continue;
             const Cell& want = screen.cell(r, c);
-            const Shown& s = shown_[cellIndex(r, c)];
-            if (s.known && s.cell == want) continue;
+            if (options_.erase && erasable(want, options_.colours) && c > plainUntil) {
+                if (cellIndex(r, c) >= tail && lastRow > r) {
+                    erase(out, screen, r, c, "\x1b[J", want.bg, shown_.size() - cellIndex(r, c));
+                    continue;
+                }
+                if (eraseInRow(out, screen, r, c)) continue;
+                plainUntil = c;
+                while (plainUntil < TextScreen::cols && screen.cell(r, plainUntil + 1) == want) ++plainUntil;
+            }
             moveTo(out, screen, r, c);
             put(out, want);
         }

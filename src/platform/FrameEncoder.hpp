@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/TextScreen.hpp"
 
@@ -12,7 +13,9 @@ namespace draftpen {
 // not wrapping until more is written) show it. It remembers what the
 // terminal shows, the colours in force and where the cursor is, so a frame
 // sends only the cells that changed, by the shortest moves and colour
-// changes, and leaves a hidden cursor where the writing left it.
+// changes, and leaves a hidden cursor where the writing left it. Where the
+// terminal erases in the colours in force (bce), runs of blanks go by ED,
+// EL or ECH when that is shorter.
 class FrameEncoder {
 public:
     struct Options {
@@ -21,6 +24,11 @@ public:
         // Colours by SGR; else none (NO_COLOR): the terminal's own colours,
         // reverse video for any background but black, bold for 8-15.
         bool colours = true;
+        // ED and EL leave blanks in the background in force (bce); without
+        // it they leave the terminal's own default colours, which need not
+        // be any of the screen's, so nothing is erased.
+        bool erase = false;
+        bool eraseChars = false;  // ECH too, with erase
     };
 
     explicit FrameEncoder(Options options);
@@ -28,6 +36,8 @@ public:
     // The terminal was just cleared to blanks in normal colours; where its
     // cursor is and which colours are in force are not known.
     void assumeCleared();
+    // What the terminal shows is not known at all: every cell is written.
+    void assumeUnknown();
 
     // The bytes that take the terminal from what it shows to this screen,
     // the cursor placed on it when it is shown. The visibility and the shape
@@ -54,6 +64,25 @@ private:
         bool known = false;
     };
 
+    // What an erase in a row changes, to try one and take it back.
+    struct RowState {
+        std::array<Shown, TextScreen::cols> cells;
+        Pen pen;
+        bool penKnown;
+        int row, col;
+        bool placeKnown;
+    };
+
+    bool shows(const TextScreen& screen, int r, int c) const {
+        const Shown& s = shown_[cellIndex(r, c)];
+        return s.known && s.cell == screen.cell(r, c);
+    }
+    void writeRow(std::string& out, const TextScreen& screen, int r, int from);
+    bool eraseInRow(std::string& out, const TextScreen& screen, int r, int c);
+    void erase(std::string& out, const TextScreen& screen, int r, int c, std::string_view sequence, int bg,
+               std::size_t cells);
+    RowState saveRow(int r) const;
+    void restoreRow(const RowState& s, int r);
     void moveTo(std::string& out, const TextScreen& screen, int row, int col);
     void setPen(std::string& out, Pen pen);
     void setAttributes(std::string& out, Pen pen);

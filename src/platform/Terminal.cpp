@@ -28,6 +28,7 @@ volatile std::sig_atomic_t active = 0;  // curses is on and the terminal needs r
 const char* shapeCap = nullptr;         // the terminal's Ss (DECSCUSR), if any
 const char* shapeReset = nullptr;
 const char* normalAttributes = nullptr;  // sgr0
+bool alternateScreen = false;            // smcup and rmcup: the shell's screen comes back on its own
 
 // The CGA colours 0-7 in curses' numbering.
 constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -138,9 +139,13 @@ Terminal::Terminal() {
     const char* sgr0 = tigetstr("sgr0");
     if (hasString(sgr0)) normalAttributes = sgr0;
     if (ansiTerminal(colours_)) {
-        encoder_.emplace(
-            FrameEncoder::Options{utf8_, colours_ && COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9), colours_});
+        FrameEncoder::Options options{utf8_, colours_ && COLORS >= 16 && expandsTo("setaf", "\x1b[91m", 9), colours_};
+        options.erase = tigetflag("bce") > 0 && expandsTo("el", "\x1b[K", 0) && expandsTo("ed", "\x1b[J", 0);
+        options.eraseChars = options.erase && expandsTo("ech", "\x1b[5X", 5);
+        encoder_.emplace(options);
+        clearsByErase_ = options.erase;
     }
+    alternateScreen = hasString(tigetstr("smcup")) && hasString(tigetstr("rmcup"));
     installExitSignals(&Terminal::restore);
     jobControl::install();
     // A printer pipe whose reader went away is a printer failure, not an end.
@@ -155,9 +160,12 @@ void Terminal::restore() {
     // The clear below is in normal colours, whatever the frame encoder or
     // another program left in force.
     if (normalAttributes) writeRaw(normalAttributes);
-    // Nothing of the register stays on a terminal without an alternate screen.
-    wclear(stdscr);
-    wrefresh(stdscr);
+    // Nothing of the register stays on a terminal without an alternate
+    // screen; leaving the alternate screen takes it away by itself.
+    if (!alternateScreen) {
+        wclear(stdscr);
+        wrefresh(stdscr);
+    }
     if (shapeReset)
         writeRaw(shapeReset);
     else
@@ -224,10 +232,20 @@ void Terminal::present() {
     if (!encoderInSync_) {
         // Curses clears the screen to normal blanks and is left with
         // nothing to draw, so it never writes over the encoder's cells.
+        // Without bce it clears by writing every blank: where the window
+        // is the screen's size the encoder writes every cell instead.
+        const bool everyCell = !clearsByErase_ && LINES == TextScreen::rows && COLS == TextScreen::cols;
         erase();
-        clearok(curscr, TRUE);
+        clearok(curscr, everyCell ? FALSE : TRUE);
+        if (everyCell) {
+            clearok(stdscr, FALSE);
+            clearok(newscr, FALSE);
+        }
         refresh();
-        encoder_->assumeCleared();
+        if (everyCell)
+            encoder_->assumeUnknown();
+        else
+            encoder_->assumeCleared();
         encoderInSync_ = true;
     }
     if (!screen_.cursorShown()) curs_set(0);

@@ -75,6 +75,7 @@ private:
     // Frames go out through the encoder on ANSI terminals, else through curses.
     std::optional<FrameEncoder> encoder_;
     bool encoderInSync_ = false;  // false while curses has drawn since the encoder last did
+    bool clearsByErase_ = false;  // the terminal erases in the colours in force (bce)
     KeyByteSettings keyBytes_;    // how the terminal's bytes read as keys
     std::deque<int> pending_;     // bytes and curses key codes read and not yet taken as keys
 };

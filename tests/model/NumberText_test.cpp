@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "support/Cases.hpp"
@@ -42,6 +44,50 @@ TEST(NumberToText, PlainAndExponentForms) {
     forEachCase(
         cases, [](const ToText& c) { return std::string(c.text); },
         [](const ToText& c) { EXPECT_EQ(numberToText(c.value), c.text); });
+}
+
+// The fast text against the one that writes out every binary place, over
+// each class of finite float: normal, below 1e-36, subnormal and the
+// largest; at the ends of each class, at a stride through it, and on
+// either side of every power of ten, where the decimal exponent changes.
+TEST(NumberToText, AgreesWithTheExactTextInEveryClassOfFloat) {
+    struct Class {
+        const char* name;
+        std::uint32_t first, last;  // bit patterns
+    };
+    const std::vector<Class> classes{
+        {"subnormal", 0x00000001u, 0x007FFFFFu},
+        {"normal below 1e-36", 0x00800000u, std::bit_cast<std::uint32_t>(1e-36f)},
+        {"normal", std::bit_cast<std::uint32_t>(1e-36f), 0x7E7FFFFFu},
+        {"the largest", 0x7E800000u, 0x7F7FFFFFu},
+    };
+    auto agree = [](float x) {
+        for (float y : {x, -x})
+            if (numberToText(y) != numberToTextExact(y)) {
+                ADD_FAILURE() << std::hexfloat << y << ": \"" << numberToText(y) << "\", exact \""
+                              << numberToTextExact(y) << "\"";
+                return false;
+            }
+        return true;
+    };
+    forEachCase(
+        classes, [](const Class& c) { return std::string(c.name); },
+        [&](const Class& c) {
+            std::vector<std::uint32_t> bits;
+            for (std::uint32_t k = 0; k < 2000; ++k) {
+                bits.push_back(c.first + k);
+                bits.push_back(c.last - k);
+            }
+            for (std::uint32_t b = c.first; b <= c.last && b >= c.first; b += (c.last - c.first) / 3000 + 1)
+                bits.push_back(b);
+            for (std::uint32_t b : bits)
+                if (!agree(std::bit_cast<float>(b))) return;
+        });
+    for (int k = -45; k <= 38; ++k) {
+        const float p = std::pow(10.0f, static_cast<float>(k));
+        for (float x = std::nextafter(p, 0.0f), n = 0; n < 5; ++n, x = std::nextafter(x, INFINITY))
+            if (!agree(x)) return;
+    }
 }
 
 TEST(NumberToText, FileTextDropsOnlyTheSignBlank) {

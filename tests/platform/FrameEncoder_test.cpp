@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <random>
 #include <sstream>
 #include <string>
@@ -33,7 +34,26 @@ public:
     // neither.
     enum class PendingWrap { fromColumn80, fromColumn81 };
 
-    explicit AnsiTerminal(bool utf8, PendingWrap wrap = PendingWrap::fromColumn80) : utf8_(utf8), wrap_(wrap) {}
+    // How an erase (ED, EL, ECH) blanks cells: in the background in force
+    // (bce), or in the terminal's own default colours, which are none of
+    // the screen's (shown as -1).
+    enum class Erase { none, inDefaultColours, inBackgroundInForce };
+    static constexpr int defaultColour = -1;
+
+    explicit AnsiTerminal(bool utf8, PendingWrap wrap = PendingWrap::fromColumn80, Erase erase = Erase::none,
+                          bool eraseChars = false)
+            : utf8_(utf8), wrap_(wrap), erase_(erase), eraseChars_(eraseChars) {}
+
+    // Anything at all on the screen, in any colours.
+    void fillWithGarbage(std::mt19937& rng) {
+        std::uniform_int_distribution<int> glyph(0x21, 0x7e), colour(0, 7);
+        for (Shown& s : cells_) s = Shown{static_cast<char32_t>(glyph(rng)), colour(rng), colour(rng)};
+        row_ = 9;
+        col_ = 61;
+        fg_ = 3;
+        bg_ = 6;
+        pending_ = false;
+    }
 
     // Cleared to normal blanks, the cursor and the colours somewhere else.
     void clearWithStrayCursor() {
@@ -116,6 +136,20 @@ private:
         case 'B': move(row_ + n, col_); break;
         case 'C': move(row_, col_ + n); break;
         case 'D': move(row_, col_ + (pendingFrom81() ? 1 : 0) - n); break;
+        case 'K':
+            ASSERT_TRUE(p.empty() || p[0] == 0) << "EL " << params;
+            blank(col_, 81 - col_);
+            break;
+        case 'J':
+            ASSERT_TRUE(p.empty() || p[0] == 0) << "ED " << params;
+            blank(col_, 81 - col_);
+            for (int r = row_ + 1; r <= 25; ++r)
+                for (int c = 1; c <= 80; ++c) cells_[static_cast<std::size_t>((r - 1) * 80 + (c - 1))] = erased();
+            break;
+        case 'X':
+            ASSERT_TRUE(eraseChars_) << "ECH on a terminal without it";
+            blank(col_, std::min(n, 81 - col_));
+            break;
         case 'm':
             if (p.empty()) p.push_back(0);
             for (int v : p) sgr(v);
@@ -124,12 +158,23 @@ private:
         }
     }
 
+    // A cell blanked by an erase; its foreground is the terminal's and
+    // reads as the normal one.
+    Shown erased() const { return Shown{U' ', 7, erase_ == Erase::inBackgroundInForce ? bg_ : defaultColour}; }
+
+    void blank(int from, int count) {
+        ASSERT_NE(erase_, Erase::none) << "an erase on a terminal without one";
+        ASSERT_FALSE(pending_) << "an erase while the cursor waits past column 80";
+        for (int c = from; c < from + count; ++c)
+            cells_[static_cast<std::size_t>((row_ - 1) * 80 + (c - 1))] = erased();
+    }
+
     void sgr(int v) {
         static constexpr std::array<int, 8> pc{0, 4, 2, 6, 1, 5, 3, 7};
         if ((v >= 30 && v <= 47) || (v >= 90 && v <= 107)) ++coloursSet_;
-        if (v == 0) {
-            fg_ = 7;
-            bg_ = 0;
+        if (v == 0) {  // the terminal's own colours, which are none of the screen's
+            fg_ = defaultColour;
+            bg_ = defaultColour;
             bold_ = false;
             reverse_ = false;
         } else if (v == 1) {
@@ -154,7 +199,7 @@ private:
     void print(char32_t ch) {
         ASSERT_FALSE(pending_) << "a glyph written past column 80 of row " << row_;
         cells_[static_cast<std::size_t>((row_ - 1) * 80 + (col_ - 1))] =
-            Shown{ch, bold_ && fg_ < 8 ? fg_ + 8 : fg_, bg_, bold_, reverse_};
+            Shown{ch, bold_ && fg_ >= 0 && fg_ < 8 ? fg_ + 8 : fg_, bg_, bold_, reverse_};
         if (col_ == 80)
             pending_ = true;
         else
@@ -163,6 +208,8 @@ private:
 
     bool utf8_;
     PendingWrap wrap_;
+    Erase erase_;
+    bool eraseChars_;
     std::array<Shown, 80 * 25> cells_{};
     int row_ = 1;
     int col_ = 1;
@@ -216,6 +263,22 @@ void scribble(TextScreen& screen, std::mt19937& rng) {
     screen.showCursor(rng() % 2 == 0);
 }
 
+// Blanks of the kinds the program makes: a run in one row, a row's end, or
+// everything from a row on, in normal or reverse colours, or in another
+// foreground; with some text scribbled over them.
+void blankOut(TextScreen& screen, std::mt19937& rng) {
+    std::uniform_int_distribution<int> kind(0, 3), row(1, 25), col(1, 80), len(1, 60), pick(0, 5);
+    constexpr std::array<std::pair<int, int>, 6> colours{{{7, 0}, {7, 0}, {7, 7}, {7, 1}, {0, 7}, {14, 0}}};
+    const auto [fg, bg] = colours[static_cast<std::size_t>(pick(rng))];
+    screen.setColors(fg, bg);
+    const int r = row(rng), c = col(rng);
+    const int k = kind(rng);
+    const int count = k == 0 ? std::min(len(rng), 81 - c) : k == 1 ? 81 - c : (26 - r) * 80 - (c - 1);
+    screen.locate(r, c);
+    screen.write(std::string(static_cast<std::size_t>(count), ' '));
+    if (k == 3) scribble(screen, rng);
+}
+
 struct Mode {
     bool utf8;
     bool bright;
@@ -245,6 +308,116 @@ TEST(FrameEncoder, EveryFrameLeavesTheTerminalShowingTheScreen) {
         });
 }
 
+// Whether the bytes hold an ED, EL or ECH.
+bool sendsErase(const std::string& bytes) {
+    for (std::size_t i = bytes.find("\x1b["); i != std::string::npos; i = bytes.find("\x1b[", i + 1)) {
+        std::size_t j = i + 2;
+        while (j < bytes.size() && (std::isdigit(static_cast<unsigned char>(bytes[j])) || bytes[j] == ';')) ++j;
+        if (j < bytes.size() && (bytes[j] == 'J' || bytes[j] == 'K' || bytes[j] == 'X')) return true;
+    }
+    return false;
+}
+
+struct EraseCase {
+    const char* name;
+    AnsiTerminal::Erase terminal;
+    bool eraseChars;
+    FrameEncoder::Options options;
+};
+
+const std::vector<EraseCase> eraseCases{
+    {"bce with ECH", AnsiTerminal::Erase::inBackgroundInForce, true, {true, true, true, true, true}},
+    {"bce without ECH", AnsiTerminal::Erase::inBackgroundInForce, false, {true, true, true, true, false}},
+    {"no bce", AnsiTerminal::Erase::inDefaultColours, false, {true, true, true, false, false}},
+};
+
+// Erases leave the cells as the screen wants them, colours included: on a
+// terminal whose erase leaves its own default colours, nothing is erased.
+TEST(FrameEncoder, ErasedFramesLeaveTheTerminalShowingTheScreen) {
+    test::forEachCase(
+        eraseCases, [](const EraseCase& e) { return std::string(e.name); },
+        [](const EraseCase& e) {
+            FrameEncoder encoder(e.options);
+            AnsiTerminal term(true, AnsiTerminal::PendingWrap::fromColumn80, e.terminal, e.eraseChars);
+            term.clearWithStrayCursor();
+            encoder.assumeCleared();
+            std::mt19937 rng(22);
+            TextScreen screen;
+            for (int frame = 1; frame <= 400 && !::testing::Test::HasFailure(); ++frame) {
+                SCOPED_TRACE("frame " + std::to_string(frame));
+                if (frame % 2 == 0)
+                    blankOut(screen, rng);
+                else
+                    scribble(screen, rng);
+                const std::string bytes = encoder.frame(screen);
+                term.feed(bytes);
+                if (::testing::Test::HasFailure()) ADD_FAILURE() << test::visible(bytes);
+                expectShows(term, screen, true);
+            }
+        });
+}
+
+// Where the terminal erases in the background in force, a blanked row end,
+// a blanked run and a blanked rest of the screen go by EL, ECH and ED.
+TEST(FrameEncoder, BlanksGoByEraseWhereTheTerminalErasesInTheBackgroundInForce) {
+    struct Blanking {
+        const char* name;
+        int row, col, count;
+        int bg;
+        const char* sequence;  // sent for it on a bce terminal with ECH
+    };
+    const std::vector<Blanking> blankings{
+        {"a row's end", 6, 20, 61, 0, "\x1b[K"},
+        {"a run in a row", 6, 20, 40, 0, "\x1b[40X"},
+        {"a run in blue", 6, 20, 40, 1, "\x1b[40X"},
+        {"the rest of the screen", 6, 20, 61 + 19 * 80, 0, "\x1b[J"},
+    };
+    for (const EraseCase& e : eraseCases) {
+        for (const Blanking& b : blankings) {
+            SCOPED_TRACE(std::string(e.name) + ", " + b.name);
+            FrameEncoder encoder(e.options);
+            AnsiTerminal term(true, AnsiTerminal::PendingWrap::fromColumn80, e.terminal, e.eraseChars);
+            term.clearWithStrayCursor();
+            encoder.assumeCleared();
+            TextScreen screen;
+            screen.setColors(14, 1);
+            for (int r = 1; r <= 25; ++r) {
+                screen.locate(r, 1);
+                screen.write(std::string(80, 'A' + static_cast<char>(r)));
+            }
+            term.feed(encoder.frame(screen));
+            screen.setColors(7, b.bg);
+            screen.locate(b.row, b.col);
+            screen.write(std::string(static_cast<std::size_t>(b.count), ' '));
+            const std::string bytes = encoder.frame(screen);
+            term.feed(bytes);
+            expectShows(term, screen, true);
+            if (!e.options.erase) {
+                EXPECT_FALSE(sendsErase(bytes)) << test::visible(bytes);
+            } else if (e.eraseChars || b.sequence[2] != '4') {
+                EXPECT_NE(bytes.find(b.sequence), std::string::npos) << test::visible(bytes);
+            }
+        }
+    }
+}
+
+// Whatever the terminal showed, a screen after assumeUnknown is all written.
+TEST(FrameEncoder, AfterAssumeUnknownEveryCellIsWritten) {
+    for (const EraseCase& e : eraseCases) {
+        SCOPED_TRACE(e.name);
+        FrameEncoder encoder(e.options);
+        AnsiTerminal term(true, AnsiTerminal::PendingWrap::fromColumn80, e.terminal, e.eraseChars);
+        std::mt19937 rng(3);
+        term.fillWithGarbage(rng);
+        encoder.assumeUnknown();
+        TextScreen screen;
+        screen.locate(12, 30);
+        screen.write("DRAFTPEN");
+        term.feed(encoder.frame(screen));
+        expectShows(term, screen, true);
+    }
+}
+
 // The bytes with every SGR sequence taken out: the moves and the glyphs.
 std::string withoutSgr(const std::string& bytes) {
     std::string out;
@@ -267,24 +440,23 @@ TEST(FrameEncoder, WithoutColoursTheSameCellsShowInReverseAndBold) {
         SCOPED_TRACE(utf8 ? "UTF-8" : "ASCII");
         FrameEncoder plain({utf8, true, false});
         FrameEncoder coloured({utf8, true, true});
+        // Erasing where the terminal erases in the background in force: never a reverse blank.
+        FrameEncoder erasing({utf8, true, false, true, true});
         AnsiTerminal term(utf8);
+        AnsiTerminal bce(utf8, AnsiTerminal::PendingWrap::fromColumn80, AnsiTerminal::Erase::inBackgroundInForce, true);
         term.clearWithStrayCursor();
+        bce.clearWithStrayCursor();
         plain.assumeCleared();
         coloured.assumeCleared();
+        erasing.assumeCleared();
         std::mt19937 rng(23);
         TextScreen screen;
-        for (int frame = 1; frame <= 200 && !::testing::Test::HasFailure(); ++frame) {
-            SCOPED_TRACE("frame " + std::to_string(frame));
-            scribble(screen, rng);
-            const std::string bytes = plain.frame(screen);
-            term.feed(bytes);
-            // Every move and glyph as with colours; only the pens differ.
-            ASSERT_EQ(test::visible(withoutSgr(bytes)), test::visible(withoutSgr(coloured.frame(screen))));
+        auto expectShown = [&](const AnsiTerminal& shown) {
             int wrong = 0;
             for (int r = 1; r <= 25; ++r) {
                 for (int c = 1; c <= 80 && wrong < 5; ++c) {
                     const Cell& want = screen.cell(r, c);
-                    const AnsiTerminal::Shown& got = term.at(r, c);
+                    const AnsiTerminal::Shown& got = shown.at(r, c);
                     const char32_t glyph =
                         utf8 ? cp437::toUnicode(want.ch) : static_cast<unsigned char>(cp437::toAscii(want.ch));
                     if (got.ch != glyph || got.reverse != (want.bg != 0) || got.bold != ((want.fg & 8) != 0)) {
@@ -294,6 +466,36 @@ TEST(FrameEncoder, WithoutColoursTheSameCellsShowInReverseAndBold) {
                     }
                 }
             }
+        };
+        for (int frame = 1; frame <= 200 && !::testing::Test::HasFailure(); ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            scribble(screen, rng);
+            const std::string bytes = plain.frame(screen);
+            term.feed(bytes);
+            // Every move and glyph as with colours; only the pens differ.
+            ASSERT_EQ(test::visible(withoutSgr(bytes)), test::visible(withoutSgr(coloured.frame(screen))));
+            expectShown(term);
+            bce.feed(erasing.frame(screen));
+            expectShown(bce);
+        }
+        EXPECT_EQ(bce.coloursSet(), 0);
+        // A whole row of blanks on a colour shows as a reverse bar, not erased away.
+        TextScreen bar;
+        bar.locate(3, 1);
+        bar.setColors(7, 1);
+        bar.write(std::string(80, ' '));
+        bar.locate(5, 1);
+        bar.setColors(7, 0);
+        bar.write(std::string(80, ' '));
+        FrameEncoder fresh({utf8, true, false, true, true});
+        AnsiTerminal shown(utf8, AnsiTerminal::PendingWrap::fromColumn80, AnsiTerminal::Erase::inBackgroundInForce,
+                           true);
+        shown.fillWithGarbage(rng);
+        shown.feed(fresh.frame(bar));
+        for (int c = 1; c <= 80; ++c) {
+            EXPECT_TRUE(shown.at(3, c).reverse) << "column " << c;
+            EXPECT_FALSE(shown.at(5, c).reverse) << "column " << c;
+            EXPECT_EQ(shown.at(5, c).ch, U' ');
         }
         EXPECT_EQ(term.coloursSet(), 0);
         term.feed(plain.normalColours() + "x");
