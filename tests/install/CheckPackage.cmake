@@ -28,6 +28,7 @@ field(Version "^${VERSION}")
 field(Maintainer ".+<.+@.+>")
 field(Depends "fonts-dejavu-core")
 field(Depends "libcairo2")
+field(Depends "libcups2")
 field(Depends "libncursesw6|libtinfo6")
 field(Recommends "cups-client")
 field(Version "-1\n$")
@@ -37,7 +38,7 @@ execute_process(COMMAND "${DPKG_DEB}" -x "${debs}" "${root}" RESULT_VARIABLE rc 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed (${rc}): ${err}")
 endif()
-foreach(f usr/bin/draftpen usr/share/man/man1/draftpen.1.gz usr/share/doc/draftpen/copyright
+foreach(f usr/bin/draftpen usr/libexec/draftpen/draftpen-paper.so usr/share/man/man1/draftpen.1.gz usr/share/doc/draftpen/copyright
           usr/share/doc/draftpen/changelog.Debian.gz)
   if(NOT EXISTS "${root}/${f}")
     message(FATAL_ERROR "the package does not hold /${f}")
@@ -46,6 +47,14 @@ endforeach()
 execute_process(COMMAND "${root}/usr/bin/draftpen" --version RESULT_VARIABLE rc OUTPUT_VARIABLE out INPUT_FILE /dev/null)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "draftpen ${VERSION}\n")
   message(FATAL_ERROR "the packaged draftpen --version: exit ${rc}, [${out}]")
+endif()
+# The packaged program finds its paper module where the package put it.
+file(WRITE "${OUT}/LPT1" "HELLO\r\n")
+execute_process(COMMAND "${root}/usr/bin/draftpen" page --pdf "${OUT}/hello.pdf" "${OUT}/LPT1"
+                RESULT_VARIABLE rc ERROR_VARIABLE err INPUT_FILE /dev/null)
+file(READ "${OUT}/hello.pdf" pdf LIMIT 5)
+if(NOT rc EQUAL 0 OR NOT pdf MATCHES "^%PDF-")
+  message(FATAL_ERROR "the packaged draftpen page --pdf: exit ${rc}: ${err}")
 endif()
 
 file(READ "${root}/usr/share/doc/draftpen/copyright" copyright)
