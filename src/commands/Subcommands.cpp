@@ -22,6 +22,8 @@ const std::vector<OptionSpec> programOptionList = [] {
     std::vector<OptionSpec> options = {
         {"printer", 0, "QUEUE", "the CUPS queue or ipp:// URI to print to (default LPT1)"},
         {"feed", 0, "KIND", "pages (each check on a fresh sheet) or continuous forms"},
+        {"journal", 0, "FILE", "add a CSV line for each check printed to FILE"},
+        {"date-order", 0, "ORDER", "mdy (the default) or dmy: how check dates are read"},
     };
     for (const OptionSpec& o : paperOptions)
         if (o.name != "grid") options.push_back(o);
