@@ -69,6 +69,7 @@ IssuedChecks issuedChecks(const std::vector<JournalEntry>& entries, const std::o
             return out;
         }
         c.amount = *amount;
+        c.checkDate = e.checkDate;
         c.number = e.checkNumber;
         c.payTo = oneLine(e.payTo);
         c.memo = oneLine(e.forReference);

@@ -17,6 +17,7 @@ namespace draftpen {
 struct IssuedCheck {
     CalendarDate date;
     bool datedByPrinting = false;  // its check date read as no date: the day it was printed instead
+    std::string checkDate;  // the date as typed
     std::string number, payTo, memo;
     std::string amount;  // a decimal with a digit before the point: 1234.50, 0.05
 };
