@@ -194,3 +194,32 @@ TEST(ProgramSettings, PageAndSpoolReadTheFileToo) {
 
 }  // namespace
 }  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+TEST(ProgramSettingsJournal, TheJournalAndTheDateOrderComeFromTheFileOrTheOptions) {
+    const ProgramSettings none = read("cpi = 17\n");
+    EXPECT_EQ(none.journal, "");  // no journal unless one is asked for
+    EXPECT_EQ(none.dateOrder, DateOrder::mdy);
+    const ProgramSettings file = read("journal = \"checks.csv\"\ndate-order = \"dmy\"\n");
+    EXPECT_EQ(file.journal, "checks.csv");
+    EXPECT_EQ(file.dateOrder, DateOrder::dmy);
+
+    const Started run = start({"--journal", "other.csv", "--date-order=mdy"}, "journal = \"checks.csv\"\ndate-order = \"dmy\"\n");
+    ASSERT_TRUE(run.settings) << run.err;
+    EXPECT_EQ(run.settings->journal, "other.csv");
+    EXPECT_EQ(run.settings->dateOrder, DateOrder::mdy);
+
+    EXPECT_EQ(refusal("date-order = \"ymd\"\n"), "draftpen.toml line 1: date-order needs mdy or dmy, not 'ymd'");
+    EXPECT_EQ(refusal("journal = \"\"\n"), "draftpen.toml line 1: journal needs a file name");
+    EXPECT_EQ(refusal("journal = true\n"), "draftpen.toml line 1: journal takes a text in quotes");
+    const Started bad = start({"--date-order", "ydm"}, std::nullopt);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "draftpen: --date-order needs mdy or dmy, not 'ydm'\nTry 'draftpen --help' for more information.\n");
+}
+
+}  // namespace
+}  // namespace draftpen
