@@ -88,7 +88,7 @@ const Subcommand table[] = {
          {"expense-account", 0, "NAME", "ledger: what they paid (default Expenses:Bills)"},
          {"account-number", 0, "N", "positive pay: the bank account's number"},
          {"columns", 0, "LIST", "order; default account,check,date,amount,payee"},
-         {"date-format", 0, "FMT", "positive pay: of %Y, %y, %m, %d (default %m/%d/%Y)"},
+         {"date-format", 0, "FMT", "positive pay: %Y, %y, %m, %d (default %m/%d/%Y)"},
          {"header", 0, "", "positive pay: a line of the column names first"},
          {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
      },
