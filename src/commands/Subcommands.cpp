@@ -71,7 +71,9 @@ const Subcommand table[] = {
              {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"}},
             paperOptions),
      spoolCommand},
-    {"export", "FILE", "a check journal for the books or the bank; a register as CSV",
+    {"export",
+     "FILE",
+     "a check journal for the books or the bank; a register as CSV",
      "Writes the checks of the journal FILE (made with --journal) that were printed,\n"
      "not those that failed: as QIF, as ledger entries, or as a Positive Pay list\n"
      "for the bank. With --csv, FILE is a register file and each of its records\n"
@@ -93,7 +95,9 @@ const Subcommand table[] = {
          {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
      },
      exportCommand},
-    {"import", "BILLS.CSV NEW.REG", "a register file made from a table of bills",
+    {"import",
+     "BILLS.CSV NEW.REG",
+     "a register file made from a table of bills",
      "Makes the register file NEW.REG, as S)ave writes one, from the CSV table\n"
      "BILLS.CSV (- for standard input): a row for each bill, at most 72, in the\n"
      "columns its header line names pay to, for, due and paid. A cell that does not\n"

@@ -62,8 +62,8 @@ std::string registerCsv(const CheckRegister& reg) {
         const RegisterRecord& r = reg.record(n);
         if (!hasAnything(r)) continue;
         t += csvLine({std::to_string(n), csvTextCell(cp437::toUtf8(trimmedRight(r.payTo))),
-                      csvTextCell(cp437::toUtf8(trimmedRight(r.forReference))), amountCell(r.due),
-                      amountCell(r.paid), amountCell(r.balance())});
+                      csvTextCell(cp437::toUtf8(trimmedRight(r.forReference))), amountCell(r.due), amountCell(r.paid),
+                      amountCell(r.balance())});
     }
     t += csvLine({"beginning balance", "", "", "", "", amountCell(reg.beginningBalance)});
     t += csvLine({"totals", "", "", amountCell(reg.totalDue), amountCell(reg.totalPaid), amountCell(reg.totalBalance)});
@@ -139,8 +139,8 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
         result = journalExport(line, issued.checks, settings.dateOrder);
         for (const IssuedCheck& c : issued.checks)
             if (c.datedByPrinting)
-                io.error(std::string(prefix) + "check " + c.number + ": the date '" + c.checkDate + "' reads as no date; " +
-                         isoDate(c.date) + ", the day it was printed, stands for it\n");
+                io.error(std::string(prefix) + "check " + c.number + ": the date '" + c.checkDate +
+                         "' reads as no date; " + isoDate(c.date) + ", the day it was printed, stands for it\n");
     }
     std::string why;
     if (!io.writeOutput(output, result, why)) {

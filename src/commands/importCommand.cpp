@@ -99,7 +99,8 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
             if (!label.empty()) {
                 const NumberScan scan = scanNumber(label);
                 if (!scan.digits || scan.end != label.size() || scan.value < 1 ||
-                    scan.value > CheckRegister::recordCount || scan.value != static_cast<float>(static_cast<int>(scan.value)))
+                    scan.value > CheckRegister::recordCount ||
+                    scan.value != static_cast<float>(static_cast<int>(scan.value)))
                     throw Refusal(t.where(record) + ": '" + t.cell(record) + "' is no record number from 1 to 72");
                 n = static_cast<int>(scan.value);
             }
@@ -114,7 +115,8 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
         rec.payTo = t.text(payTo, registerScreen.payTo.width);
         rec.forReference = t.text(forReference, registerScreen.forReference.width);
         const float dueAmount = t.number(due), paidAmount = t.number(paid);
-        if (!reg.storeAmount(rec.due, dueAmount)) throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
+        if (!reg.storeAmount(rec.due, dueAmount))
+            throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
         if (!reg.storeAmount(rec.paid, paidAmount))
             throw Refusal(t.where(paid) + ": the totals would pass what an amount holds");
         reg.recomputeTotals();
@@ -134,7 +136,7 @@ int importCommand(const CommandLine& line, CommandContext& context) {
 
     Input in = io.readInput(input);
     if (in.fault != Input::Fault::none) {
-        const std::string why = in.fault == Input::Fault::namedPipe ? "it is a named pipe"
+        const std::string why = in.fault == Input::Fault::namedPipe  ? "it is a named pipe"
                                 : in.fault == Input::Fault::tooLarge ? "it is too large"
                                                                      : in.why;
         io.error(prefix + std::string("cannot read ") + (input == "-" ? std::string("standard input") : input) + ": " +

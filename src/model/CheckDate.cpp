@@ -28,7 +28,9 @@ int valueOf(std::string_view digits) {
     return v;
 }
 
-std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+std::string twoDigits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
 
 std::optional<CalendarDate> checked(const CalendarDate& d) {
     if (isCalendarDate(d)) return d;
@@ -58,8 +60,7 @@ std::string isoTimestamp(const ClockTime& t) {
 
 std::optional<CalendarDate> readIsoDate(std::string_view text) {
     const auto parts = digitParts(text, '-');
-    if (!parts || parts->size() != 3 || (*parts)[0].size() != 4 || (*parts)[1].size() != 2 ||
-        (*parts)[2].size() != 2)
+    if (!parts || parts->size() != 3 || (*parts)[0].size() != 4 || (*parts)[1].size() != 2 || (*parts)[2].size() != 2)
         return std::nullopt;
     return checked({valueOf((*parts)[0]), valueOf((*parts)[1]), valueOf((*parts)[2])});
 }

@@ -31,7 +31,9 @@ std::optional<std::string> decimalAmount(std::string_view figures) {
     return sign + amount;
 }
 
-std::string twoDigits(int n) { return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10); }
+std::string twoDigits(int n) {
+    return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
+}
 
 std::string negated(const std::string& amount) { return amount.starts_with('-') ? amount.substr(1) : "-" + amount; }
 

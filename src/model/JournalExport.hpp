@@ -17,7 +17,7 @@ namespace draftpen {
 struct IssuedCheck {
     CalendarDate date;
     bool datedByPrinting = false;  // its check date read as no date: the day it was printed instead
-    std::string checkDate;  // the date as typed
+    std::string checkDate;         // the date as typed
     std::string number, payTo, memo;
     std::string amount;  // a decimal with a digit before the point: 1234.50, 0.05
 };
@@ -37,7 +37,7 @@ IssuedChecks issuedChecks(const std::vector<JournalEntry>& entries, const std::o
 std::string qifText(const std::vector<IssuedCheck>& checks, DateOrder order);
 
 struct LedgerAccounts {
-    std::string bank = "Assets:Checking";   // the checks are drawn on it
+    std::string bank = "Assets:Checking";    // the checks are drawn on it
     std::string expense = "Expenses:Bills";  // what they paid
 };
 // An account name that a journal entry cannot hold, or empty.

@@ -11,7 +11,7 @@ namespace {
 // The columns in the order written; `text`: a cell a spreadsheet must not run.
 struct Column {
     std::string_view name;
-    std::string JournalEntry::* cell;
+    std::string JournalEntry::*cell;
     bool text;
 };
 constexpr std::array<Column, 11> columns{{

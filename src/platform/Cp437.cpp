@@ -83,7 +83,10 @@ std::optional<std::string> fromUtf8(std::string_view t) {
     std::string out;
     for (std::size_t i = 0; i < t.size();) {
         const auto lead = static_cast<unsigned char>(t[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3 : 0;
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                                 : 0;
         if (length == 0 || i + length > t.size()) return std::nullopt;  // no code page holds a 4-byte character
         char32_t cp = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
         for (std::size_t k = 1; k < length; ++k) {

@@ -294,16 +294,16 @@ TEST(CheckJournal, PythonsCsvModuleReadsTheJournalBackCellForCell) {
     ASSERT_EQ(python.status, 0) << python.err;
     std::string expected;
     for (const char* h : {"printed at", "check", "check date", "date", "pay to", "for", "amount", "balance",
-                                 "register file", "record", "printer", "status"})
+                          "register file", "record", "printer", "status"})
         expected += (expected.empty() ? "" : "\x1f") + std::string(h);
     expected += "\x1e";
     const char* payees[] = {"'=HYPERLINK(\"x\",\"y\")", "M\xC3\xBCLLER, \"THE\" CO", "''QUOTE"};
     const char* refs[] = {"ACCT 2231", "'@ONCE", "ACCT 2231"};
     const char* balances[] = {"3765.50", "2531.00", "1296.50"};
     for (int i = 0; i < 3; ++i) {
-        expected += "2025-03-15T09:30:00-04:00\x1f" + std::to_string(1001 + i) + "\x1f'+03/15/90\x1f\x1f" +
-                    payees[i] + "\x1f" + refs[i] + "\x1f" + "1234.50\x1f" + balances[i] + "\x1f\x1f" +
-                    std::to_string(i + 1) + "\x1fLPT1\x1fprinted\x1e";
+        expected += "2025-03-15T09:30:00-04:00\x1f" + std::to_string(1001 + i) + "\x1f'+03/15/90\x1f\x1f" + payees[i] +
+                    "\x1f" + refs[i] + "\x1f" + "1234.50\x1f" + balances[i] + "\x1f\x1f" + std::to_string(i + 1) +
+                    "\x1fLPT1\x1fprinted\x1e";
     }
     EXPECT_EQ(python.out, expected);
     // And ours reads the texts back as they were.

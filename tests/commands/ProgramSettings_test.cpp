@@ -208,7 +208,8 @@ TEST(ProgramSettingsJournal, TheJournalAndTheDateOrderComeFromTheFileOrTheOption
     EXPECT_EQ(file.journal, "checks.csv");
     EXPECT_EQ(file.dateOrder, DateOrder::dmy);
 
-    const Started run = start({"--journal", "other.csv", "--date-order=mdy"}, "journal = \"checks.csv\"\ndate-order = \"dmy\"\n");
+    const Started run =
+        start({"--journal", "other.csv", "--date-order=mdy"}, "journal = \"checks.csv\"\ndate-order = \"dmy\"\n");
     ASSERT_TRUE(run.settings) << run.err;
     EXPECT_EQ(run.settings->journal, "other.csv");
     EXPECT_EQ(run.settings->dateOrder, DateOrder::mdy);
@@ -218,7 +219,8 @@ TEST(ProgramSettingsJournal, TheJournalAndTheDateOrderComeFromTheFileOrTheOption
     EXPECT_EQ(refusal("journal = true\n"), "draftpen.toml line 1: journal takes a text in quotes");
     const Started bad = start({"--date-order", "ydm"}, std::nullopt);
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err, "draftpen: --date-order needs mdy or dmy, not 'ydm'\nTry 'draftpen --help' for more information.\n");
+    EXPECT_EQ(bad.err,
+              "draftpen: --date-order needs mdy or dmy, not 'ydm'\nTry 'draftpen --help' for more information.\n");
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ using namespace test;
 
 // A journal as the program writes it, printed on the memory platform: the
 // bills' payees and amounts, each printed with P from check 1001.
-std::string printedJournal(const std::vector<std::pair<std::string, float>>& bills, const std::string& date = "03/15/25") {
+std::string printedJournal(const std::vector<std::pair<std::string, float>>& bills,
+                           const std::string& date = "03/15/25") {
     MemoryPlatform platform;
     ProgramSettings settings;
     settings.journal = "checks.csv";
@@ -98,7 +99,8 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
             ASSERT_EQ(e.status, 0) << e.err;
             ScratchDir dir;
             dir.write("books.journal", e.out);
-            const ProgramRun check = runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "check"}, dir.path());
+            const ProgramRun check =
+                runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "check"}, dir.path());
             EXPECT_EQ(check.status, 0) << check.err << e.out;
             const ProgramRun h = runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "balance", c.bank,
                                           "--flat", "--no-total", "-c", "1.00"},
@@ -114,8 +116,8 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
             if (sum.ends_with('.')) sum.pop_back();
             EXPECT_EQ(l.out, "-" + sum + "|" + c.bank + "\n") << l.err << e.out;
             const std::size_t entries = c.bills.size();
-            const ProgramRun codes = runTool(
-                {"/usr/bin/hledger", "-f", dir.file("books.journal"), "print", "-O", "csv"}, dir.path());
+            const ProgramRun codes =
+                runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "print", "-O", "csv"}, dir.path());
             EXPECT_EQ(static_cast<std::size_t>(std::count(codes.out.begin(), codes.out.end(), '\n')), 1 + 2 * entries);
             EXPECT_NE(codes.out.find("\"1001\""), std::string::npos) << codes.out;
         });
@@ -160,21 +162,33 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
     const std::vector<Case> cases = {
         {{}, good, 2, "draftpen export: one of --qif, --ledger, --positive-pay and --csv" + usage},
         {{"--qif", "--ledger"}, good, 2, "draftpen export: one of --qif, --ledger, --positive-pay and --csv" + usage},
-        {{"--qif", "--from", "03/01/25"}, good, 2,
+        {{"--qif", "--from", "03/01/25"},
+         good,
+         2,
          "draftpen export: --from needs a date as YYYY-MM-DD, not '03/01/25'" + usage},
         {{"--positive-pay"}, good, 2, "draftpen export: --positive-pay needs --account-number" + usage},
-        {{"--positive-pay", "--account-number", "1", "--columns", "check,memo"}, good, 2,
+        {{"--positive-pay", "--account-number", "1", "--columns", "check,memo"},
+         good,
+         2,
          "draftpen export: --columns: 'memo' is no column (account, check, date, amount, payee)" + usage},
-        {{"--ledger", "--account", "Assets  Bank"}, good, 2,
+        {{"--ledger", "--account", "Assets  Bank"},
+         good,
+         2,
          "draftpen export: the account 'Assets  Bank' cannot be written: no tab, no ';', no blank at either end or "
          "two in a row" +
              usage},
         {{"--qif"}, "check,amount\r\n1001,1.00\r\n", 1, "draftpen export: checks.csv line 1: no column 'printed at'\n"},
-        {{"--qif"}, head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1\r\n", 1,
+        {{"--qif"},
+         head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1\r\n",
+         1,
          "draftpen export: checks.csv line 2: 11 cells where the header has 12\n"},
-        {{"--qif"}, head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1,voided\r\n", 1,
+        {{"--qif"},
+         head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1,voided\r\n",
+         1,
          "draftpen export: checks.csv line 2: status 'voided' is neither printed nor failed\n"},
-        {{"--qif"}, head + "2025-03-15T09:30:00-04:00,1001,x,,A,,\"1,00\",,,1,LPT1,printed\r\n", 1,
+        {{"--qif"},
+         head + "2025-03-15T09:30:00-04:00,1001,x,,A,,\"1,00\",,,1,LPT1,printed\r\n",
+         1,
          "draftpen export: checks.csv: check 1001 has the amount '1,00', which is no number\n"},
     };
     forEachCase(
@@ -233,11 +247,14 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
     const std::vector<std::pair<std::string, std::string>> cases = {
         {head + "A,,1,\r\n" + std::string(29, 'X') + ",,,\r\n",
          "bills.csv line 3, column 'pay to': 29 characters, the field holds 28"},
-        {head + "A," + std::string(20, 'Y') + ",,\r\n", "bills.csv line 2, column 'for': 20 characters, the field holds 19"},
+        {head + "A," + std::string(20, 'Y') + ",,\r\n",
+         "bills.csv line 2, column 'for': 20 characters, the field holds 19"},
         {head + "A,,\"1,234.50\",\r\n", "bills.csv line 2, column 'due': '1,234.50' is no number"},
         {head + "A,,,$5\r\n", "bills.csv line 2, column 'paid': '$5' is no number"},
         {head + "A,,1e39,\r\n", "bills.csv line 2, column 'due': '1e39' is no number"},
-        {head + "\xE2\x82\xAC" "URO,,,\r\n", "bills.csv line 2, column 'pay to': a character the register's code page lacks"},
+        {head + "\xE2\x82\xAC"
+                "URO,,,\r\n",
+         "bills.csv line 2, column 'pay to': a character the register's code page lacks"},
         {tooMany, "bills.csv line 74: a row too many, a register holds 72"},
         {head + "\"A,,,\r\n", "bills.csv line 2: a quoted cell is never closed"},
         {"name,amount\r\nA,1\r\n", "bills.csv line 1: the header names none of pay to, for, due, paid"},

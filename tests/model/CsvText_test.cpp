@@ -14,12 +14,9 @@ using test::visible;
 
 TEST(CsvText, CellsAreQuotedOnlyWhereTheyMustBe) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"CITY WATER DEPT", "CITY WATER DEPT"},
-        {"", ""},
-        {"GAS, INC", "\"GAS, INC\""},
-        {"THE \"BEST\" CO", "\"THE \"\"BEST\"\" CO\""},
-        {"two\r\nlines", "\"two\r\nlines\""},
-        {"-12.50", "-12.50"},  // no guard on a plain cell: amounts are numbers
+        {"CITY WATER DEPT", "CITY WATER DEPT"}, {"", ""},
+        {"GAS, INC", "\"GAS, INC\""},           {"THE \"BEST\" CO", "\"THE \"\"BEST\"\" CO\""},
+        {"two\r\nlines", "\"two\r\nlines\""},   {"-12.50", "-12.50"},  // no guard on a plain cell: amounts are numbers
     };
     forEachCase(
         cases, [](const auto& c) { return visible(c.first); },
@@ -72,9 +69,7 @@ TEST(CsvText, ABrokenQuoteIsRefusedWithItsLine) {
     EXPECT_EQ(readCsv("a\r\n\"x\"y,b\r\n").error, "line 2: text after a quoted cell");
 }
 
-TEST(CsvText, ALineIsItsCellsByCommasEndedByCrLf) {
-    EXPECT_EQ(csvLine({"a", "", "\"b,c\""}), "a,,\"b,c\"\r\n");
-}
+TEST(CsvText, ALineIsItsCellsByCommasEndedByCrLf) { EXPECT_EQ(csvLine({"a", "", "\"b,c\""}), "a,,\"b,c\"\r\n"); }
 
 }  // namespace
 }  // namespace draftpen

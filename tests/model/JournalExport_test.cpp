@@ -25,8 +25,8 @@ JournalEntry entry(std::string number, std::string date, std::string payTo, std:
 
 TEST(JournalExport, FailedChecksAndThoseOutsideTheDatesAreLeftOut) {
     const std::vector<JournalEntry> journal = {
-        entry("1001", "2025-03-01", "A", "1.00"),       entry("1002", "2025-03-10", "B", "2.00", true),
-        entry("1003", "2025-03-10", "C", "3.00"),       entry("1004", "", "D", ".05"),
+        entry("1001", "2025-03-01", "A", "1.00"),    entry("1002", "2025-03-10", "B", "2.00", true),
+        entry("1003", "2025-03-10", "C", "3.00"),    entry("1004", "", "D", ".05"),
         entry("1005", "2025-04-01", "E", "1234.50"),
     };
     auto numbers = [&](std::optional<CalendarDate> from, std::optional<CalendarDate> to) {
@@ -67,7 +67,8 @@ TEST(JournalExport, QifFieldByField) {
         {{{1999, 12, 31}, false, "", "7", "=HYPERLINK()", "", "0.05"},
          DateOrder::mdy,
          {"D12/31/1999", "T-0.05", "N7", "P=HYPERLINK()", "^"}},  // no memo line without a memo
-        {{{2025, 1, 1}, false, "", "8", "REFUND", "", "-5.00"}, DateOrder::mdy,
+        {{{2025, 1, 1}, false, "", "8", "REFUND", "", "-5.00"},
+         DateOrder::mdy,
          {"D01/01/2025", "T5.00", "N8", "PREFUND", "^"}},
     };
     forEachCase(

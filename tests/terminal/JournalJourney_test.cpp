@@ -51,9 +51,8 @@ TEST_F(JournalJourney, ThreePrintedOneSkippedOneFailedThenKilledTheJournalBalanc
     ASSERT_EQ(::unlink(dir.file("LPT1").c_str()), 0);
     ASSERT_EQ(::mkdir(dir.file("LPT1").c_str(), 0700), 0);
     send(Key::character('P'));
-    waitUntil("the failure said", [](const ShownScreen& s) {
-        return s.rowText(24).substr(0, 23) == "Check 1003 not printed:";
-    });
+    waitUntil("the failure said",
+              [](const ShownScreen& s) { return s.rowText(24).substr(0, 23) == "Check 1003 not printed:"; });
     const std::vector<JournalEntry> lines = journal();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].payTo, "CITY WATER DEPT");
@@ -76,9 +75,9 @@ TEST_F(JournalJourney, ThreePrintedOneSkippedOneFailedThenKilledTheJournalBalanc
     const ProgramRun exported = runDraftpen({"export", "--ledger", "checks.csv", "-o", "books.journal"}, dir.path());
     ASSERT_EQ(exported.status, 0) << exported.err;
     if (::access("/usr/bin/hledger", X_OK) != 0) GTEST_SKIP() << "no hledger (tools/deps.sh installs it)";
-    ChildProgram hledger({"/usr/bin/hledger", "-f", dir.file("books.journal"), "balance", "--flat", "--no-total",
-                          "Assets:Checking"},
-                         dir.path());
+    ChildProgram hledger(
+        {"/usr/bin/hledger", "-f", dir.file("books.journal"), "balance", "--flat", "--no-total", "Assets:Checking"},
+        dir.path());
     ASSERT_EQ(hledger.wait(), 0) << hledger.err();
     EXPECT_NE(hledger.out().find("-1244.50  Assets:Checking"), std::string::npos) << hledger.out();
 }
