@@ -64,7 +64,8 @@ std::string asSetting(std::string why) {
 }  // namespace
 
 bool isSettingsOption(std::string_view name) {
-    return name == "printer" || name == "feed" || (isPaperOption(name) && name != "grid");
+    return name == "printer" || name == "feed" || name == "journal" || name == "date-order" ||
+           (isPaperOption(name) && name != "grid");
 }
 
 std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::string_view value) {
@@ -80,6 +81,21 @@ std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::st
             s.feed = PaperFeed::continuous;
         } else {
             return "--feed needs pages or continuous, not '" + std::string(value) + "'";
+        }
+        return {};
+    }
+    if (name == "journal") {
+        if (value.empty()) return "--journal needs a file name";
+        s.journal = value;
+        return {};
+    }
+    if (name == "date-order") {
+        if (value == "mdy") {
+            s.dateOrder = DateOrder::mdy;
+        } else if (value == "dmy") {
+            s.dateOrder = DateOrder::dmy;
+        } else {
+            return "--date-order needs mdy or dmy, not '" + std::string(value) + "'";
         }
         return {};
     }
@@ -103,7 +119,8 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         const std::string where = lineOf(fileName, key.source());
         if (!isSettingsOption(name))
             throw SettingsError(where + ": '" + name +
-                                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns)");
+                                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, "
+                                "date-order)");
         std::string given;
         if (std::string why = optionText(name, value, given); !why.empty()) throw SettingsError(where + ": " + why);
         if (std::string why = setSettingsOption(s, name, given); !why.empty())

@@ -11,12 +11,15 @@
 //   paper = "letter"        # letter, legal, a4, or "8.5x3.5" inches
 //   offset = [0.25, 0.5]    # inches from the sheet's top left to line 1, column 1
 //   lf-returns = false      # the printer returns the carriage with each line feed
+//   journal = "checks.csv"  # a line for each check printed; none when not given
+//   date-order = "mdy"      # or "dmy": how a check date such as 03/04/25 is read
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "model/CheckDate.hpp"
 #include "model/PaperPage.hpp"
 #include "model/PrintHead.hpp"
 #include "platform/Platform.hpp"
@@ -32,6 +35,8 @@ struct ProgramSettings {
     std::string printerSource = "default";
     std::optional<PaperFeed> feed;  // unset: pages on a CUPS printer, continuous on LPT1
     PaperOptions paper;
+    std::string journal;  // the file each printed check is added to; empty: none is written
+    DateOrder dateOrder = DateOrder::mdy;
 
     // Checks and listings go to a CUPS queue as PDF jobs, not to LPT1.
     bool printsJobs() const { return printer != portPrinter; }
@@ -56,8 +61,9 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
 // leaves the defaults. Throws SettingsError.
 ProgramSettings loadProgramSettings(Disk& disk);
 
-// The settings a command-line option names and sets: "printer", "feed" and
-// the paper options. Empty, or why the value does not fit.
+// The settings a command-line option names and sets: "printer", "feed",
+// "journal", "date-order" and the paper options. Empty, or why the value
+// does not fit.
 bool isSettingsOption(std::string_view name);
 std::string setSettingsOption(ProgramSettings& settings, std::string_view name, std::string_view value);
 

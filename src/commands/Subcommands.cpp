@@ -1,5 +1,7 @@
 #include "commands/Subcommands.hpp"
 
+#include "commands/exportCommand.hpp"
+#include "commands/importCommand.hpp"
 #include "commands/pageCommand.hpp"
 #include "commands/sampleCommand.hpp"
 #include "commands/spoolCommand.hpp"
@@ -40,6 +42,8 @@ const std::vector<OptionSpec> programOptionList = [] {
     std::vector<OptionSpec> options = {
         {"printer", 0, "QUEUE", "the CUPS queue or ipp:// URI to print to (default LPT1)"},
         {"feed", 0, "KIND", "pages (each check on a fresh sheet) or continuous forms"},
+        {"journal", 0, "FILE", "add a CSV line for each check printed to FILE"},
+        {"date-order", 0, "MDY", "mdy (the default) or dmy: how check dates are read"},
     };
     for (const OptionSpec& o : paperOptions)
         if (o.name != "grid") options.push_back(o);
@@ -90,6 +94,41 @@ const Subcommand table[] = {
              {"log", 0, "FILE", "append its lines and the command's output to FILE"}},
             paperOptions),
      spoolCommand},
+    {"export",
+     "FILE",
+     "a check journal for the books or the bank; a register as CSV",
+     "Writes the checks of the journal FILE (made with --journal) that were printed,\n"
+     "not those that failed: as QIF, as ledger entries, or as a Positive Pay list\n"
+     "for the bank. With --csv, FILE is a register file and each of its records\n"
+     "with anything in it is a row, then the beginning balance and the totals.",
+     {
+         {"qif", 0, "", "QIF (!Type:Bank), for GnuCash, KMyMoney, HomeBank"},
+         {"ledger", 0, "", "ledger and hledger journal entries"},
+         {"positive-pay", 0, "", "the bank's list of issued checks, as CSV"},
+         {"csv", 0, "", "the register file FILE as CSV"},
+         {"output", 'o', "FILE", "write to FILE, not standard output"},
+         {"from", 0, "DATE", "only checks dated DATE (YYYY-MM-DD) or later"},
+         {"to", 0, "DATE", "only checks dated DATE or earlier"},
+         {"account", 0, "NAME", "ledger: the bank's account (Assets:Checking)"},
+         {"expense-account", 0, "NAME", "ledger: what they paid (default Expenses:Bills)"},
+         {"account-number", 0, "N", "positive pay: the bank account's number"},
+         {"columns", 0, "LIST", "order; default account,check,date,amount,payee"},
+         {"date-format", 0, "FMT", "positive pay: %Y, %y, %m, %d (default %m/%d/%Y)"},
+         {"header", 0, "", "positive pay: a line of the column names first"},
+         {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
+     },
+     exportCommand},
+    {"import",
+     "BILLS.CSV NEW.REG",
+     "a register file made from a table of bills",
+     "Makes the register file NEW.REG, as S)ave writes one, from the CSV table\n"
+     "BILLS.CSV (- for standard input): a row for each bill, at most 72, in the\n"
+     "columns its header line names pay to, for, due and paid. A cell that does not\n"
+     "fit is refused with its line and column, and nothing is written.",
+     {
+         {"replace", 0, "", "write over NEW.REG if it is there"},
+     },
+     importCommand},
 };
 
 constexpr std::string_view topUsage =

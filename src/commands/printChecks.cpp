@@ -1,5 +1,6 @@
 #include "commands/printChecks.hpp"
 
+#include "commands/CheckJournal.hpp"
 #include "commands/Printer.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/NumberText.hpp"
@@ -85,7 +86,19 @@ void printCheck(Program& p, CheckRun& run) {
         sendToPrinter(p, out);
         endPrinting(p, check + " " + trimmedRight(r.payTo));
     } catch (const PlatformError& e) {
-        throw PlatformError(e.what(), check + " not printed: " + e.reason());
+        // The form may hold part of the check: it is on record as spoiled.
+        std::string said = check + " not printed: ";
+        try {
+            journalCheck(p, run, true);
+        } catch (const PlatformError&) {
+            said = check + " not printed nor journalled: ";
+        }
+        throw PlatformError(e.what(), said + e.reason());
+    }
+    try {
+        journalCheck(p, run, false);
+    } catch (const PlatformError& e) {
+        throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
     }
     ++run.checksPrinted;
 }

@@ -22,6 +22,7 @@ void retrieveRegister(Program& p) {
     std::string failure;  // what went wrong, for the line under the totals
     try {
         if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait)) {
+            p.registerFile = name;  // what the register holds came from it, even a part
             // What was read before the file ended stays in the register.
             if (!readRegisterFile(*bytes, p.reg)) failure = name + " ends early: what it held is loaded";
         } else {

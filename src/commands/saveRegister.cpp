@@ -17,6 +17,7 @@ void saveRegister(Program& p) {
         reportFailure(p, name + " not saved: " + e.reason());
         return;
     }
+    p.registerFile = name;
     drawRegisterScreen(p.screen(), p.reg);
 }
 

@@ -73,4 +73,34 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+std::string toUtf8(std::string_view cp437Text) {
+    std::string out;
+    for (const char c : cp437Text) appendUtf8(out, toUnicode(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+std::optional<std::string> fromUtf8(std::string_view t) {
+    std::string out;
+    for (std::size_t i = 0; i < t.size();) {
+        const auto lead = static_cast<unsigned char>(t[i]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC2 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                                                 : 0;
+        if (length == 0 || i + length > t.size()) return std::nullopt;  // no code page holds a 4-byte character
+        char32_t cp = length == 1 ? lead : lead & (length == 2 ? 0x1F : 0x0F);
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(t[i + k]);
+            if ((next & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && cp < 0x800) || (cp >= 0xD800 && cp < 0xE000)) return std::nullopt;
+        const std::optional<std::uint8_t> byte = fromUnicode(cp);
+        if (!byte) return std::nullopt;
+        out += static_cast<char>(*byte);
+        i += length;
+    }
+    return out;
+}
+
 }  // namespace draftpen::cp437

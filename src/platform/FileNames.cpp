@@ -52,4 +52,10 @@ std::string shownFileName(std::string_view diskName) {
     return out;
 }
 
+std::optional<std::string> typedFileName(std::string_view diskName) {
+    std::string typed = shownFileName(diskName);
+    if (diskFileName(typed) != diskName) return std::nullopt;
+    return typed;
+}
+
 }  // namespace draftpen

@@ -20,4 +20,8 @@ std::optional<std::string> diskFileName(std::string_view cp437Name);
 // for control characters, which cannot be typed.
 std::string shownFileName(std::string_view diskName);
 
+// A name the disk spells so (one given on the command line) as the program
+// holds it; nothing when code page 437 or the locale cannot hold it whole.
+std::optional<std::string> typedFileName(std::string_view diskName);
+
 }  // namespace draftpen

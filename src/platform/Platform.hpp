@@ -61,6 +61,17 @@ struct ReadWait {
     static constexpr std::chrono::milliseconds slice{50};
 };
 
+// The time on the wall clock where the program runs, with its offset from
+// UTC, as a record of when something happened is written.
+struct LocalTime {
+    int year = 1970, month = 1, day = 1;  // the calendar date, month and day from 1
+    int hour = 0, minute = 0, second = 0;
+    int utcOffsetMinutes = 0;  // east of Greenwich positive: -300 for New York in winter
+};
+
+// The system's wall clock in its time zone.
+LocalTime systemLocalTime();
+
 // Files of the current directory, names used as typed.
 class Disk {
 public:
@@ -105,6 +116,8 @@ public:
     virtual void beep() = 0;
     // A steady clock for time-outs: milliseconds since some fixed moment.
     virtual std::chrono::milliseconds now() = 0;
+    // The date and time of day, for records of what was printed when.
+    virtual LocalTime localTime() = 0;
     virtual PrinterPort& printer() = 0;
     // Sends a document to a printer that takes pages, a CUPS queue or a
     // printer's ipp:// URI, and returns once the server has accepted it.

@@ -263,9 +263,20 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
     const std::string target = path(name);
     // Not waiting at open, should a pipe be there: it is refused below.
     constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
-    int fd = fs_.open(target, flags | O_CREAT | O_EXCL, 0666);
-    const bool made = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = fs_.open(target, flags, 0);
+    int fd = fs_.open(target, flags, 0);
+    bool made = false;
+    if (fd < 0 && errno == ENOENT) {
+        switch (createWhole(name, target, std::string(firstLines).append(lines))) {
+        case Created::whole: return;
+        case Created::cameFirst: fd = fs_.open(target, flags, 0); break;
+        case Created::noLinks:
+            // Made in place, then: a crash right after leaves it empty.
+            fd = fs_.open(target, flags | O_CREAT | O_EXCL, 0666);
+            made = fd >= 0;
+            if (fd < 0 && errno == EEXIST) fd = fs_.open(target, flags, 0);
+            break;
+        }
+    }
     if (fd < 0) fail("cannot open", name);
     OpenFile file(fs_, fd);
     struct stat st {};
@@ -287,6 +298,50 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
     if (fs_.fsync(fd) != 0) undo("cannot sync", errno);
     if (file.close() != 0) fail("cannot write", name);
     if (made && fs_.fsyncDirectory(directoryOf(target)) != 0) fail("cannot sync the directory of", name);
+}
+
+PosixDisk::Created PosixDisk::createWhole(const std::string& name, const std::string& target, std::string_view bytes) {
+    const std::string dir = directoryOf(target);
+    removeLeftovers(dir);
+    NotedName temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp.set(temporaryName(dir));
+        fd = fs_.open(temp.path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        temp.clear();
+        fail("cannot create", name);
+    }
+    OpenFile file(fs_, fd);
+    auto abandon = [&](const char* what, int error) {
+        if (file.fd() >= 0) file.close();
+        fs_.unlink(temp.path());
+        temp.clear();
+        fail(what, name, error);
+    };
+    if (!writeAll(fs_, fd, bytes)) abandon("cannot write", errno);
+    if (fs_.fsync(fd) != 0) abandon("cannot sync", errno);
+    if (file.close() != 0) abandon("cannot write", errno);
+    // The link is made only where no file of that name is: another
+    // program's journal made a moment before is appended to instead.
+    if (fs_.link(temp.path(), target) != 0) {
+        const int error = errno;
+        fs_.unlink(temp.path());
+        temp.clear();
+        if (error == EEXIST) return Created::cameFirst;
+        if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) return Created::noLinks;
+        fail("cannot create", name, error);
+    }
+    fs_.unlink(temp.path());
+    temp.clear();
+    if (fs_.fsyncDirectory(dir) != 0) {
+        const int error = errno;
+        fs_.unlink(target);  // not known to last: taken back
+        fail("cannot sync the directory of", name, error);
+    }
+    return Created::whole;
 }
 
 void PosixDisk::createThroughLink(const std::string& name, const std::string& target, std::string_view bytes) {

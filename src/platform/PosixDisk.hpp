@@ -36,7 +36,8 @@ public:
     // files that ended processes left in that directory are removed first.
     void replaceFile(const std::string& name, std::string_view bytes) override;
     // One write with O_APPEND; a write the disk takes only in part is cut
-    // back off, and a file made for it is removed again.
+    // back off. A new file is written whole beside its name and linked into
+    // place, so that it never stands there without its first lines.
     void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
     std::vector<std::string> listFiles() override;
 
@@ -54,6 +55,10 @@ private:
                         const struct stat* old);
     // Removes the temporary files that ended processes left in a directory.
     void removeLeftovers(const std::string& dir);
+    // A new file of `bytes`, made whole under a temporary name and linked
+    // to its own; which way it went. Throws PlatformError.
+    enum class Created { whole, cameFirst, noLinks };
+    Created createWhole(const std::string& name, const std::string& target, std::string_view bytes);
     // Writes the file a link to nothing names, which makes it.
     void createThroughLink(const std::string& name, const std::string& target, std::string_view bytes);
 

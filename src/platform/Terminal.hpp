@@ -35,6 +35,7 @@ public:
     void showScreen() override;
     void beep() override;
     std::chrono::milliseconds now() override;
+    LocalTime localTime() override { return systemLocalTime(); }
     PrinterPort& printer() override { return printer_; }
     void printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }

@@ -81,7 +81,8 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"cpi = 17\ncpi = = 3\n", "draftpen.toml line 2: "},  // the parser's own words follow
         {"cpi = 17\npitch = 12\n",
-         "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns)"},
+         "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
+         "journal, date-order)"},
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
@@ -205,6 +206,37 @@ TEST(ProgramSettings, PageSampleAndSpoolReadTheFileToo) {
         << sample.standardOutput;
     EXPECT_NE(sample.standardOutput.find("each check starts a fresh sheet at line 1, column 1"), std::string::npos)
         << sample.standardOutput;
+}
+
+}  // namespace
+}  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+using namespace test;
+
+TEST(ProgramSettingsJournal, TheJournalAndTheDateOrderComeFromTheFileOrTheOptions) {
+    const ProgramSettings none = read("cpi = 17\n");
+    EXPECT_EQ(none.journal, "");  // no journal unless one is asked for
+    EXPECT_EQ(none.dateOrder, DateOrder::mdy);
+    const ProgramSettings file = read("journal = \"checks.csv\"\ndate-order = \"dmy\"\n");
+    EXPECT_EQ(file.journal, "checks.csv");
+    EXPECT_EQ(file.dateOrder, DateOrder::dmy);
+
+    const Started run =
+        start({"--journal", "other.csv", "--date-order=mdy"}, "journal = \"checks.csv\"\ndate-order = \"dmy\"\n");
+    ASSERT_TRUE(run.settings) << run.err;
+    EXPECT_EQ(run.settings->journal, "other.csv");
+    EXPECT_EQ(run.settings->dateOrder, DateOrder::mdy);
+
+    EXPECT_EQ(refusal("date-order = \"ymd\"\n"), "draftpen.toml line 1: date-order needs mdy or dmy, not 'ymd'");
+    EXPECT_EQ(refusal("journal = \"\"\n"), "draftpen.toml line 1: journal needs a file name");
+    EXPECT_EQ(refusal("journal = true\n"), "draftpen.toml line 1: journal takes a text in quotes");
+    const Started bad = start({"--date-order", "ydm"}, std::nullopt);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err,
+              "draftpen: --date-order needs mdy or dmy, not 'ydm'\nTry 'draftpen --help' for more information.\n");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The README's examples, run as a newcomer runs them: each command of its
-// code blocks that starts with "draftpen", in the README's order, in one
-// working folder of their own, with the built program on the PATH.
+// code blocks that starts with "draftpen" (or "printf", for an input file),
+// in the README's order, in one working folder of their own, with the built
+// program on the PATH.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -17,7 +18,8 @@
 namespace draftpen::test {
 namespace {
 
-// The lines of the README's indented code blocks that run draftpen.
+// The lines of the README's indented code blocks that run draftpen, or
+// make its input with printf.
 std::vector<std::string> readmeExamples() {
     std::ifstream in(std::string(DRAFTPEN_SOURCE_DIR) + "/README.md");
     std::vector<std::string> examples;
@@ -25,7 +27,8 @@ std::vector<std::string> readmeExamples() {
     while (std::getline(in, line)) {
         const std::size_t start = line.find_first_not_of(' ');
         if (start < 4 || start == std::string::npos) continue;
-        if (line.compare(start, 9, "draftpen ") != 0) continue;
+        // draftpen, and printf making a small input file for the next one.
+        if (line.compare(start, 9, "draftpen ") != 0 && line.compare(start, 7, "printf ") != 0) continue;
         std::string example = line.substr(start);
         // A line ended by a backslash goes on in the next.
         while (!example.empty() && example.back() == '\\' && std::getline(in, line)) example.append("\n").append(line);

@@ -1,0 +1,154 @@
+#include "commands/exportCommand.hpp"
+
+#include <optional>
+
+#include "model/CsvText.hpp"
+#include "model/JournalExport.hpp"
+#include "model/JournalLine.hpp"
+#include "model/NumberText.hpp"
+#include "model/RegisterFile.hpp"
+#include "platform/Cp437.hpp"
+
+namespace draftpen {
+namespace {
+
+constexpr const char* prefix = "draftpen export: ";
+
+// The input's bytes, or nullopt with the reason said.
+std::optional<std::string> readOperand(CommandIo& io, const std::string& name) {
+    Input in = io.readInput(name);
+    const std::string shown = name == "-" ? std::string("standard input") : name;
+    switch (in.fault) {
+    case Input::Fault::none: return std::move(in.bytes);
+    case Input::Fault::unreadable: io.error(prefix + std::string("cannot read ") + shown + ": " + in.why + "\n"); break;
+    case Input::Fault::namedPipe:
+        io.error(prefix + name + " is a named pipe; export reads files, or standard input as -\n");
+        break;
+    case Input::Fault::tooLarge: io.error(prefix + std::string("cannot read ") + shown + ": it is too large\n"); break;
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarDate> dateOption(const CommandLine& line, std::string_view name) {
+    const std::optional<std::string> given = line.value(name);
+    if (!given) return std::nullopt;
+    const std::optional<CalendarDate> d = readIsoDate(*given);
+    if (!d) throw UsageError("--" + std::string(name) + " needs a date as YYYY-MM-DD, not '" + *given + "'");
+    return d;
+}
+
+// A number of the register as a spreadsheet reads it: "0.5", "-12", "1E+07".
+std::string amountCell(float x) {
+    std::string t = numberToFileText(x);
+    if (t.starts_with('.')) t.insert(0, "0");
+    if (t.starts_with("-.")) t.insert(1, "0");
+    return t;
+}
+
+std::string trimmedRight(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+bool hasAnything(const RegisterRecord& r) {
+    return !trimmedRight(r.payTo).empty() || !trimmedRight(r.forReference).empty() || r.due != 0 || r.paid != 0;
+}
+
+// The register as CSV: a row for each record with anything in it, then the
+// beginning balance, the totals and the ending balance, named in the record column.
+std::string registerCsv(const CheckRegister& reg) {
+    std::string t = csvLine({"record", "pay to", "for", "due", "paid", "balance"});
+    for (int n = 1; n <= CheckRegister::recordCount; ++n) {
+        const RegisterRecord& r = reg.record(n);
+        if (!hasAnything(r)) continue;
+        t += csvLine({std::to_string(n), csvTextCell(cp437::toUtf8(trimmedRight(r.payTo))),
+                      csvTextCell(cp437::toUtf8(trimmedRight(r.forReference))), amountCell(r.due), amountCell(r.paid),
+                      amountCell(r.balance())});
+    }
+    t += csvLine({"beginning balance", "", "", "", "", amountCell(reg.beginningBalance)});
+    t += csvLine({"totals", "", "", amountCell(reg.totalDue), amountCell(reg.totalPaid), amountCell(reg.totalBalance)});
+    t += csvLine({"ending balance", "", "", "", "", amountCell(reg.endingBalance())});
+    return t;
+}
+
+// What the options ask of a journal's checks; empty when they are refused.
+std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck>& checks, DateOrder order) {
+    if (line.has("qif")) return qifText(checks, order);
+    if (line.has("ledger")) {
+        LedgerAccounts accounts;
+        if (const auto a = line.value("account")) accounts.bank = *a;
+        if (const auto a = line.value("expense-account")) accounts.expense = *a;
+        for (const std::string* name : {&accounts.bank, &accounts.expense})
+            if (std::string why = ledgerAccountError(*name); !why.empty()) throw UsageError(why);
+        return ledgerText(checks, accounts);
+    }
+    PositivePayFormat format;
+    const std::optional<std::string> account = line.value("account-number");
+    if (!account || account->empty()) throw UsageError("--positive-pay needs --account-number");
+    format.accountNumber = *account;
+    std::string why;
+    if (const auto columns = line.value("columns")) format.columns = payColumns(*columns, why);
+    if (!why.empty()) throw UsageError("--columns: " + why);
+    if (const auto f = line.value("date-format")) format.dateFormat = *f;
+    formattedDate({}, format.dateFormat, why);
+    if (!why.empty()) throw UsageError("--date-format: " + why);
+    format.header = line.has("header");
+    return positivePayText(checks, format);
+}
+
+}  // namespace
+
+int exportCommand(const CommandLine& line, CommandContext& context) {
+    CommandIo& io = context.io;
+    int kinds = 0;
+    for (const char* kind : {"qif", "ledger", "positive-pay", "csv"}) kinds += line.has(kind) ? 1 : 0;
+    if (kinds != 1) throw UsageError("one of --qif, --ledger, --positive-pay and --csv");
+    if (line.operands.size() != 1) throw UsageError("one journal, or one register file with --csv");
+    const std::string& input = line.operands.front();
+    if (input.empty()) throw UsageError("an empty file name");
+    const std::string output = line.value("output").value_or("-");
+    if (output.empty()) throw UsageError("--output needs a file name");
+    const ProgramSettings settings = settingsFrom(line, context.disk);
+    const std::optional<CalendarDate> from = dateOption(line, "from"), to = dateOption(line, "to");
+
+    std::string result;
+    if (line.has("csv")) {
+        if (from || to) throw UsageError("--from and --to go with a journal, not --csv");
+        const std::optional<std::string> bytes = readOperand(io, input);
+        if (!bytes) return 1;
+        CheckRegister reg;
+        if (!readRegisterFile(*bytes, reg)) {
+            io.error(prefix + input + " ends early: it is no whole register file\n");
+            return 1;
+        }
+        reg.recomputeTotals();
+        result = registerCsv(reg);
+    } else {
+        const std::optional<std::string> bytes = readOperand(io, input);
+        if (!bytes) return 1;
+        const JournalRead journal = readJournal(*bytes);
+        if (!journal.error.empty()) {
+            io.error(prefix + input + " " + journal.error + "\n");
+            return 1;
+        }
+        const IssuedChecks issued = issuedChecks(journal.entries, from, to);
+        if (!issued.error.empty()) {
+            io.error(prefix + input + ": " + issued.error + "\n");
+            return 1;
+        }
+        result = journalExport(line, issued.checks, settings.dateOrder);
+        for (const IssuedCheck& c : issued.checks)
+            if (c.datedByPrinting)
+                io.error(std::string(prefix) + "check " + c.number + ": the date '" + c.checkDate +
+                         "' reads as no date; " + isoDate(c.date) + ", the day it was printed, stands for it\n");
+    }
+    std::string why;
+    if (!io.writeOutput(output, result, why)) {
+        io.error(prefix + std::string("cannot write ") + (output == "-" ? std::string("standard output") : output) +
+                 ": " + why + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace draftpen

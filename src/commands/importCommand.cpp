@@ -1,0 +1,168 @@
+#include "commands/importCommand.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "model/CsvText.hpp"
+#include "model/NumberText.hpp"
+#include "model/RegisterFile.hpp"
+#include "platform/Cp437.hpp"
+#include "platform/FileNames.hpp"
+#include "screen/RegisterGeometry.hpp"
+
+namespace draftpen {
+namespace {
+
+constexpr const char* prefix = "draftpen import: ";
+
+// A table's cells refused: "FILE line N, column 'NAME': why".
+class Refusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string lowerTrimmed(std::string_view t) {
+    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    std::string out(t);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// The columns a table may have, by header name; export --csv writes all of them.
+enum Column { payTo, forReference, due, paid, record, balance, columnCount };
+constexpr std::array<std::string_view, columnCount> columnNames{"pay to", "for", "due", "paid", "record", "balance"};
+
+struct Table {
+    std::string file;
+    std::array<std::optional<std::size_t>, columnCount> at;  // where each column stands
+    const CsvRow* row = nullptr;                             // the row being read
+
+    std::string where(Column c) const {
+        return file + " line " + std::to_string(row->line) + ", column '" + std::string(columnNames[c]) + "'";
+    }
+    // The cell of this row, empty where the column or the cell is missing.
+    std::string cell(Column c) const {
+        if (!at[c] || *at[c] >= row->cells.size()) return {};
+        return row->cells[*at[c]];
+    }
+    std::string text(Column c, int width) const {
+        const std::optional<std::string> held = cp437::fromUtf8(csvUnguarded(cell(c)));
+        if (!held) throw Refusal(where(c) + ": a character the register's code page lacks");
+        if (held->size() > static_cast<std::size_t>(width))
+            throw Refusal(where(c) + ": " + std::to_string(held->size()) + " characters, the field holds " +
+                          std::to_string(width));
+        return *held;
+    }
+    float number(Column c) const {
+        const std::string given = cell(c);
+        std::string_view t = given;
+        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
+        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        if (t.empty()) return 0;
+        const NumberScan scan = scanNumber(t);
+        if (!scan.digits || scan.overflow || scan.end != t.size())
+            throw Refusal(where(c) + ": '" + given + "' is no number");
+        return scan.value;
+    }
+};
+
+// Reads the table into `reg`; throws Refusal.
+void readBills(const std::string& file, std::string_view bytes, CheckRegister& reg) {
+    const CsvRead csv = readCsv(bytes);
+    if (!csv.error.empty()) throw Refusal(file + " " + csv.error);
+    if (csv.rows.empty()) throw Refusal(file + ": no header line of pay to, for, due, paid");
+    Table t{file, {}, nullptr};
+    const CsvRow& header = csv.rows.front();
+    for (std::size_t i = 0; i < header.cells.size(); ++i)
+        for (int c = 0; c < columnCount; ++c)
+            if (lowerTrimmed(header.cells[i]) == columnNames[static_cast<std::size_t>(c)] && !t.at[c]) t.at[c] = i;
+    if (!t.at[payTo] && !t.at[forReference] && !t.at[due] && !t.at[paid])
+        throw Refusal(file + " line " + std::to_string(header.line) +
+                      ": the header names none of pay to, for, due, paid");
+    std::array<bool, CheckRegister::recordCount + 1> taken{};
+    int next = 1;
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+        t.row = &csv.rows[r];
+        int n = next;
+        if (t.at[record]) {
+            // The rows export --csv adds after the records.
+            const std::string label = lowerTrimmed(t.cell(record));
+            if (label == "beginning balance") {
+                if (!reg.storeAmount(reg.beginningBalance, t.number(balance)))
+                    throw Refusal(t.where(balance) + ": the ending balance would pass what an amount holds");
+                continue;
+            }
+            if (label == "totals" || label == "ending balance") continue;  // the register sums them itself
+            if (!label.empty()) {
+                const NumberScan scan = scanNumber(label);
+                if (!scan.digits || scan.end != label.size() || scan.value < 1 ||
+                    scan.value > CheckRegister::recordCount ||
+                    scan.value != static_cast<float>(static_cast<int>(scan.value)))
+                    throw Refusal(t.where(record) + ": '" + t.cell(record) + "' is no record number from 1 to 72");
+                n = static_cast<int>(scan.value);
+            }
+        }
+        if (n > CheckRegister::recordCount)
+            throw Refusal(file + " line " + std::to_string(t.row->line) + ": a row too many, a register holds 72");
+        if (taken[static_cast<std::size_t>(n)])
+            throw Refusal(t.where(record) + ": record " + std::to_string(n) + " is on an earlier line too");
+        taken[static_cast<std::size_t>(n)] = true;
+        next = n + 1;
+        RegisterRecord& rec = reg.record(n);
+        rec.payTo = t.text(payTo, registerScreen.payTo.width);
+        rec.forReference = t.text(forReference, registerScreen.forReference.width);
+        const float dueAmount = t.number(due), paidAmount = t.number(paid);
+        if (!reg.storeAmount(rec.due, dueAmount))
+            throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
+        if (!reg.storeAmount(rec.paid, paidAmount))
+            throw Refusal(t.where(paid) + ": the totals would pass what an amount holds");
+        reg.recomputeTotals();
+    }
+}
+
+}  // namespace
+
+int importCommand(const CommandLine& line, CommandContext& context) {
+    CommandIo& io = context.io;
+    if (line.operands.size() != 2) throw UsageError("a table of bills and the register file to make of it");
+    const std::string& input = line.operands[0];
+    const std::string& output = line.operands[1];
+    if (input.empty() || output.empty()) throw UsageError("an empty file name");
+    const std::optional<std::string> name = typedFileName(output);
+    if (!name || output == "-") throw UsageError("'" + output + "' cannot be a register file's name here");
+
+    Input in = io.readInput(input);
+    if (in.fault != Input::Fault::none) {
+        const std::string why = in.fault == Input::Fault::namedPipe  ? "it is a named pipe"
+                                : in.fault == Input::Fault::tooLarge ? "it is too large"
+                                                                     : in.why;
+        io.error(prefix + std::string("cannot read ") + (input == "-" ? std::string("standard input") : input) + ": " +
+                 why + "\n");
+        return 1;
+    }
+    CheckRegister reg;
+    try {
+        readBills(input == "-" ? "standard input" : input, in.bytes, reg);
+    } catch (const Refusal& e) {
+        io.error(std::string(prefix) + e.what() + "; nothing written\n");
+        return 1;
+    }
+    Disk& disk = context.disk;
+    try {
+        const std::vector<std::string> there = disk.listFiles();
+        if (!line.has("replace") && std::find(there.begin(), there.end(), *name) != there.end()) {
+            io.error(prefix + output + " is there already; --replace writes over it\n");
+            return 1;
+        }
+        disk.replaceFile(*name, registerFileBytes(reg));
+    } catch (const PlatformError& e) {
+        io.error(prefix + output + " not written: " + e.reason() + "\n");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace draftpen

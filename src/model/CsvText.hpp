@@ -1,0 +1,39 @@
+#pragma once
+
+// Comma-separated text as RFC 4180 has it: cells with a comma, a quote or
+// a line end in double quotes, quotes doubled, lines ended by CR LF.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace draftpen {
+
+// One cell as a line holds it.
+std::string csvCell(std::string_view text);
+// A text cell guarded against a spreadsheet's formulas: one that begins
+// with =, +, -, @, a tab or a CR gets a "'" in front, which the spreadsheet
+// shows as text; so does one that begins with "'", so that the guard is
+// taken off again without doubt (csvUnguarded).
+std::string csvTextCell(std::string_view text);
+std::string csvUnguarded(std::string_view cell);
+
+// The cells joined by commas, then CR LF.
+std::string csvLine(const std::vector<std::string>& cells);
+
+struct CsvRow {
+    std::size_t line = 0;  // the line of the text it begins on, from 1
+    std::vector<std::string> cells;
+};
+
+struct CsvRead {
+    std::vector<CsvRow> rows;  // lines with nothing on them are no rows
+    std::string error;         // "line N: what is wrong"; the rows before it are kept
+};
+
+// Reads the whole text: CR LF or LF ends a line, a byte order mark at the
+// start is passed over, a quoted cell may hold line ends.
+CsvRead readCsv(std::string_view text);
+
+}  // namespace draftpen

@@ -1,0 +1,93 @@
+#include "model/JournalLine.hpp"
+
+#include <array>
+#include <optional>
+
+#include "model/CsvText.hpp"
+
+namespace draftpen {
+namespace {
+
+// The columns in the order written; `text`: a cell a spreadsheet must not run.
+struct Column {
+    std::string_view name;
+    std::string JournalEntry::*cell;
+    bool text;
+};
+constexpr std::array<Column, 11> columns{{
+    {"printed at", &JournalEntry::printedAt, false},
+    {"check", &JournalEntry::checkNumber, false},
+    {"check date", &JournalEntry::checkDate, true},
+    {"date", &JournalEntry::date, false},
+    {"pay to", &JournalEntry::payTo, true},
+    {"for", &JournalEntry::forReference, true},
+    {"amount", &JournalEntry::amount, false},
+    {"balance", &JournalEntry::balance, false},
+    {"register file", &JournalEntry::registerFile, true},
+    {"record", &JournalEntry::record, false},
+    {"printer", &JournalEntry::printer, true},
+}};
+constexpr std::string_view statusColumn = "status";
+
+}  // namespace
+
+std::string journalHeader() {
+    std::vector<std::string> cells;
+    for (const Column& c : columns) cells.emplace_back(c.name);
+    cells.emplace_back(statusColumn);
+    return csvLine(cells);
+}
+
+std::string journalLine(const JournalEntry& entry) {
+    std::vector<std::string> cells;
+    for (const Column& c : columns) cells.push_back(c.text ? csvTextCell(entry.*c.cell) : csvCell(entry.*c.cell));
+    cells.emplace_back(entry.failed ? "failed" : "printed");
+    return csvLine(cells);
+}
+
+JournalRead readJournal(std::string_view text) {
+    JournalRead read;
+    CsvRead csv = readCsv(text);
+    if (csv.rows.empty()) {
+        read.error = csv.error;
+        return read;
+    }
+    // Where each column stands in the header; a journal lacking one is no journal.
+    const CsvRow& header = csv.rows.front();
+    std::array<std::size_t, columns.size() + 1> at{};
+    for (std::size_t k = 0; k <= columns.size(); ++k) {
+        const std::string_view name = k < columns.size() ? columns[k].name : statusColumn;
+        std::optional<std::size_t> found;
+        for (std::size_t i = 0; i < header.cells.size(); ++i)
+            if (header.cells[i] == name) found = i;
+        if (!found) {
+            read.error = "line " + std::to_string(header.line) + ": no column '" + std::string(name) + "'";
+            return read;
+        }
+        at[k] = *found;
+    }
+    for (std::size_t r = 1; r < csv.rows.size(); ++r) {
+        const CsvRow& row = csv.rows[r];
+        if (row.cells.size() != header.cells.size()) {
+            read.error = "line " + std::to_string(row.line) + ": " + std::to_string(row.cells.size()) +
+                         " cells where the header has " + std::to_string(header.cells.size());
+            return read;
+        }
+        JournalEntry e;
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const std::string& cell = row.cells[at[k]];
+            e.*columns[k].cell = columns[k].text ? csvUnguarded(cell) : cell;
+        }
+        const std::string& status = row.cells[at[columns.size()]];
+        if (status != "printed" && status != "failed") {
+            read.error = "line " + std::to_string(row.line) + ": status '" + status + "' is neither printed nor failed";
+            return read;
+        }
+        e.failed = status == "failed";
+        read.entries.push_back(std::move(e));
+    }
+    read.error = csv.error;
+    return read;
+}
+
+}  // namespace draftpen
