@@ -39,10 +39,14 @@ std::optional<CalendarDate> dateOption(const CommandLine& line, std::string_view
 
 // A number of the register as a spreadsheet reads it: "0.5", "-12", "1E+07".
 std::string amountCell(float x) {
-    std::string t = numberToFileText(x);
-    if (t.starts_with('.')) t.insert(0, "0");
-    if (t.starts_with("-.")) t.insert(1, "0");
-    return t;
+    const std::string t = numberToFileText(x);
+    // Built by appending: GCC's -O3 warns falsely on inserting at the front.
+    const bool negative = t.starts_with('-');
+    std::string cell = negative ? "-" : "";
+    std::string_view digits(t);
+    if (negative) digits.remove_prefix(1);
+    if (digits.starts_with('.')) cell += '0';
+    return cell.append(digits);
 }
 
 std::string trimmedRight(std::string text) {

@@ -14,7 +14,7 @@ std::string csvCell(std::string_view text) {
 
 std::string csvTextCell(std::string_view text) {
     if (!text.empty() && std::string_view("=+-@\t\r'").find(text.front()) != std::string_view::npos)
-        return csvCell("'" + std::string(text));
+        return csvCell(std::string("'").append(text));  // appended: GCC -O3 warns falsely on "x" + string
     return csvCell(text);
 }
 

@@ -10,9 +10,10 @@ namespace {
 // The figures of a check as a decimal the books read: "-"?, digits, and at
 // most one point, a digit put before a leading point.
 std::optional<std::string> decimalAmount(std::string_view figures) {
-    std::string sign;
+    // Built by appending: GCC's -O3 warns falsely on inserting at the front.
+    std::string amount;
     if (figures.starts_with('-')) {
-        sign = "-";
+        amount = "-";
         figures.remove_prefix(1);
     }
     bool digits = false, point = false;
@@ -26,9 +27,8 @@ std::optional<std::string> decimalAmount(std::string_view figures) {
         }
     }
     if (!digits || figures.back() == '.') return std::nullopt;
-    std::string amount(figures);
-    if (amount.front() == '.') amount.insert(0, "0");
-    return sign + amount;
+    if (figures.front() == '.') amount += '0';
+    return amount.append(figures);
 }
 
 std::string twoDigits(int n) {
@@ -58,7 +58,8 @@ IssuedChecks issuedChecks(const std::vector<JournalEntry>& entries, const std::o
         const std::optional<CalendarDate> checkDate = readIsoDate(e.date);
         const std::optional<CalendarDate> printed = readIsoDate(std::string_view(e.printedAt).substr(0, 10));
         if (!checkDate && !printed) {
-            out.error = "check " + e.checkNumber + " has neither a date nor a time of printing";
+            out.error =
+                std::string("check ").append(e.checkNumber).append(" has neither a date nor a time of printing");
             return out;
         }
         c.date = checkDate ? *checkDate : *printed;
@@ -67,7 +68,8 @@ IssuedChecks issuedChecks(const std::vector<JournalEntry>& entries, const std::o
         if (to && c.date > *to) continue;
         const std::optional<std::string> amount = decimalAmount(e.amount);
         if (!amount) {
-            out.error = "check " + e.checkNumber + " has the amount '" + e.amount + "', which is no number";
+            out.error = std::string("check ").append(e.checkNumber).append(" has the amount '").append(e.amount);
+            out.error.append("', which is no number");
             return out;
         }
         c.amount = *amount;
@@ -84,12 +86,14 @@ std::string qifText(const std::vector<IssuedCheck>& checks, DateOrder order) {
     std::string t = "!Type:Bank\n";
     for (const IssuedCheck& c : checks) {
         const std::string month = twoDigits(c.date.month), day = twoDigits(c.date.day);
-        t += "D" + (order == DateOrder::mdy ? month + "/" + day : day + "/" + month) + "/" +
-             isoDate(c.date).substr(0, 4) + "\n";
-        t += "T" + negated(c.amount) + "\n";
-        t += "N" + c.number + "\n";
-        t += "P" + c.payTo + "\n";
-        if (!c.memo.empty()) t += "M" + c.memo + "\n";
+        // Appended field by field: GCC -O3 warns falsely on "x" + string.
+        const std::string& first = order == DateOrder::mdy ? month : day;
+        const std::string& second = order == DateOrder::mdy ? day : month;
+        t.append("D").append(first).append("/").append(second).append("/").append(isoDate(c.date).substr(0, 4));
+        t.append("\nT").append(negated(c.amount));
+        t.append("\nN").append(c.number);
+        t.append("\nP").append(c.payTo).append("\n");
+        if (!c.memo.empty()) t.append("M").append(c.memo).append("\n");
         t += "^\n";
     }
     return t;
@@ -132,7 +136,7 @@ std::vector<PayColumn> payColumns(std::string_view list, std::string& why) {
             out.push_back(static_cast<PayColumn>(i));
         }
         if (!known) {
-            why = "'" + std::string(name) + "' is no column (account, check, date, amount, payee)";
+            why = std::string("'").append(name).append("' is no column (account, check, date, amount, payee)");
             return {};
         }
         if (comma == std::string_view::npos) return out;
