@@ -118,11 +118,11 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         const std::string name(key.str());
         const std::string where = lineOf(fileName, key.source());
         if (!isSettingsOption(name))
-            throw SettingsError(where + ": '" + name +
-                                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, "
-                                "date-order)");
+            throw SettingsError(std::string(where).append(": '").append(name).append(
+                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, date-order)"));
         std::string given;
-        if (std::string why = optionText(name, value, given); !why.empty()) throw SettingsError(where + ": " + why);
+        if (std::string why = optionText(name, value, given); !why.empty())
+            throw SettingsError(std::string(where).append(": ").append(why));
         if (std::string why = setSettingsOption(s, name, given); !why.empty())
             throw SettingsError(where + ": " + asSetting(why));
         if (name == "printer") s.printerSource = where;

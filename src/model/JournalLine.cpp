@@ -33,6 +33,7 @@ constexpr std::string_view statusColumn = "status";
 
 std::string journalHeader() {
     std::vector<std::string> cells;
+    cells.reserve(std::size(columns) + 1);
     for (const Column& c : columns) cells.emplace_back(c.name);
     cells.emplace_back(statusColumn);
     return csvLine(cells);
@@ -40,6 +41,7 @@ std::string journalHeader() {
 
 std::string journalLine(const JournalEntry& entry) {
     std::vector<std::string> cells;
+    cells.reserve(std::size(columns) + 1);
     for (const Column& c : columns) cells.push_back(c.text ? csvTextCell(entry.*c.cell) : csvCell(entry.*c.cell));
     cells.emplace_back(entry.failed ? "failed" : "printed");
     return csvLine(cells);

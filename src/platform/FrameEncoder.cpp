@@ -214,7 +214,7 @@ bool FrameEncoder::eraseInRow(std::string& out, const TextScreen& screen, int r,
     std::string written;
     writeRow(written, screen, r, c);
     restoreRow(before, r);
-    const auto toEnd = static_cast<std::size_t>(TextScreen::cols - c + 1);
+    const std::size_t toEnd = std::size_t{TextScreen::cols} + 1 - static_cast<std::size_t>(c);
     std::string line;
     erase(line, screen, r, c, "\x1b[K", bg, toEnd);
     writeRow(line, screen, r, c);

@@ -90,7 +90,7 @@ private:
     std::string glyph(std::uint8_t ch) const;
 
     Options options_;
-    std::array<Shown, TextScreen::rows * TextScreen::cols> shown_{};
+    std::array<Shown, std::size_t{TextScreen::rows} * TextScreen::cols> shown_{};
     Pen pen_;
     bool penKnown_ = false;
     int row_ = 1;  // the terminal's cursor, when known

@@ -57,14 +57,16 @@ public:
     std::string rowText(int row) const;
 
 private:
-    static std::size_t index(int row, int col) { return static_cast<std::size_t>((row - 1) * cols + (col - 1)); }
+    static std::size_t index(int row, int col) {
+        return static_cast<std::size_t>(row - 1) * cols + static_cast<std::size_t>(col - 1);
+    }
     void scrollUp();
 
-    std::array<Cell, rows * cols> cells_{};  // row by row from the top left
-    int row_ = 1;                            // the cursor's row
-    int col_ = 1;                            // the cursor's column
-    bool wrapPending_ = false;               // column 80 was just written on rows 1-24
-    std::uint8_t fg_ = 7;                    // the colours the next write uses
+    std::array<Cell, std::size_t{rows} * cols> cells_{};  // row by row from the top left
+    int row_ = 1;                                         // the cursor's row
+    int col_ = 1;                                         // the cursor's column
+    bool wrapPending_ = false;                            // column 80 was just written on rows 1-24
+    std::uint8_t fg_ = 7;                                 // the colours the next write uses
     std::uint8_t bg_ = 0;
     bool cursorShown_ = false;  // the cursor is visible
     bool cursorTall_ = false;   // a tall block (insert), else a low line

@@ -205,7 +205,7 @@ private:
         // Where the numbers would run into each other, fewer of them.
         auto step = [](long first, double pointsEach, double room) {
             for (long times : {1, 2, 5, 10, 20, 50})
-                if (first * times * pointsEach >= room) return first * times;
+                if (static_cast<double>(first * times) * pointsEach >= room) return first * times;
             return first * 100;
         };
         const long columnStep = step(10, cellWidth_, textWidth(std::to_string(columns)) + 2);
