@@ -201,6 +201,28 @@ void PosixDisk::removeLeftovers(const std::string& dir) {
     }
 }
 
+namespace {
+
+// A new temporary file in `dir`, noted in `temp` for removal should the
+// program end before it is renamed; its descriptor, or -1 with errno set
+// and nothing of ours left.
+int openTemporary(FileSystem& fs, const std::string& dir, NotedName& temp) {
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp.set(temporaryName(dir));
+        fd = fs.open(temp.path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int error = errno;
+        temp.clear();  // never made: nothing of ours to remove
+        errno = error;
+    }
+    return fd;
+}
+
+}  // namespace
+
 void PosixDisk::replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
                                const struct stat* old) {
     // The rename needs only the directory's permission: a file the user may
@@ -209,16 +231,8 @@ void PosixDisk::replaceRegular(const std::string& name, const std::string& targe
     const std::string dir = directoryOf(target);
     removeLeftovers(dir);
     NotedName temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp.set(temporaryName(dir));
-        fd = fs_.open(temp.path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        temp.clear();  // never made: nothing of ours to remove
-        fail("cannot create", name);
-    }
+    const int fd = openTemporary(fs_, dir, temp);
+    if (fd < 0) fail("cannot create", name);
     OpenFile file(fs_, fd);
     // A second name for the old file, so that it can be put back if the
     // rename cannot be made to last; without hard links there is none.
@@ -304,16 +318,8 @@ PosixDisk::Created PosixDisk::createWhole(const std::string& name, const std::st
     const std::string dir = directoryOf(target);
     removeLeftovers(dir);
     NotedName temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp.set(temporaryName(dir));
-        fd = fs_.open(temp.path(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-        temp.clear();
-        fail("cannot create", name);
-    }
+    const int fd = openTemporary(fs_, dir, temp);
+    if (fd < 0) fail("cannot create", name);
     OpenFile file(fs_, fd);
     auto abandon = [&](const char* what, int error) {
         if (file.fd() >= 0) file.close();

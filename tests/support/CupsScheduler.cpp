@@ -290,12 +290,19 @@ ProgramRun CupsScheduler::run(const std::vector<std::string>& argv) const {
 
 std::string CupsScheduler::log() const { return readFile(dir_ + "/log/error_log"); }
 
-void WithCupsScheduler::SetUp() {
-    if (const std::string missing = CupsScheduler::missingPrerequisite(); !missing.empty()) {
+bool CupsScheduler::skippedHere() {
+    const std::string missing = missingPrerequisite();
+    if (missing.empty()) return false;
+    [&missing] {
         const char* ci = std::getenv("CI");
         if (ci && std::string(ci) == "true") FAIL() << "CI must print through a real CUPS scheduler: " << missing;
         GTEST_SKIP() << missing << ": printing through CUPS is not tested (tools/deps.sh installs cupsd)";
-    }
+    }();
+    return true;
+}
+
+void WithCupsScheduler::SetUp() {
+    if (CupsScheduler::skippedHere()) return;
     try {
         cups = std::make_unique<CupsScheduler>();
     } catch (const std::exception& e) {

@@ -34,6 +34,9 @@ public:
     // Why this machine cannot run one (cupsd or lpadmin missing, not root),
     // or empty when it can.
     static std::string missingPrerequisite();
+    // Where none can run: the test is skipped, or fails under CI=true, and
+    // true is returned for the caller to end its set-up.
+    static bool skippedHere();
 
     // Starts cupsd and waits until it answers; throws std::runtime_error
     // with its log when it does not come up.

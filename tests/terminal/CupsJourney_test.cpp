@@ -21,11 +21,7 @@ protected:
         startOnSetUp = false;
         TerminalJourney::SetUp();
         if (IsSkipped()) return;
-        if (const std::string missing = CupsScheduler::missingPrerequisite(); !missing.empty()) {
-            const char* ci = std::getenv("CI");
-            if (ci && std::string(ci) == "true") FAIL() << "CI must print through a real CUPS scheduler: " << missing;
-            GTEST_SKIP() << missing;
-        }
+        if (CupsScheduler::skippedHere()) return;
         cups = std::make_unique<CupsScheduler>();
         cups->addQueue("Office");
         environment.push_back("CUPS_SERVER=" + cups->socket());
