@@ -54,6 +54,7 @@ public:
     std::set<std::string> namedPipes;            // read by no one
     std::string standardInput, standardOutput, standardError;
     std::size_t pieceSize = 65536;  // the most one read gives
+    std::size_t failReadAfter = std::string::npos;  // an input gives so many bytes, then cannot be read
     std::size_t inputGiven = 0;     // the bytes the inputs have given so far
     // For every piece written, how many input bytes had been given by then.
     std::vector<std::size_t> givenAtEachWrite;
@@ -64,7 +65,13 @@ private:
         Reader(MemoryCommandIo& io, const std::string& bytes) : io_(io), bytes_(bytes) {}
         std::size_t read(char* buffer, std::size_t size, InputStatus& status) override {
             if (at_ > inputLimit) return 0;
-            const std::size_t n = std::min({size, io_.pieceSize, bytes_.size() - at_, inputLimit + 1 - at_});
+            if (at_ >= io_.failReadAfter) {
+                status.fault = InputStatus::Fault::unreadable;
+                status.why = "Input/output error";
+                return 0;
+            }
+            const std::size_t n =
+                std::min({size, io_.pieceSize, bytes_.size() - at_, inputLimit + 1 - at_, io_.failReadAfter - at_});
             std::memcpy(buffer, bytes_.data() + at_, n);
             at_ += n;
             io_.inputGiven += n;
