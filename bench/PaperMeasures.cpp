@@ -97,7 +97,7 @@ void addPaperMeasures(Table& table, const std::string& binary) {
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string n = counted(sizes[i]);
         const double perCheck = pdf[i].seconds / sizes[i];
-        Measure time{"page --pdf of " + n + " checks, per check (median of 3)", fmt(perCheck * 1000, "%.3f"), "ms"};
+        Measure time{"page --pdf of " + n + " checks, per check (median of 3)", fmt(perCheck * 1000, "%.3f"), "ms", "", true};
         if (i > 0) {
             time.floor = fmt(firstPerCheck * 1000, "%.3f");
             time.ratio = fmt(perCheck / firstPerCheck, "%.2f");
@@ -105,7 +105,7 @@ void addPaperMeasures(Table& table, const std::string& binary) {
             time.met = perCheck <= growthGoal * firstPerCheck;
         }
         table.push_back(time);
-        Measure peak{"page --pdf of " + n + " checks: peak resident memory", fmt(mb(pdf[i].peakKb), "%.1f"), "MB"};
+        Measure peak{"page --pdf of " + n + " checks: peak resident memory", fmt(mb(pdf[i].peakKb), "%.1f"), "MB", "", true};
         if (i > 0) {
             peak.floor = fmt(mb(pdf.front().peakKb), "%.1f");
             peak.ratio = fmt(mb(pdf[i].peakKb) / mb(pdf.front().peakKb), "%.2f");
