@@ -89,15 +89,16 @@ void addPaperMeasures(Table& table, const std::string& binary) {
         pdf.push_back(medianOf3(dir.path(), binary, {"page", "--cpi", "15", "--pdf", "checks.pdf", "CHECKS.PRN"}));
         if (checks == fewest) {
             const double pdfBytes = static_cast<double>(dir.read("checks.pdf").value_or("").size());
-            table.push_back({"page --pdf of 1,000 checks: PDF size per check", fmt(pdfBytes / checks, "%.0f"),
-                             "bytes", "", true});
+            table.push_back(
+                {"page --pdf of 1,000 checks: PDF size per check", fmt(pdfBytes / checks, "%.0f"), "bytes", "", true});
         }
     }
     const double firstPerCheck = pdf.front().seconds / fewest;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string n = counted(sizes[i]);
         const double perCheck = pdf[i].seconds / sizes[i];
-        Measure time{"page --pdf of " + n + " checks, per check (median of 3)", fmt(perCheck * 1000, "%.3f"), "ms", "", true};
+        Measure time{"page --pdf of " + n + " checks, per check (median of 3)", fmt(perCheck * 1000, "%.3f"), "ms", "",
+                     true};
         if (i > 0) {
             time.floor = fmt(firstPerCheck * 1000, "%.3f");
             time.ratio = fmt(perCheck / firstPerCheck, "%.2f");
@@ -105,7 +106,8 @@ void addPaperMeasures(Table& table, const std::string& binary) {
             time.met = perCheck <= growthGoal * firstPerCheck;
         }
         table.push_back(time);
-        Measure peak{"page --pdf of " + n + " checks: peak resident memory", fmt(mb(pdf[i].peakKb), "%.1f"), "MB", "", true};
+        Measure peak{"page --pdf of " + n + " checks: peak resident memory", fmt(mb(pdf[i].peakKb), "%.1f"), "MB", "",
+                     true};
         if (i > 0) {
             peak.floor = fmt(mb(pdf.front().peakKb), "%.1f");
             peak.ratio = fmt(mb(pdf[i].peakKb) / mb(pdf.front().peakKb), "%.2f");
@@ -122,8 +124,8 @@ void addPaperMeasures(Table& table, const std::string& binary) {
         const ProcessRun run = medianOf3(dir.path(), binary, args);
         table.push_back({"page " + name + " of 100,000 checks, per check (median of 3)",
                          fmt(run.seconds * 1000 / most, "%.4f"), "ms", "", true});
-        table.push_back({"page " + name + " of 100,000 checks: peak resident memory", fmt(mb(run.peakKb), "%.1f"),
-                         "MB", "<= 32 MB", mb(run.peakKb) <= peakGoalMb});
+        table.push_back({"page " + name + " of 100,000 checks: peak resident memory", fmt(mb(run.peakKb), "%.1f"), "MB",
+                         "<= 32 MB", mb(run.peakKb) <= peakGoalMb});
     }
 }
 

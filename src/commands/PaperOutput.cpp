@@ -103,8 +103,10 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
         std::unique_ptr<PdfDocument, PdfCloser> pdf;
         std::string png, text;
         if (output.format == PaperOutput::Format::pdf)
-            attempt([&] { pdf.reset(beginPdf(options, marks, [&sink](std::string_view b) { return sink.write(b); })); });
-        if (output.format == PaperOutput::Format::text && marks.legend) drawing = sink.write(paperLegend(options) + "\n");
+            attempt(
+                [&] { pdf.reset(beginPdf(options, marks, [&sink](std::string_view b) { return sink.write(b); })); });
+        if (output.format == PaperOutput::Format::text && marks.legend)
+            drawing = sink.write(paperLegend(options) + "\n");
 
         PageLayout layout(options, [&](std::size_t index, const PaperPage& page) {
             for (const std::string& warning : edgeWarnings(page, index, options)) io.error(prefix + warning + "\n");

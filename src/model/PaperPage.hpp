@@ -91,8 +91,8 @@ private:
 
     PrintHead head_;
     Sink sink_;
-    PaperPage page_;     // the page of sheet given_, while open
-    bool open_ = true;   // sheet 0 is always given, text or not
+    PaperPage page_;    // the page of sheet given_, while open
+    bool open_ = true;  // sheet 0 is always given, text or not
     std::size_t given_ = 0;
 };
 

@@ -213,7 +213,11 @@ namespace {
 class RegularReplacement : public FileReplacement {
 public:
     RegularReplacement(FileSystem& fs, std::string name, std::string target, const struct stat* old)
-            : fs_(fs), name_(std::move(name)), target_(std::move(target)), dir_(directoryOf(target_)), old_(old != nullptr) {}
+            : fs_(fs),
+              name_(std::move(name)),
+              target_(std::move(target)),
+              dir_(directoryOf(target_)),
+              old_(old != nullptr) {}
     ~RegularReplacement() override {
         if (file_.fd() >= 0) file_.close();
         if (!temp_.empty()) fs_.unlink(temp_.path());

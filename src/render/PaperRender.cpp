@@ -433,7 +433,8 @@ std::string renderPdf(std::string_view printerBytes, const PaperOptions& options
         out += bytes;
         return true;
     }));
-    PageLayout layout(options, [&pdf](std::size_t index, const PaperPage& page) { drawPdfPage(pdf.get(), index, page); });
+    PageLayout layout(options,
+                      [&pdf](std::size_t index, const PaperPage& page) { drawPdfPage(pdf.get(), index, page); });
     layout.take(printerBytes);
     layout.finish();
     finishPdf(pdf.get());

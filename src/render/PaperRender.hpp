@@ -58,7 +58,7 @@ using PaperWriter = std::function<bool(std::string_view bytes)>;
 // A PDF made page by page, its bytes given to its writer as they are made,
 // so that no more than a page is held. Each call throws std::runtime_error
 // when the drawing or the writer fails; the document is freed by closePdf,
-// finished or not.
+// finished or not. It keeps the options and the marks by reference.
 struct PdfDocument;
 PdfDocument* beginPdf(const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write);
 // Draws the page as the document's next page; `index` is its number from 0.

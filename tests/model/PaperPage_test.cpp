@@ -92,11 +92,13 @@ TEST(PageLayout, HandsOnEachPageAsTheHeadLeavesItsSheet) {
         {"nothing", "", {{0, "", end}}},
         {"one page", "ONE", {{0, "ONE\n", end}}},
         {"form feeds", "ONE\fTWO\fTHREE", {{0, "ONE\n", 4}, {1, "TWO\n", 8}, {2, "THREE\n", end}}},
-        {"an empty sheet between", "ONE\f\fTHREE\f",
+        {"an empty sheet between",
+         "ONE\f\fTHREE\f",
          {{0, "ONE\n", 4}, {1, "", 6}, {2, "THREE\n", 11}}},  // the empty one when THREE's T comes
         {"blank pages after the last text are no pages", "ONE\f\f  \f", {{0, "ONE\n", 4}}},
         {"a first page without text", "\fTWO", {{0, "", 1}, {1, "TWO\n", end}}},
-        {"line feeds past the sheet's 66 lines", "A" + std::string(66, '\n') + "B",
+        {"line feeds past the sheet's 66 lines",
+         "A" + std::string(66, '\n') + "B",
          {{0, "A\n", 67}, {1, " B\n", end}}},  // a line feed keeps the column
     };
     forEachCase(
@@ -137,7 +139,8 @@ TEST(PageLayout, ALongStreamIsLaidOutAPageAtATime) {
     EXPECT_EQ(handed.back().given, bytes.size() + 1);
     for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
         std::string text;
-        PageLayout layout(options, [&](std::size_t index, const PaperPage& page) { appendPageText(text, index, page); });
+        PageLayout layout(options,
+                          [&](std::size_t index, const PaperPage& page) { appendPageText(text, index, page); });
         for (std::size_t at = 0; at < bytes.size(); at += piece) layout.take(std::string_view(bytes).substr(at, piece));
         layout.finish();
         EXPECT_EQ(text, pagesText(whole)) << "in pieces of " << piece;

@@ -53,9 +53,9 @@ public:
     std::map<std::string, std::size_t> roomFor;  // a file that takes no more than so many bytes
     std::set<std::string> namedPipes;            // read by no one
     std::string standardInput, standardOutput, standardError;
-    std::size_t pieceSize = 65536;  // the most one read gives
+    std::size_t pieceSize = 65536;                  // the most one read gives
     std::size_t failReadAfter = std::string::npos;  // an input gives so many bytes, then cannot be read
-    std::size_t inputGiven = 0;     // the bytes the inputs have given so far
+    std::size_t inputGiven = 0;                     // the bytes the inputs have given so far
     // For every piece written, how many input bytes had been given by then.
     std::vector<std::size_t> givenAtEachWrite;
 
@@ -97,7 +97,8 @@ private:
                 io_.standardOutput += bytes;
                 return true;
             }
-            if (auto room = io_.roomFor.find(name_); room != io_.roomFor.end() && made_.size() + bytes.size() > room->second) {
+            if (auto room = io_.roomFor.find(name_);
+                room != io_.roomFor.end() && made_.size() + bytes.size() > room->second) {
                 why = "No space left on device";
                 return false;
             }
