@@ -4,6 +4,7 @@
 // as a PDF, and as text and a PNG of the longest stream. Memory and time
 // per check are to stay flat as the stream grows.
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,14 +80,22 @@ double mb(long kb) { return static_cast<double>(kb) / 1024; }
 
 void addPaperMeasures(Table& table, const std::string& binary) {
     test::ScratchDir dir;
-    // The longest stream is one run of checks; the shorter ones are its start.
-    const std::string all = test::checkBytes(most);
-    std::vector<ProcessRun> pdf;
     std::vector<int> sizes{fewest, 10000, most};
+    {
+        // The longest stream is one run of checks; the shorter ones are its
+        // start. It is freed before any run: a child's peak counts what the
+        // bench holds when it forks.
+        const std::string all = test::checkBytes(most);
+        for (int checks : sizes) {
+            const std::size_t end = all.size() / static_cast<std::size_t>(most / checks);
+            dir.write("CHECKS-" + std::to_string(checks) + ".PRN", all.substr(0, end));
+        }
+    }
+    ::malloc_trim(0);
+    std::vector<ProcessRun> pdf;
     for (int checks : sizes) {
-        const std::size_t end = checks == most ? all.size() : all.size() * static_cast<std::size_t>(checks) / most;
-        dir.write("CHECKS.PRN", all.substr(0, end));
-        pdf.push_back(medianOf3(dir.path(), binary, {"page", "--cpi", "15", "--pdf", "checks.pdf", "CHECKS.PRN"}));
+        const std::string input = "CHECKS-" + std::to_string(checks) + ".PRN";
+        pdf.push_back(medianOf3(dir.path(), binary, {"page", "--cpi", "15", "--pdf", "checks.pdf", input}));
         if (checks == fewest) {
             const double pdfBytes = static_cast<double>(dir.read("checks.pdf").value_or("").size());
             table.push_back(
@@ -117,10 +126,10 @@ void addPaperMeasures(Table& table, const std::string& binary) {
         }
         table.push_back(peak);
     }
-    // The other outputs of the longest stream (still in CHECKS.PRN).
+    // The other outputs of the longest stream.
     for (const auto& [name, args] :
-         {std::pair<std::string, std::vector<std::string>>{"text", {"page", "--cpi", "15", "CHECKS.PRN"}},
-          {"--png", {"page", "--cpi", "15", "--png", "checks.png", "CHECKS.PRN"}}}) {
+         {std::pair<std::string, std::vector<std::string>>{"text", {"page", "--cpi", "15", "CHECKS-100000.PRN"}},
+          {"--png", {"page", "--cpi", "15", "--png", "checks.png", "CHECKS-100000.PRN"}}}) {
         const ProcessRun run = medianOf3(dir.path(), binary, args);
         table.push_back({"page " + name + " of 100,000 checks, per check (median of 3)",
                          fmt(run.seconds * 1000 / most, "%.4f"), "ms", "", true});
