@@ -28,11 +28,21 @@ PaperOutput paperOutputFrom(const CommandLine& line);
 // standard input may be the terminal too. Throws UsageError.
 void refuseBinaryToTerminal(const CommandLine& line, const PaperOutput& output, CommandIo& io);
 
-// Lays the bytes on paper and writes them as `output` asks: the text view
-// begins with the legend line when `marks` asks for a legend. Warnings and
-// failures go to standard error after `prefix` ("draftpen page: "), the
-// bytes named `inputName` there. Returns the exit status, 0 or 1.
+// Lays the bytes on paper as they are read and writes each page as it is
+// laid out, as `output` asks: the text view begins with the legend line
+// when `marks` asks for a legend. A file is replaced whole, or left as it
+// was when anything fails; standard output takes the pages as they come.
+// Warnings and failures go to standard error after `prefix` ("draftpen
+// page: "), the bytes named `inputName` there. Returns the exit status, 0
+// or 1.
+int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, InputReader& input,
+               const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks);
+// The same for bytes in memory.
 int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, std::string_view bytes,
                const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks);
+
+// Why the input named so could not be read, for a fault other than a named
+// pipe, without a line end: "cannot read LPT1: Permission denied".
+std::string inputFaultText(const std::string& inputName, const InputStatus& status);
 
 }  // namespace draftpen

@@ -23,23 +23,19 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
     if (haveInput && input.empty()) throw UsageError("an empty file name");
     if (!haveInput) input = defaultInput;
 
-    const Input in = io.readInput(input);
+    InputStatus status;
+    const std::unique_ptr<InputReader> reader = io.openInput(input, status);
     const std::string inputName = input == "-" ? std::string("standard input") : input;
-    switch (in.fault) {
-    case Input::Fault::none: break;
-    case Input::Fault::unreadable:
-        io.error(prefix + std::string("cannot read ") + inputName + ": " + in.why + "\n");
-        return 1;
-    case Input::Fault::namedPipe:
+    if (status.fault == InputStatus::Fault::namedPipe) {
         // Reading it would wait for a writer that may never come, or take
         // the spooler's jobs from it: an input page does not take, as a
         // wrong argument is.
         io.error(prefix + input + " is a named pipe" + (input == defaultInput ? ", which draftpen spool serves" : "") +
                  "; page reads files, or standard input as -\n");
         return 2;
-    case Input::Fault::tooLarge:
-        io.error(prefix + std::string("cannot read ") + inputName + ": it holds more than " +
-                 std::to_string(CommandIo::inputLimit >> 20) + " MiB, the most page reads\n");
+    }
+    if (!reader) {
+        io.error(prefix + inputFaultText(inputName, status) + "\n");
         return 1;
     }
 
@@ -47,7 +43,7 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
     // --plain leaves only the printer's text, as for a form.
     TestPrintMarks marks;
     marks.legend = marks.edgeMarks = !line.has("plain");
-    return writePaper(io, prefix, inputName, in.bytes, options, output, marks);
+    return writePaper(io, prefix, inputName, *reader, options, output, marks);
 }
 
 }  // namespace draftpen

@@ -159,44 +159,74 @@ long lastLineOnPaper(const PaperOptions& options) {
     return static_cast<long>(std::floor((options.heightIn - options.offsetY) * options.lpi + slack));
 }
 
-std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options) {
-    std::vector<PaperPage> pages(1);
-    PrintHead head({linesPerPage(options), options.lfReturns});
-    for (char byte : printerBytes) {
-        const auto page = static_cast<std::size_t>(head.sheet());
-        const auto line = static_cast<std::size_t>(head.line());
-        const auto column = static_cast<std::size_t>(head.column());
-        if (head.take(static_cast<unsigned char>(byte)) && byte != ' ') {
-            if (pages.size() <= page) pages.resize(page + 1);
-            auto& lines = pages[page].lines;
+PageLayout::PageLayout(const PaperOptions& options, Sink sink)
+        : head_({linesPerPage(options), options.lfReturns}), sink_(std::move(sink)) {}
+
+void PageLayout::take(std::string_view bytes) {
+    for (char byte : bytes) {
+        const auto sheet = static_cast<std::size_t>(head_.sheet());
+        const auto line = static_cast<std::size_t>(head_.line());
+        const auto column = static_cast<std::size_t>(head_.column());
+        if (head_.take(static_cast<unsigned char>(byte)) && byte != ' ') {
+            if (!open_) {
+                // The sheets passed over with nothing on them are pages too.
+                while (given_ < sheet) sink_(given_++, PaperPage{});
+                open_ = true;
+            }
+            auto& lines = page_.lines;
             if (lines.size() < line) lines.resize(line);
             putByte(lines[line - 1], column, byte);
         }
+        if (open_ && static_cast<std::size_t>(head_.sheet()) > given_) handOn();
     }
+}
+
+void PageLayout::finish() {
+    if (open_) handOn();
+}
+
+void PageLayout::handOn() {
+    open_ = false;
+    sink_(given_++, page_);
+    page_.lines.clear();
+}
+
+std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options) {
+    std::vector<PaperPage> pages;
+    PageLayout layout(options, [&pages](std::size_t, const PaperPage& page) { pages.push_back(page); });
+    layout.take(printerBytes);
+    layout.finish();
     return pages;
 }
 
-std::vector<EdgeOverflow> edgeOverflows(const std::vector<PaperPage>& pages, const PaperOptions& options) {
+std::vector<EdgeOverflow> edgeOverflows(const PaperPage& page, std::size_t index, const PaperOptions& options) {
     std::vector<EdgeOverflow> found;
     const long lastColumn = lastColumnOnPaper(options);
     const long lastLine = lastLineOnPaper(options);
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        const auto& lines = pages[p].lines;
-        for (std::size_t l = 0; l < lines.size(); ++l) {
-            EdgeOverflow o{p, l + 1, 0, 0, static_cast<long>(l + 1) > lastLine};
-            const std::size_t from = o.belowBottom ? 1 : static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1;
-            if (textColumnsFrom(lines[l], from, o.firstColumn, o.lastColumn)) found.push_back(o);
-        }
+    const auto& lines = page.lines;
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        EdgeOverflow o{index, l + 1, 0, 0, static_cast<long>(l + 1) > lastLine};
+        const std::size_t from = o.belowBottom ? 1 : static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1;
+        if (textColumnsFrom(lines[l], from, o.firstColumn, o.lastColumn)) found.push_back(o);
     }
     return found;
 }
 
-std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options) {
+std::vector<EdgeOverflow> edgeOverflows(const std::vector<PaperPage>& pages, const PaperOptions& options) {
+    std::vector<EdgeOverflow> found;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const std::vector<EdgeOverflow> page = edgeOverflows(pages[p], p, options);
+        found.insert(found.end(), page.begin(), page.end());
+    }
+    return found;
+}
+
+std::vector<std::string> edgeWarnings(const PaperPage& page, std::size_t index, const PaperOptions& options) {
     std::vector<std::string> warnings;
     auto offsetNote = [](double offset) {
         return offset > 0 ? " from a " + shortNumber(offset) + " in offset" : std::string();
     };
-    for (const EdgeOverflow& o : edgeOverflows(pages, options)) {
+    for (const EdgeOverflow& o : edgeOverflows(page, index, options)) {
         std::string where = "page " + std::to_string(o.page + 1) + ", line " + std::to_string(o.line) + ": ";
         if (o.belowBottom) {
             warnings.push_back(where + columnsText(o.firstColumn, o.lastColumn, "below the bottom edge") + ", " +
@@ -207,6 +237,15 @@ std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const
                                shortNumber(options.widthIn) + " in at " + shortNumber(options.cpi) + " cpi" +
                                offsetNote(options.offsetX));
         }
+    }
+    return warnings;
+}
+
+std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options) {
+    std::vector<std::string> warnings;
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const std::vector<std::string> page = edgeWarnings(pages[p], p, options);
+        warnings.insert(warnings.end(), page.begin(), page.end());
     }
     return warnings;
 }

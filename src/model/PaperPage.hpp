@@ -5,9 +5,12 @@
 // Pure: no I/O, no drawing.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "model/PrintHead.hpp"
 
 namespace draftpen {
 
@@ -67,6 +70,32 @@ long lastLineOnPaper(const PaperOptions& options);
 // text are not given (a printer ejects no sheet it has not printed on).
 std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options);
 
+// The same pages laid out as the bytes come, each handed on once the head
+// has left its sheet (the head never goes back to one), so that a stream of
+// any length is laid out holding one page. A sheet with no text is handed
+// on only when text follows it.
+class PageLayout {
+public:
+    // Told each page, from 0, in order; the page is dropped after.
+    using Sink = std::function<void(std::size_t index, const PaperPage& page)>;
+
+    PageLayout(const PaperOptions& options, Sink sink);
+    void take(std::string_view bytes);
+    // The end of the stream: hands on the page still open, if any.
+    void finish();
+    // The pages handed on so far.
+    std::size_t pagesGiven() const { return given_; }
+
+private:
+    void handOn();
+
+    PrintHead head_;
+    Sink sink_;
+    PaperPage page_;    // the page of sheet given_, while open
+    bool open_ = true;  // sheet 0 is always given, text or not
+    std::size_t given_ = 0;
+};
+
 // Text of one paper line that leaves the sheet: its columns past the right
 // edge, or all of them when the line lies below the bottom edge.
 struct EdgeOverflow {
@@ -77,10 +106,14 @@ struct EdgeOverflow {
 };
 // Every such line, in page and line order.
 std::vector<EdgeOverflow> edgeOverflows(const std::vector<PaperPage>& pages, const PaperOptions& options);
+// Those of one page, pages[index].
+std::vector<EdgeOverflow> edgeOverflows(const PaperPage& page, std::size_t index, const PaperOptions& options);
 
 // One warning per paper line with text past the right edge or below the
 // bottom edge, in page and line order, each without a line end.
 std::vector<std::string> edgeWarnings(const std::vector<PaperPage>& pages, const PaperOptions& options);
+// Those of one page, pages[index].
+std::vector<std::string> edgeWarnings(const PaperPage& page, std::size_t index, const PaperOptions& options);
 
 // What a test print says of itself: the pitch, the line spacing, the paper
 // and the offset, each with where it came from, as

@@ -70,6 +70,39 @@ std::string pagesText(const std::vector<PaperPage>& pages) {
     return orThrow(ok, std::move(out), error);
 }
 
+void appendPageText(std::string& out, std::size_t index, const PaperPage& page) {
+    std::string error;
+    if (!paperModule().appendPageText(out, index, page, error)) throw std::runtime_error(error);
+}
+
+PdfDocument* beginPdf(const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write) {
+    PdfDocument* pdf = nullptr;
+    std::string error;
+    if (!paperModule().beginPdf(options, marks, std::move(write), pdf, error)) throw std::runtime_error(error);
+    return pdf;
+}
+
+void drawPdfPage(PdfDocument* pdf, std::size_t index, const PaperPage& page) {
+    std::string error;
+    if (!paperModule().drawPdfPage(pdf, index, page, error)) throw std::runtime_error(error);
+}
+
+void finishPdf(PdfDocument* pdf) {
+    std::string error;
+    if (!paperModule().finishPdf(pdf, error)) throw std::runtime_error(error);
+}
+
+// A document exists only once the module is open.
+void closePdf(PdfDocument* pdf) {
+    if (pdf) paperModule().closePdf(pdf);
+}
+
+std::string renderPngPage(const PaperPage& page, const PaperOptions& options, const TestPrintMarks& marks) {
+    std::string out, error;
+    const bool ok = paperModule().renderPngPage(page, options, marks, out, error);
+    return orThrow(ok, std::move(out), error);
+}
+
 std::string renderPdf(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks) {
     std::string out, error;
     const bool ok = paperModule().renderPdf(bytes, options, marks, out, error);

@@ -29,6 +29,18 @@ const PaperModule module{
     [](const std::vector<PaperPage>& pages, std::string& out, std::string& error) {
         return guarded(error, [&] { out = pagesText(pages); });
     },
+    [](std::string& out, std::size_t index, const PaperPage& page, std::string& error) {
+        return guarded(error, [&] { appendPageText(out, index, page); });
+    },
+    [](const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write, PdfDocument*& pdf,
+       std::string& error) { return guarded(error, [&] { pdf = beginPdf(options, marks, std::move(write)); }); },
+    [](PdfDocument* pdf, std::size_t index, const PaperPage& page, std::string& error) {
+        return guarded(error, [&] { drawPdfPage(pdf, index, page); });
+    },
+    [](PdfDocument* pdf, std::string& error) { return guarded(error, [&] { finishPdf(pdf); }); },
+    [](PdfDocument* pdf) { closePdf(pdf); },
+    [](const PaperPage& page, const PaperOptions& options, const TestPrintMarks& marks, std::string& out,
+       std::string& error) { return guarded(error, [&] { out = renderPngPage(page, options, marks); }); },
     [](std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks, std::string& out,
        std::string& error) { return guarded(error, [&] { out = renderPdf(bytes, options, marks); }); },
     [](std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks, std::string& out,

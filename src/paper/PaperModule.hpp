@@ -18,10 +18,18 @@ namespace draftpen {
 
 struct PaperModule {
     // Checked by the loader: a module of another build is not used.
-    static constexpr int currentVersion = 1;
+    static constexpr int currentVersion = 2;
     int version;
     // Each returns true with its result, or false with the message of what failed.
     bool (*pagesText)(const std::vector<PaperPage>& pages, std::string& out, std::string& error);
+    bool (*appendPageText)(std::string& out, std::size_t index, const PaperPage& page, std::string& error);
+    bool (*beginPdf)(const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write, PdfDocument*& pdf,
+                     std::string& error);
+    bool (*drawPdfPage)(PdfDocument* pdf, std::size_t index, const PaperPage& page, std::string& error);
+    bool (*finishPdf)(PdfDocument* pdf, std::string& error);
+    void (*closePdf)(PdfDocument* pdf);
+    bool (*renderPngPage)(const PaperPage& page, const PaperOptions& options, const TestPrintMarks& marks,
+                          std::string& out, std::string& error);
     bool (*renderPdf)(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks,
                       std::string& out, std::string& error);
     bool (*renderPng)(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks,

@@ -4,6 +4,7 @@
 // and output ("-"), and standard error. Tests give an in-memory one.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,35 +12,66 @@
 
 namespace draftpen {
 
-// What reading an input gave: its bytes, or why there are none.
-struct Input {
+// How reading an input went, and why it stopped.
+struct InputStatus {
     enum class Fault {
         none,
         unreadable,  // `why` says what the system said
         namedPipe,   // never read: its writer may never come, or it is the spooler's
         tooLarge,    // more than CommandIo::inputLimit
     };
-    std::string bytes;
     Fault fault = Fault::none;
     std::string why;
+};
+
+// What reading a whole input gave: its bytes, or why there are none.
+struct Input : InputStatus {
+    std::string bytes;
+};
+
+// An input read piece by piece, so that it is never held whole.
+class InputReader {
+public:
+    virtual ~InputReader() = default;
+    // The next bytes into `buffer`, up to `size`: how many, 0 at the end of
+    // the input or when it cannot be read further, which `status` then says.
+    virtual std::size_t read(char* buffer, std::size_t size, InputStatus& status) = 0;
+};
+
+// An output written piece by piece. A file takes what was written at
+// commit(), whole; destroyed before, the writer leaves the file as it was.
+// A stream (standard output, a pipe, a device) takes each piece as it comes.
+class OutputWriter {
+public:
+    virtual ~OutputWriter() = default;
+    // False with the reason in `why` when the bytes cannot be written; the
+    // output is then given up.
+    virtual bool write(std::string_view bytes, std::string& why) = 0;
+    virtual bool commit(std::string& why) = 0;
 };
 
 class CommandIo {
 public:
     virtual ~CommandIo() = default;
-    // The whole file, or standard input for "-", which may be a pipe.
-    virtual Input readInput(const std::string& name) = 0;
-    // Creates or replaces the file, or writes standard output for "-";
-    // false with the reason in `why` when it cannot be written. A file is
-    // replaced whole or not at all.
-    virtual bool writeOutput(const std::string& name, std::string_view bytes, std::string& why) = 0;
+    // The file, or standard input for "-", which may be a pipe, to read;
+    // null with `status` saying why when it cannot be.
+    virtual std::unique_ptr<InputReader> openInput(const std::string& name, InputStatus& status) = 0;
+    // Creates or replaces the file, or writes standard output for "-"; null
+    // with the reason in `why` when it cannot be written.
+    virtual std::unique_ptr<OutputWriter> openOutput(const std::string& name, std::string& why) = 0;
     // A line or more for standard error.
     virtual void error(std::string_view text) = 0;
     // Whether standard output is a terminal, where binary output is noise.
     virtual bool outputIsTerminal() = 0;
 
+    // The whole input at once.
+    Input readInput(const std::string& name);
+    // The output at once, replacing a file whole or not at all.
+    bool writeOutput(const std::string& name, std::string_view bytes, std::string& why);
+
     // The most an input may hold: far more than the printer output of any
-    // run, and a bound on a device that never ends.
+    // run (100,000 checks are under 40 MB), and a bound on a device that
+    // never ends and on the one line of an input that never ends one.
     static constexpr std::size_t inputLimit = std::size_t{64} << 20;
 };
 
@@ -47,10 +79,12 @@ public:
 class PosixCommandIo : public CommandIo {
 public:
     explicit PosixCommandIo(FileSystem& fs = posixFileSystem()) : fs_(fs) {}
-    Input readInput(const std::string& name) override;
+    // A regular file larger than the limit is refused at once; a stream
+    // when it has given more.
+    std::unique_ptr<InputReader> openInput(const std::string& name, InputStatus& status) override;
     // A regular file is replaced through a temporary file beside it; a pipe
     // or a device is written as it stands.
-    bool writeOutput(const std::string& name, std::string_view bytes, std::string& why) override;
+    std::unique_ptr<OutputWriter> openOutput(const std::string& name, std::string& why) override;
     void error(std::string_view text) override;
     bool outputIsTerminal() override;
 

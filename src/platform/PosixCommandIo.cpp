@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/CommandIo.hpp"
@@ -15,11 +16,9 @@
 namespace draftpen {
 namespace {
 
-Input unreadable(int error) {
-    Input in;
-    in.fault = Input::Fault::unreadable;
-    in.why = std::strerror(error);
-    return in;
+void unreadable(InputStatus& status, int error) {
+    status.fault = InputStatus::Fault::unreadable;
+    status.why = std::strerror(error);
 }
 
 // A pipe with no name, such as a shell's <(...) gives as /dev/fd/N, has a
@@ -52,78 +51,157 @@ private:
     bool own_;
 };
 
-}  // namespace
-
-Input PosixCommandIo::readInput(const std::string& name) {
-    const bool standardInput = name == "-";
-    // Not waiting at open: a named pipe is refused before anyone writes to it.
-    const int fd = standardInput ? STDIN_FILENO : fs_.open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
-    if (fd < 0) return unreadable(errno);
-    Opened opened(fs_, fd, !standardInput);
-    Input in;
-    if (!standardInput) {
-        struct stat st {};
-        if (fs_.fstat(fd, &st) != 0) return unreadable(errno);
-        if (namedPipe(fd, st)) {
-            in.fault = Input::Fault::namedPipe;
-            return in;
-        }
-        if (fs_.setBlocking(fd) != 0) return unreadable(errno);
-        if (S_ISREG(st.st_mode) && st.st_size > 0)
-            in.bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), inputLimit + 1));
-    }
-    char buffer[65536];
-    for (;;) {
+// A descriptor read up to the input limit, closed at the end when it was
+// opened for it.
+class DescriptorReader : public InputReader {
+public:
+    DescriptorReader(FileSystem& fs, int fd, bool own) : fs_(fs), fd_(fd), opened_(fs, fd, own) {}
+    std::size_t read(char* buffer, std::size_t size, InputStatus& status) override {
         // One byte past the limit tells a long input from one that fits exactly.
-        const std::size_t room = inputLimit + 1 - in.bytes.size();
-        const ssize_t got = fs_.read(fd, buffer, std::min(sizeof buffer, room));
-        if (got == 0) break;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return unreadable(errno);
-        }
-        in.bytes.append(buffer, static_cast<std::size_t>(got));
-        if (in.bytes.size() > inputLimit) {
-            Input tooLarge;
-            tooLarge.fault = Input::Fault::tooLarge;
-            return tooLarge;
+        const std::size_t room = CommandIo::inputLimit + 1 - total_;
+        for (;;) {
+            if (room == 0 || ended_) return 0;
+            const ssize_t got = fs_.read(fd_, buffer, std::min(size, room));
+            if (got == 0) {
+                ended_ = true;
+                return 0;
+            }
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                ended_ = true;
+                unreadable(status, errno);
+                return 0;
+            }
+            total_ += static_cast<std::size_t>(got);
+            if (total_ > CommandIo::inputLimit) {
+                ended_ = true;
+                status.fault = InputStatus::Fault::tooLarge;
+                return 0;
+            }
+            return static_cast<std::size_t>(got);
         }
     }
-    return in;
-}
 
-bool PosixCommandIo::writeOutput(const std::string& name, std::string_view bytes, std::string& why) {
-    if (name == "-") {
-        if (writeAll(fs_, STDOUT_FILENO, bytes)) return true;
+private:
+    FileSystem& fs_;
+    int fd_;
+    Opened opened_;
+    std::size_t total_ = 0;
+    bool ended_ = false;
+};
+
+// Standard output, a pipe or a device: each piece goes out as it comes.
+class StreamWriter : public OutputWriter {
+public:
+    StreamWriter(FileSystem& fs, int fd, bool own) : fs_(fs), fd_(fd), own_(own) {}
+    ~StreamWriter() override {
+        if (own_ && fd_ >= 0) fs_.close(fd_);
+    }
+    StreamWriter(const StreamWriter&) = delete;
+    StreamWriter& operator=(const StreamWriter&) = delete;
+    bool write(std::string_view bytes, std::string& why) override {
+        if (writeAll(fs_, fd_, bytes)) return true;
         why = std::strerror(errno);
         return false;
     }
+    bool commit(std::string& why) override {
+        if (!own_) return true;
+        const int fd = fd_;
+        fd_ = -1;
+        if (fs_.close(fd) == 0) return true;
+        why = std::strerror(errno);
+        return false;
+    }
+
+private:
+    FileSystem& fs_;
+    int fd_;
+    bool own_;
+};
+
+// A regular file, replaced whole at commit.
+class FileWriter : public OutputWriter {
+public:
+    explicit FileWriter(std::unique_ptr<FileReplacement> replacement) : replacement_(std::move(replacement)) {}
+    bool write(std::string_view bytes, std::string& why) override {
+        return attempt([&] { replacement_->write(bytes); }, why);
+    }
+    bool commit(std::string& why) override {
+        return attempt([&] { replacement_->commit(); }, why);
+    }
+
+private:
+    template <typename Step>
+    static bool attempt(Step step, std::string& why) {
+        try {
+            step();
+        } catch (const FileError& e) {
+            why = std::strerror(e.error());
+            return false;
+        } catch (const PlatformError& e) {
+            why = e.what();
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<FileReplacement> replacement_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputReader> PosixCommandIo::openInput(const std::string& name, InputStatus& status) {
+    const bool standardInput = name == "-";
+    // Not waiting at open: a named pipe is refused before anyone writes to it.
+    const int fd = standardInput ? STDIN_FILENO : fs_.open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    if (fd < 0) {
+        unreadable(status, errno);
+        return nullptr;
+    }
+    auto reader = std::make_unique<DescriptorReader>(fs_, fd, !standardInput);
+    if (!standardInput) {
+        struct stat st {};
+        if (fs_.fstat(fd, &st) != 0) {
+            unreadable(status, errno);
+            return nullptr;
+        }
+        if (namedPipe(fd, st)) {
+            status.fault = InputStatus::Fault::namedPipe;
+            return nullptr;
+        }
+        if (fs_.setBlocking(fd) != 0) {
+            unreadable(status, errno);
+            return nullptr;
+        }
+        // Refused before a page is drawn where it can be known at once.
+        if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > inputLimit) {
+            status.fault = InputStatus::Fault::tooLarge;
+            return nullptr;
+        }
+    }
+    return reader;
+}
+
+std::unique_ptr<OutputWriter> PosixCommandIo::openOutput(const std::string& name, std::string& why) {
+    if (name == "-") return std::make_unique<StreamWriter>(fs_, STDOUT_FILENO, false);
     struct stat st {};
     if (fs_.stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         // A pipe or a device takes the bytes as they come: nothing to replace.
         const int fd = fs_.open(name, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
         if (fd < 0) {
             why = std::strerror(errno);
-            return false;
+            return nullptr;
         }
-        bool ok = writeAll(fs_, fd, bytes);
-        if (!ok) why = std::strerror(errno);
-        if (fs_.close(fd) != 0 && ok) {
-            why = std::strerror(errno);
-            ok = false;
-        }
-        return ok;
+        return std::make_unique<StreamWriter>(fs_, fd, true);
     }
     try {
-        PosixDisk(".", fs_).replaceAt(name, name, bytes);
+        return std::make_unique<FileWriter>(PosixDisk(".", fs_).replacingAt(name, name));
     } catch (const FileError& e) {
         why = std::strerror(e.error());
-        return false;
     } catch (const PlatformError& e) {
         why = e.what();
-        return false;
     }
-    return true;
+    return nullptr;
 }
 
 void PosixCommandIo::error(std::string_view text) { (void)writeAll(fs_, STDERR_FILENO, text); }

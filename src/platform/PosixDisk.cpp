@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/ExitSignals.hpp"
@@ -31,6 +32,7 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     int fd() const { return fd_; }
+    void reset(int fd) { fd_ = fd; }
     // The close whose result counts: some file systems report write errors only here.
     int close() {
         const int r = fs_.close(fd_);
@@ -159,26 +161,29 @@ void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
 }
 
 void PosixDisk::replaceAt(const std::string& name, const std::string& target, std::string_view bytes) {
+    const std::unique_ptr<FileReplacement> replacement = replacingAt(name, target);
+    replacement->write(bytes);
+    replacement->commit();
+}
+
+std::unique_ptr<FileReplacement> PosixDisk::replacingAt(const std::string& name, const std::string& target) {
     struct stat entry {};
     if (fs_.lstat(target, &entry) != 0) {
         if (errno != ENOENT) fail("cannot save", name);
-        replaceRegular(name, target, bytes, nullptr);
-        return;
+        return replacingRegular(name, target, nullptr);
     }
     if (S_ISLNK(entry.st_mode)) {
         struct stat linked {};
         if (fs_.stat(target, &linked) != 0) {
             if (errno != ENOENT) fail("cannot save", name);
             // A link to nothing yet: there is no old content to keep.
-            createThroughLink(name, target, bytes);
-            return;
+            return creatingThroughLink(name, target);
         }
         if (S_ISREG(linked.st_mode)) {
             // The file the link names is replaced; the link itself stays.
             const std::optional<std::string> real = fs_.realPath(target);
             if (!real) fail("cannot save", name);
-            replaceRegular(name, *real, bytes, &linked);
-            return;
+            return replacingRegular(name, *real, &linked);
         }
         entry = linked;
     }
@@ -187,7 +192,7 @@ void PosixDisk::replaceAt(const std::string& name, const std::string& target, st
     // for good on a reader that never reads.
     if (!S_ISREG(entry.st_mode))
         throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
-    replaceRegular(name, target, bytes, &entry);
+    return replacingRegular(name, target, &entry);
 }
 
 void PosixDisk::removeLeftovers(const std::string& dir) {
@@ -221,55 +226,112 @@ int openTemporary(FileSystem& fs, const std::string& dir, NotedName& temp) {
     return fd;
 }
 
+// A regular file replaced through a temporary file beside it, synced and
+// renamed over it at commit.
+class RegularReplacement : public FileReplacement {
+public:
+    RegularReplacement(FileSystem& fs, std::string name, std::string target, const struct stat* old)
+            : fs_(fs),
+              name_(std::move(name)),
+              target_(std::move(target)),
+              dir_(directoryOf(target_)),
+              old_(old != nullptr) {}
+    ~RegularReplacement() override {
+        if (file_.fd() >= 0) file_.close();
+        if (!temp_.empty()) fs_.unlink(temp_.path());
+        if (!kept_.empty()) fs_.unlink(kept_.path());
+    }
+
+    void begin(const struct stat* old) {
+        const int fd = openTemporary(fs_, dir_, temp_);
+        if (fd < 0) fail("cannot create", name_);
+        file_.reset(fd);
+        // A second name for the old file, so that it can be put back if the
+        // rename cannot be made to last; without hard links there is none.
+        if (old) {
+            kept_.set(temporaryName(dir_));
+            if (fs_.link(target_, kept_.path()) != 0) kept_.clear();
+            // Owner first: a change of owner may clear the set-id bits.
+            if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
+                fs_.fchown(fd, old->st_uid, old->st_gid);  // only root may; others keep their own
+            if (fs_.fchmod(fd, old->st_mode & 07777) != 0) abandon("cannot set the permissions of");
+        }
+    }
+
+    void write(std::string_view bytes) override {
+        if (file_.fd() < 0) throw PlatformError("cannot write " + name_ + ": it was given up", "given up");
+        if (!writeAll(fs_, file_.fd(), bytes)) abandon("cannot write");
+    }
+
+    void commit() override {
+        if (file_.fd() < 0) throw PlatformError("cannot write " + name_ + ": it was given up", "given up");
+        if (fs_.fsync(file_.fd()) != 0) abandon("cannot sync");
+        if (file_.close() != 0) abandon("cannot write");
+        if (fs_.rename(temp_.path(), target_) != 0) abandon("cannot replace");
+        temp_.clear();  // it is the file now
+        if (fs_.fsyncDirectory(dir_) != 0) {
+            // The rename may not last: put the old file back (or take the new
+            // one away), so that a save reported as failed changed nothing.
+            const int error = errno;
+            if (!kept_.empty()) {
+                fs_.rename(kept_.path(), target_);
+                kept_.clear();
+            } else if (!old_) {
+                fs_.unlink(target_);
+            }
+            fail("cannot sync the directory of", name_, error);
+        }
+        if (!kept_.empty()) fs_.unlink(kept_.path());
+        kept_.clear();
+    }
+
+private:
+    [[noreturn]] void abandon(const char* what) {
+        const int error = errno;
+        if (file_.fd() >= 0) file_.close();
+        fs_.unlink(temp_.path());
+        temp_.clear();
+        if (!kept_.empty()) fs_.unlink(kept_.path());
+        kept_.clear();
+        fail(what, name_, error);
+    }
+
+    FileSystem& fs_;
+    std::string name_, target_, dir_;
+    bool old_;
+    NotedName temp_, kept_;
+    OpenFile file_{fs_, -1};
+};
+
+// The file a link to nothing names, written as it stands: there is no old
+// content to keep.
+class LinkedCreation : public FileReplacement {
+public:
+    LinkedCreation(FileSystem& fs, std::string name, int fd) : name_(std::move(name)), file_(fs, fd), fs_(fs) {}
+    void write(std::string_view bytes) override {
+        if (!writeAll(fs_, file_.fd(), bytes)) fail("cannot write", name_);
+    }
+    void commit() override {
+        if (file_.close() != 0) fail("cannot write", name_);
+    }
+
+private:
+    std::string name_;
+    OpenFile file_;
+    FileSystem& fs_;
+};
+
 }  // namespace
 
-void PosixDisk::replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
-                               const struct stat* old) {
+std::unique_ptr<FileReplacement> PosixDisk::replacingRegular(const std::string& name, const std::string& target,
+                                                             const struct stat* old) {
     // The rename needs only the directory's permission: a file the user may
     // not write is refused here, as a read-only file is.
     if (old && fs_.accessWrite(target) != 0) fail("cannot save", name);
-    const std::string dir = directoryOf(target);
-    removeLeftovers(dir);
-    NotedName temp;
-    const int fd = openTemporary(fs_, dir, temp);
-    if (fd < 0) fail("cannot create", name);
-    OpenFile file(fs_, fd);
-    // A second name for the old file, so that it can be put back if the
-    // rename cannot be made to last; without hard links there is none.
-    NotedName kept;
-    if (old) {
-        kept.set(temporaryName(dir));
-        if (fs_.link(target, kept.path()) != 0) kept.clear();
-    }
-    auto abandon = [&](const char* what) {
-        const int error = errno;
-        if (file.fd() >= 0) file.close();
-        fs_.unlink(temp.path());
-        if (!kept.empty()) fs_.unlink(kept.path());
-        fail(what, name, error);
-    };
-    if (old) {
-        // Owner first: a change of owner may clear the set-id bits.
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
-            fs_.fchown(fd, old->st_uid, old->st_gid);  // only root may; others keep their own
-        if (fs_.fchmod(fd, old->st_mode & 07777) != 0) abandon("cannot set the permissions of");
-    }
-    if (!writeAll(fs_, fd, bytes)) abandon("cannot write");
-    if (fs_.fsync(fd) != 0) abandon("cannot sync");
-    if (file.close() != 0) abandon("cannot write");
-    if (fs_.rename(temp.path(), target) != 0) abandon("cannot replace");
-    temp.clear();  // it is the file now
-    if (fs_.fsyncDirectory(dir) != 0) {
-        // The rename may not last: put the old file back (or take the new
-        // one away), so that a save reported as failed changed nothing.
-        const int error = errno;
-        if (!kept.empty())
-            fs_.rename(kept.path(), target);
-        else if (!old)
-            fs_.unlink(target);
-        fail("cannot sync the directory of", name, error);
-    }
-    if (!kept.empty()) fs_.unlink(kept.path());
+    removeLeftovers(directoryOf(target));
+    auto replacement = std::make_unique<RegularReplacement>(fs_, name, target, old);
+    replacement->begin(old);
+    return replacement;
 }
 
 void PosixDisk::appendLines(const std::string& typed, std::string_view lines, std::string_view firstLines) {
@@ -350,14 +412,13 @@ PosixDisk::Created PosixDisk::createWhole(const std::string& name, const std::st
     return Created::whole;
 }
 
-void PosixDisk::createThroughLink(const std::string& name, const std::string& target, std::string_view bytes) {
+std::unique_ptr<FileReplacement> PosixDisk::creatingThroughLink(const std::string& name, const std::string& target) {
     // Not waiting at open, should a pipe have come in the link's place.
     const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) fail("cannot open", name);
-    OpenFile file(fs_, fd);
+    auto creation = std::make_unique<LinkedCreation>(fs_, name, fd);
     if (fs_.setBlocking(fd) != 0) fail("cannot write", name);
-    if (!writeAll(fs_, fd, bytes)) fail("cannot write", name);
-    if (file.close() != 0) fail("cannot write", name);
+    return creation;
 }
 
 std::vector<std::string> PosixDisk::listFiles() {

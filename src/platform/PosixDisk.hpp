@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/FileSystem.hpp"
@@ -16,6 +17,17 @@ public:
 
 private:
     int error_;
+};
+
+// A file being replaced by bytes written piece by piece: they go to a
+// temporary file beside it, which takes its place at commit(). Destroyed
+// before that, it leaves the old file as it was and no temporary file.
+// Each call throws FileError when it fails.
+class FileReplacement {
+public:
+    virtual ~FileReplacement() = default;
+    virtual void write(std::string_view bytes) = 0;
+    virtual void commit() = 0;
 };
 
 // Files of one directory (the current one in the program, a scratch
@@ -44,6 +56,8 @@ public:
     // replaceFile for a path as the platform opens it, spelled as it is on
     // disk; `name` is how failures call it.
     void replaceAt(const std::string& name, const std::string& target, std::string_view bytes);
+    // The same replacement, its bytes to be written piece by piece.
+    std::unique_ptr<FileReplacement> replacingAt(const std::string& name, const std::string& target);
 
     // A typed name as the disk spells it; throws when it cannot be spelled.
     std::string onDisk(const std::string& name) const;
@@ -51,8 +65,8 @@ public:
     std::string path(const std::string& name) const;
 
 private:
-    void replaceRegular(const std::string& name, const std::string& target, std::string_view bytes,
-                        const struct stat* old);
+    std::unique_ptr<FileReplacement> replacingRegular(const std::string& name, const std::string& target,
+                                                      const struct stat* old);
     // Removes the temporary files that ended processes left in a directory.
     void removeLeftovers(const std::string& dir);
     // A new file of `bytes`, made whole under a temporary name and linked
@@ -60,7 +74,7 @@ private:
     enum class Created { whole, cameFirst, noLinks };
     Created createWhole(const std::string& name, const std::string& target, std::string_view bytes);
     // Writes the file a link to nothing names, which makes it.
-    void createThroughLink(const std::string& name, const std::string& target, std::string_view bytes);
+    std::unique_ptr<FileReplacement> creatingThroughLink(const std::string& name, const std::string& target);
 
     std::string dir_;  // the directory names are relative to
     FileSystem& fs_;   // the calls it makes

@@ -58,10 +58,8 @@ void check(cairo_status_t status, const char* what) {
 // next line's.
 class PageDrawer {
 public:
-    PageDrawer(cairo_t* cr, const PaperOptions& options, const TestPrintMarks& marks,
-               const std::vector<PaperPage>& pages)
-            : cr_(cr), o_(options), marks_(marks), pages_(pages) {
-        if (marks_.edgeMarks) overflows_ = edgeOverflows(pages_, o_);
+    PageDrawer(cairo_t* cr, const PaperOptions& options, const TestPrintMarks& marks)
+            : cr_(cr), o_(options), marks_(marks) {
         cellWidth_ = pointsPerInch / o_.cpi;
         cellHeight_ = pointsPerInch / o_.lpi;
         cairo_select_font_face(cr_, fontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
@@ -94,8 +92,8 @@ public:
         }
     }
 
-    void draw(std::size_t pageIndex, bool whiteBackground) {
-        const PaperPage& page = pages_[pageIndex];
+    void draw(const PaperPage& page, std::size_t pageIndex, bool whiteBackground) {
+        if (marks_.edgeMarks) overflows_ = edgeOverflows(page, pageIndex, o_);
         if (whiteBackground) {
             cairo_set_source_rgb(cr_, 1, 1, 1);
             cairo_paint(cr_);
@@ -121,7 +119,7 @@ public:
         }
         drawNotes();
         const double legendTop = marks_.legend ? drawLegend(page) : height() - margin;
-        if (marks_.edgeMarks) drawEdgeMarks(pageIndex, legendTop);
+        if (marks_.edgeMarks) drawEdgeMarks(legendTop);
         check(cairo_status(cr_), "drawing");
     }
 
@@ -318,7 +316,7 @@ private:
     // At the right edge of the printed area, on each line with text past the
     // sheet's right edge, its columns and an arrow; above the bottom edge
     // (and the legend), the lines below it and an arrow.
-    void drawEdgeMarks(std::size_t pageIndex, double bottom) {
+    void drawEdgeMarks(double bottom) {
         cairo_save(cr_);
         useSmallType();
         const double h = small_.ascent + small_.descent;
@@ -335,7 +333,6 @@ private:
         };
         std::size_t firstBelow = 0, lastBelow = 0, leftBelow = 0;
         for (const EdgeOverflow& f : overflows_) {
-            if (f.page != pageIndex) continue;
             if (f.belowBottom) {
                 if (firstBelow == 0) firstBelow = f.line, leftBelow = f.firstColumn;
                 lastBelow = f.line;
@@ -357,8 +354,7 @@ private:
     cairo_t* cr_;
     const PaperOptions& o_;
     const TestPrintMarks& marks_;
-    const std::vector<PaperPage>& pages_;
-    std::vector<EdgeOverflow> overflows_;
+    std::vector<EdgeOverflow> overflows_;  // the page's
     struct Placed {
         double x, y, w, h;
         std::string text;
@@ -371,25 +367,77 @@ private:
     std::vector<cairo_glyph_t> glyphs_;
 };
 
+// How much of a stream the PNG's layout takes at a time, so that it stops
+// soon after the first page.
+constexpr std::size_t pngLayoutPiece = 4096;
+
 }  // namespace
 
+// The surface and context are made before the drawer, which sets the font
+// on the context; they go in the opposite order.
+struct PdfDocument {
+    PaperWriter write;
+    Surface surface;
+    Context cr;
+    std::unique_ptr<PageDrawer> drawer;
+};
+
+namespace {
+
+cairo_status_t writePdfBytes(void* closure, const unsigned char* data, unsigned int length) {
+    const PaperWriter& write = static_cast<PdfDocument*>(closure)->write;
+    if (!write) return CAIRO_STATUS_WRITE_ERROR;  // given up: the rest goes nowhere
+    return write(std::string_view(reinterpret_cast<const char*>(data), length)) ? CAIRO_STATUS_SUCCESS
+                                                                                : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+PdfDocument* beginPdf(const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write) {
+    auto pdf = std::make_unique<PdfDocument>();
+    pdf->write = std::move(write);
+    pdf->surface.reset(cairo_pdf_surface_create_for_stream(writePdfBytes, pdf.get(), options.widthIn * pointsPerInch,
+                                                           options.heightIn * pointsPerInch));
+    check(cairo_surface_status(pdf->surface.get()), "PDF");
+    pdf->cr.reset(cairo_create(pdf->surface.get()));
+    pdf->drawer = std::make_unique<PageDrawer>(pdf->cr.get(), options, marks);
+    return pdf.release();
+}
+
+void drawPdfPage(PdfDocument* pdf, std::size_t index, const PaperPage& page) {
+    pdf->drawer->draw(page, index, false);
+    cairo_show_page(pdf->cr.get());
+    check(cairo_status(pdf->cr.get()), "PDF");
+    check(cairo_surface_status(pdf->surface.get()), "PDF");
+}
+
+void finishPdf(PdfDocument* pdf) {
+    pdf->drawer.reset();
+    pdf->cr.reset();
+    cairo_surface_finish(pdf->surface.get());
+    check(cairo_surface_status(pdf->surface.get()), "PDF");
+}
+
+void closePdf(PdfDocument* pdf) {
+    if (!pdf) return;
+    pdf->write = nullptr;
+    pdf->drawer.reset();
+    pdf->cr.reset();
+    pdf->surface.reset();
+    delete pdf;
+}
+
 std::string renderPdf(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks) {
-    std::vector<PaperPage> pages = layOutPages(printerBytes, options);
     std::string out;
-    {
-        Surface surface(cairo_pdf_surface_create_for_stream(appendToString, &out, options.widthIn * pointsPerInch,
-                                                            options.heightIn * pointsPerInch));
-        check(cairo_surface_status(surface.get()), "PDF");
-        Context cr(cairo_create(surface.get()));
-        PageDrawer drawer(cr.get(), options, marks, pages);
-        for (std::size_t p = 0; p < pages.size(); ++p) {
-            drawer.draw(p, false);
-            cairo_show_page(cr.get());
-        }
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        check(cairo_surface_status(surface.get()), "PDF");
-    }
+    const std::unique_ptr<PdfDocument, PdfCloser> pdf(beginPdf(options, marks, [&out](std::string_view bytes) {
+        out += bytes;
+        return true;
+    }));
+    PageLayout layout(options,
+                      [&pdf](std::size_t index, const PaperPage& page) { drawPdfPage(pdf.get(), index, page); });
+    layout.take(printerBytes);
+    layout.finish();
+    finishPdf(pdf.get());
     return out;
 }
 
@@ -419,8 +467,7 @@ void tagResolution(std::string& png) {
 
 }  // namespace
 
-std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks) {
-    std::vector<PaperPage> pages = layOutPages(printerBytes, options);
+std::string renderPngPage(const PaperPage& page, const PaperOptions& options, const TestPrintMarks& marks) {
     const double scale = pngDotsPerInch / pointsPerInch;
     int width = static_cast<int>(std::lround(options.widthIn * pngDotsPerInch));
     int height = static_cast<int>(std::lround(options.heightIn * pngDotsPerInch));
@@ -429,8 +476,8 @@ std::string renderPng(std::string_view printerBytes, const PaperOptions& options
     {
         Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), scale, scale);
-        PageDrawer drawer(cr.get(), options, marks, pages);
-        drawer.draw(0, true);
+        PageDrawer drawer(cr.get(), options, marks);
+        drawer.draw(page, 0, true);
     }
     std::string out;
     check(cairo_surface_write_to_png_stream(surface.get(), appendToString, &out), "PNG");
@@ -438,20 +485,35 @@ std::string renderPng(std::string_view printerBytes, const PaperOptions& options
     return out;
 }
 
+std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks) {
+    // Laid out only as far as the first page.
+    PaperPage first;
+    bool laid = false;
+    PageLayout layout(options, [&](std::size_t index, const PaperPage& page) {
+        if (index == 0) first = page, laid = true;
+    });
+    for (std::size_t at = 0; at < printerBytes.size() && !laid; at += pngLayoutPiece)
+        layout.take(printerBytes.substr(at, pngLayoutPiece));
+    if (!laid) layout.finish();
+    return renderPngPage(first, options, marks);
+}
+
+void appendPageText(std::string& out, std::size_t index, const PaperPage& page) {
+    if (index > 0) out += '\f';
+    for (const PaperLine& line : page.lines) {
+        if (!line.empty()) {
+            out.append(line.firstColumn - 1, ' ');
+            for (char byte : line.text) {
+                cp437::appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(byte)));
+            }
+        }
+        out += '\n';
+    }
+}
+
 std::string pagesText(const std::vector<PaperPage>& pages) {
     std::string out;
-    for (std::size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0) out += '\f';
-        for (const PaperLine& line : pages[p].lines) {
-            if (!line.empty()) {
-                out.append(line.firstColumn - 1, ' ');
-                for (char byte : line.text) {
-                    cp437::appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(byte)));
-                }
-            }
-            out += '\n';
-        }
-    }
+    for (std::size_t p = 0; p < pages.size(); ++p) appendPageText(out, p, pages[p]);
     return out;
 }
 

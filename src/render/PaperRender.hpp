@@ -5,6 +5,8 @@
 // its line's top at offsetY + (l - 1) / lpi inches from the paper's top-left
 // corner. Drawn with cairo in DejaVu Sans Mono, each character at its cell.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,8 @@ inline constexpr int pngDotsPerInch = 150;
 // feed before every page after the first; bytes of 128 and up become their
 // code page 437 characters in UTF-8.
 std::string pagesText(const std::vector<PaperPage>& pages);
+// The text of pages[index] appended to `out`, as pagesText gives it.
+void appendPageText(std::string& out, std::size_t index, const PaperPage& page);
 
 // Printers leave this much of each edge unprinted; what a test print adds
 // of its own (the grid's numbers, the legend, the marks) stays inside it.
@@ -47,9 +51,30 @@ struct TestPrintMarks {
     std::vector<PaperNote> notes;
 };
 
+// Takes a drawn output's bytes as they are made; false when they cannot be
+// taken, which fails the drawing.
+using PaperWriter = std::function<bool(std::string_view bytes)>;
+
+// A PDF made page by page, its bytes given to its writer as they are made,
+// so that no more than a page is held. Each call throws std::runtime_error
+// when the drawing or the writer fails; the document is freed by closePdf,
+// finished or not. It keeps the options and the marks by reference.
+struct PdfDocument;
+PdfDocument* beginPdf(const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write);
+// Draws the page as the document's next page; `index` is its number from 0.
+void drawPdfPage(PdfDocument* pdf, std::size_t index, const PaperPage& page);
+// Writes the rest of the PDF.
+void finishPdf(PdfDocument* pdf);
+void closePdf(PdfDocument* pdf);
+struct PdfCloser {
+    void operator()(PdfDocument* pdf) const { closePdf(pdf); }
+};
+
 // A PDF with one page per paper page; the file's bytes.
 std::string renderPdf(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks = {});
-// A PNG of the first paper page at pngDotsPerInch on white; the file's bytes.
+// A PNG of the page at pngDotsPerInch on white, drawn as the first page.
+std::string renderPngPage(const PaperPage& page, const PaperOptions& options, const TestPrintMarks& marks = {});
+// A PNG of the first paper page, laid out no further; the file's bytes.
 std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks = {});
 
 }  // namespace draftpen

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "model/PaperPage.hpp"
+#include "render/PaperRender.hpp"
 #include "support/Cases.hpp"
 #include "support/CheckBytes.hpp"
 #include "support/ChildProgram.hpp"
@@ -249,6 +251,100 @@ TEST(PageCommand, AnInputBeyondTheLimitIsRefused) {
     EXPECT_EQ(io.standardError,
               "draftpen page: cannot read standard input: it holds more than 64 MiB, the most page reads\n");
     EXPECT_EQ(io.standardOutput, "");
+}
+
+PaperOptions at15Cpi() {
+    PaperOptions o;
+    o.cpi = 15;
+    o.sources.cpi = "--cpi";
+    return o;
+}
+
+// cairo dates each PDF; the rest of its bytes is what is compared.
+std::string undated(std::string pdf) {
+    const std::size_t at = pdf.find("/CreationDate (");
+    if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+    return pdf;
+}
+
+// The pages go out as they are laid out: a long stream's first pieces are
+// written long before it has all been read, and every output is byte for
+// byte what the whole-string drawing makes of the same bytes.
+TEST(PageCommand, WritesThePagesAsTheInputIsRead) {
+    const std::string bytes = checkBytes(1000);
+    TestPrintMarks marks;
+    marks.legend = marks.edgeMarks = true;
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;  // "" for standard output
+        std::string made;  // what the whole-string drawing makes
+        bool streamed;     // written as it is made (a PNG is one page, at the end)
+    };
+    const std::vector<Case> cases{
+        {{"--cpi", "15", "-"}, "", header15 + pagesText(layOutPages(bytes, at15Cpi())), true},
+        {{"--cpi", "15", "--pdf", "-", "-"}, "", renderPdf(bytes, at15Cpi(), marks), true},
+        {{"--cpi", "15", "--pdf", "checks.pdf", "-"}, "checks.pdf", renderPdf(bytes, at15Cpi(), marks), true},
+        {{"--cpi", "15", "--png", "checks.png", "-"}, "checks.png", renderPng(bytes, at15Cpi(), marks), false},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.args.size() > 3 ? c.args[2] + " " + c.args[3] : std::string("text"); },
+        [&](const Case& c) {
+            MemoryCommandIo io;
+            io.standardInput = bytes;
+            io.pieceSize = 4096;
+            ASSERT_EQ(page(c.args, io), 0) << io.standardError;
+            const std::string& got = c.file.empty() ? io.standardOutput : io.files[c.file];
+            if (c.args[2] == "--pdf")
+                EXPECT_EQ(undated(got), undated(c.made));
+            else
+                EXPECT_EQ(got, c.made);
+            ASSERT_FALSE(io.givenAtEachWrite.empty());
+            if (c.streamed) {
+                EXPECT_GE(io.givenAtEachWrite.size(), 4u);
+                EXPECT_LT(io.givenAtEachWrite.front(), bytes.size() / 4);
+            } else {
+                EXPECT_EQ(io.givenAtEachWrite.front(), bytes.size());
+            }
+        });
+}
+
+// A file is replaced whole or not at all: an output the disk takes only in
+// part, or an input that fails part way, leave the old file as it was.
+TEST(PageCommand, AFileIsReplacedWholeOrNotAtAll) {
+    const std::string bytes = checkBytes(100);
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t room, readable;
+        std::string error;
+    };
+    const std::string unreadable = "draftpen page: cannot read standard input: Input/output error\n";
+    const std::size_t whole = std::string::npos;
+    const std::vector<Case> cases{
+        {{"--pdf", "old.out", "-"}, 20000, whole, "draftpen page: cannot write old.out: No space left on device\n"},
+        {{"--pdf", "old.out", "-"}, 1 << 30, bytes.size() / 2, unreadable},
+        {{"--png", "old.out", "-"}, 1 << 30, bytes.size() / 2, unreadable},
+        {{"--png", "old.out", "-"},
+         1000,
+         whole,
+         "draftpen page: the PNG shows page 1 of 44; --pdf shows them all\n"
+         "draftpen page: cannot write old.out: No space left on device\n"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.args[0] + " " + c.error.substr(15, 12); },
+        [&](const Case& c) {
+            MemoryCommandIo io;
+            io.standardInput = bytes;
+            io.pieceSize = 4096;
+            io.files["old.out"] = "the old one";
+            io.roomFor["old.out"] = c.room;
+            io.failReadAfter = c.readable;
+            EXPECT_EQ(page(c.args, io), 1);
+            EXPECT_EQ(io.files["old.out"], "the old one");
+            // Every warning of the pages laid out is said first.
+            const std::size_t lastWarning = io.standardError.rfind("fall past the right edge");
+            ASSERT_NE(lastWarning, std::string::npos);
+            EXPECT_EQ(io.standardError.substr(io.standardError.find('\n', lastWarning) + 1), c.error);
+        });
 }
 
 // The real files, with standard error kept.

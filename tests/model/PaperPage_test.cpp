@@ -55,6 +55,99 @@ TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
     EXPECT_EQ(all.substr(all.find('\f') + 1, 3), std::string("\n\n "));  // lines 1, 2 empty
 }
 
+// What a layout handed on: each page's number, its text, and how many
+// bytes it had been given by then.
+struct HandedOn {
+    std::size_t index;
+    std::string text;
+    std::size_t given;
+};
+
+std::vector<HandedOn> layOutByteByByte(std::string_view bytes, const PaperOptions& options = {}) {
+    std::vector<HandedOn> handed;
+    std::size_t given = 0;
+    PageLayout layout(options, [&](std::size_t index, const PaperPage& page) {
+        handed.push_back({index, pagesText({page}), given});
+    });
+    for (char byte : bytes) {
+        ++given;
+        layout.take(std::string_view(&byte, 1));
+    }
+    given = bytes.size() + 1;  // the end of the stream
+    layout.finish();
+    return handed;
+}
+
+// A page is handed on with the byte that takes the head off its sheet,
+// never later; a sheet left empty only when text follows it; the first
+// always, at the end if nothing took the head off it.
+TEST(PageLayout, HandsOnEachPageAsTheHeadLeavesItsSheet) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<HandedOn> pages;
+    };
+    const std::size_t end = std::string::npos;  // replaced by the stream's size + 1
+    const std::vector<Case> cases{
+        {"nothing", "", {{0, "", end}}},
+        {"one page", "ONE", {{0, "ONE\n", end}}},
+        {"form feeds", "ONE\fTWO\fTHREE", {{0, "ONE\n", 4}, {1, "TWO\n", 8}, {2, "THREE\n", end}}},
+        {"an empty sheet between",
+         "ONE\f\fTHREE\f",
+         {{0, "ONE\n", 4}, {1, "", 6}, {2, "THREE\n", 11}}},  // the empty one when THREE's T comes
+        {"blank pages after the last text are no pages", "ONE\f\f  \f", {{0, "ONE\n", 4}}},
+        {"a first page without text", "\fTWO", {{0, "", 1}, {1, "TWO\n", end}}},
+        {"line feeds past the sheet's 66 lines",
+         "A" + std::string(66, '\n') + "B",
+         {{0, "A\n", 67}, {1, " B\n", end}}},  // a line feed keeps the column
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.what; },
+        [end](const Case& c) {
+            const std::vector<HandedOn> got = layOutByteByByte(c.bytes);
+            ASSERT_EQ(got.size(), c.pages.size());
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(got[i].index, c.pages[i].index);
+                EXPECT_EQ(got[i].text, c.pages[i].text);
+                EXPECT_EQ(got[i].given, c.pages[i].given == end ? c.bytes.size() + 1 : c.pages[i].given);
+            }
+        });
+}
+
+// A long run of checks is laid out page by page: each page is handed on
+// before the bytes of the next sheet are given, the same pages whatever
+// the pieces the bytes come in.
+TEST(PageLayout, ALongStreamIsLaidOutAPageAtATime) {
+    const std::string bytes = checkBytes(40);
+    PaperOptions options;
+    options.cpi = 15;
+    const std::vector<PaperPage> whole = layOutPages(bytes, options);
+    ASSERT_GT(whole.size(), 15u);
+    const std::vector<HandedOn> handed = layOutByteByByte(bytes, options);
+    ASSERT_EQ(handed.size(), whole.size());
+    PrintHead head({linesPerPage(options), false});
+    std::size_t given = 0;
+    for (std::size_t p = 0; p + 1 < handed.size(); ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(handed[p].index, p);
+        EXPECT_EQ(handed[p].text, pagesText({whole[p]}));
+        // The byte after which the head stands on a later sheet.
+        while (static_cast<std::size_t>(head.sheet()) <= p) head.take(static_cast<unsigned char>(bytes[given++]));
+        EXPECT_EQ(handed[p].given, given);
+    }
+    EXPECT_EQ(handed.back().given, bytes.size() + 1);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+        std::string text;
+        PageLayout layout(options,
+                          [&](std::size_t index, const PaperPage& page) { appendPageText(text, index, page); });
+        for (std::size_t at = 0; at < bytes.size(); at += piece) layout.take(std::string_view(bytes).substr(at, piece));
+        layout.finish();
+        EXPECT_EQ(text, pagesText(whole)) << "in pieces of " << piece;
+        EXPECT_EQ(layout.pagesGiven(), whole.size());
+    }
+}
+
 TEST(PaperPage, TheRulesOfTheBytes) {
     struct Case {
         const char* what;

@@ -114,6 +114,26 @@ TEST(PosixCommandIoRead, AnInputIsReadUpToTheLimitAndRefusedBeyondIt) {
     }
 }
 
+// An input is read as it comes: what a pipe holds is given while its
+// writer may still write more.
+TEST(PosixCommandIoRead, AStreamIsReadAsItComes) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    PosixCommandIo io;
+    InputStatus status;
+    const std::unique_ptr<InputReader> reader = io.openInput("/dev/fd/" + std::to_string(ends[0]), status);
+    ::close(ends[0]);
+    ASSERT_TRUE(reader);
+    char buffer[64];
+    for (const std::string piece : {"FIRST PAGE\f", "SECOND"}) {
+        ASSERT_EQ(::write(ends[1], piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        EXPECT_EQ(std::string(buffer, reader->read(buffer, sizeof buffer, status)), piece);
+    }
+    ::close(ends[1]);
+    EXPECT_EQ(reader->read(buffer, sizeof buffer, status), 0u);
+    EXPECT_EQ(status.fault, Input::Fault::none);
+}
+
 TEST(PosixCommandIoRead, WhatCannotBeReadSaysWhy) {
     ScratchDir dir;
     fs::create_directory(dir.file("SUB"));
@@ -147,6 +167,47 @@ TEST(PosixCommandIoWrite, AFileIsReplacedWholeOrNotAtAll) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("check.pdf").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
+}
+
+// An output written in pieces replaces its file at commit, whole: until
+// then the old file is there as it was, and given up it stays so.
+TEST(PosixCommandIoWrite, AFileWrittenInPiecesIsReplacedAtCommit) {
+    ScratchDir dir;
+    const std::string old = "%PDF- the old one, whole";
+    dir.write("check.pdf", old);
+    PosixCommandIo io;
+    std::string why;
+    {
+        const std::unique_ptr<OutputWriter> given = io.openOutput(dir.file("check.pdf"), why);
+        ASSERT_TRUE(given) << why;
+        EXPECT_TRUE(given->write("PART", why)) << why;
+        EXPECT_EQ(allNames(dir.path()).size(), 3u);  // the temporary file beside it, and the old one's second name
+    }
+    EXPECT_EQ(dir.read("check.pdf"), old);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
+
+    FaultyFileSystem full;
+    full.spaceLeft = 6000;
+    {
+        const std::unique_ptr<OutputWriter> filling = PosixCommandIo(full).openOutput(dir.file("check.pdf"), why);
+        ASSERT_TRUE(filling) << why;
+        EXPECT_TRUE(filling->write(std::string(5000, 'a'), why)) << why;
+        EXPECT_FALSE(filling->write(std::string(5000, 'b'), why));
+        EXPECT_EQ(why, "No space left on device");
+        EXPECT_FALSE(filling->commit(why));
+    }
+    EXPECT_EQ(dir.read("check.pdf"), old);
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
+
+    const std::unique_ptr<OutputWriter> writer = io.openOutput(dir.file("check.pdf"), why);
+    ASSERT_TRUE(writer) << why;
+    for (const char* piece : {"%PDF-", " the new", " one"}) {
+        EXPECT_TRUE(writer->write(piece, why)) << why;
+        EXPECT_EQ(dir.read("check.pdf"), old);
+    }
+    EXPECT_TRUE(writer->commit(why)) << why;
+    EXPECT_EQ(dir.read("check.pdf"), "%PDF- the new one");
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
 }
 
