@@ -29,6 +29,7 @@ const char* shapeCap = nullptr;         // the terminal's Ss (DECSCUSR), if any
 const char* shapeReset = nullptr;
 const char* normalAttributes = nullptr;  // sgr0
 bool alternateScreen = false;            // smcup and rmcup: the shell's screen comes back on its own
+const char* leaveAlternate = nullptr;    // rmcup
 
 // The CGA colours 0-7 in curses' numbering.
 constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -146,6 +147,7 @@ Terminal::Terminal() {
         clearsByErase_ = options.erase;
     }
     alternateScreen = hasString(tigetstr("smcup")) && hasString(tigetstr("rmcup"));
+    if (alternateScreen) leaveAlternate = tigetstr("rmcup");
     installExitSignals(&Terminal::restore);
     jobControl::install();
     // A printer pipe whose reader went away is a printer failure, not an end.
@@ -154,7 +156,9 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() { restore(); }
 
-void Terminal::restore() {
+void Terminal::restore() { restoreTerminal(true); }
+
+void Terminal::restoreTerminal(bool forGood) {
     if (!active) return;
     active = 0;
     // The clear below is in normal colours, whatever the frame encoder or
@@ -171,6 +175,15 @@ void Terminal::restore() {
     else
         sendShape(0);
     curs_set(1);
+    if (forGood && alternateScreen) {
+        // The program ends: leaving the alternate screen brings the shell's
+        // back, so curses' wrap-up, which first moves to the bottom line and
+        // erases it, is left out; the tty modes and the keypad (curses sends
+        // its rmkx here) go back as the shell had them.
+        writeRaw(leaveAlternate);
+        reset_shell_mode();
+        return;
+    }
     endwin();
 }
 
@@ -315,7 +328,7 @@ void Terminal::redraw() {
 // goes on.
 void Terminal::suspend() {
     handOver();
-    restore();
+    restoreTerminal(false);  // curses takes the terminal back on the next refresh
     jobControl::stopHere();
     takeBack();
 }
@@ -337,7 +350,7 @@ void Terminal::actOn(bool stop, bool continued) {
         // Stopped by other means (SIGSTOP, or output while in the
         // background): the screen and the modes may be anybody's now, so
         // the terminal is given up and taken again as after Ctrl-Z.
-        restore();
+        restoreTerminal(false);
         takeBack();
     }
 }

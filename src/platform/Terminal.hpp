@@ -42,6 +42,9 @@ public:
 
     // Puts the terminal back as it was; safe to call more than once.
     static void restore();
+    // As restore(); not for good (a stop as a job): curses' own way out, so
+    // that it takes the terminal back on the next refresh.
+    static void restoreTerminal(bool forGood);
 
 private:
     void present();
