@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "commands/Subcommands.hpp"
 #include "commands/spoolCommand.hpp"
 #include "support/Cases.hpp"
@@ -237,6 +240,30 @@ TEST(ProgramSettingsJournal, TheJournalAndTheDateOrderComeFromTheFileOrTheOption
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err,
               "draftpen: --date-order needs mdy or dmy, not 'ydm'\nTry 'draftpen --help' for more information.\n");
+}
+
+}  // namespace
+}  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+// The README's example is a settings file the program takes as it stands.
+TEST(ProgramSettings, TheReadmesExampleIsTakenWhole) {
+    std::ifstream in(std::string(DRAFTPEN_SOURCE_DIR) + "/README.md");
+    std::ostringstream all;
+    all << in.rdbuf();
+    const std::string readme = all.str();
+    const std::size_t from = readme.find("```toml\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t to = readme.find("```", from + 8);
+    ASSERT_NE(to, std::string::npos);
+    ProgramSettings s;
+    ASSERT_NO_THROW(readSettingsText(s, readme.substr(from + 8, to - from - 8), "draftpen.toml"));
+    EXPECT_EQ(s.printer, "Office");
+    EXPECT_EQ(s.paper.cpi, 17);
+    EXPECT_EQ(s.paper.offsetX, 0.25);
+    EXPECT_EQ(s.paper.sources.offset, "draftpen.toml line 8");
 }
 
 }  // namespace
