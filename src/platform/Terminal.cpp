@@ -161,9 +161,11 @@ void Terminal::restore() { restoreTerminal(true); }
 void Terminal::restoreTerminal(bool forGood) {
     if (!active) return;
     active = 0;
-    // The clear below is in normal colours, whatever the frame encoder or
-    // another program left in force.
-    if (normalAttributes) writeRaw(normalAttributes);
+    // Leaving the alternate screen by mode 1049 brings back the pen saved on
+    // entering it; otherwise the clear below, and the shell after, are in
+    // normal colours whatever the frame encoder or another program left.
+    const bool leavingRestoresPen = forGood && alternateScreen && std::strstr(leaveAlternate, "\x1b[?1049l") != nullptr;
+    if (normalAttributes && !leavingRestoresPen) writeRaw(normalAttributes);
     // Nothing of the register stays on a terminal without an alternate
     // screen; leaving the alternate screen takes it away by itself.
     if (!alternateScreen) {
