@@ -52,14 +52,6 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// A text of the register's code page in UTF-8: the server takes no other
-// name, and calls a job whose name is not UTF-8 "Untitled".
-std::string utf8(std::string_view cp437Text) {
-    std::string out;
-    for (const char c : cp437Text) cp437::appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(c)));
-    return out;
-}
-
 Target targetOf(const std::string& destination) {
     Target t;
     if (destination.empty()) throw PlatformError("no printer is chosen");
@@ -161,7 +153,8 @@ public:
         info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
         if (!info_) fail();
 
-        const std::string title = utf8(job.title);
+        // The server takes no other name, and calls a job whose name is not UTF-8 "Untitled".
+        const std::string title = cp437::toUtf8(job.title);
         const std::string media = cupsMediaName(job.widthIn, job.heightIn);
         if (media.empty()) throw PlatformError("a page of no size cannot be printed");
         cups_option_t* options = nullptr;
