@@ -49,13 +49,8 @@ std::string amountCell(float x) {
     return cell.append(digits);
 }
 
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 bool hasAnything(const RegisterRecord& r) {
-    return !trimmedRight(r.payTo).empty() || !trimmedRight(r.forReference).empty() || r.due != 0 || r.paid != 0;
+    return !withoutPadding(r.payTo).empty() || !withoutPadding(r.forReference).empty() || r.due != 0 || r.paid != 0;
 }
 
 // The register as CSV: a row for each record with anything in it, then the
@@ -65,8 +60,8 @@ std::string registerCsv(const CheckRegister& reg) {
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
         const RegisterRecord& r = reg.record(n);
         if (!hasAnything(r)) continue;
-        t += csvLine({std::to_string(n), csvTextCell(cp437::toUtf8(trimmedRight(r.payTo))),
-                      csvTextCell(cp437::toUtf8(trimmedRight(r.forReference))), amountCell(r.due), amountCell(r.paid),
+        t += csvLine({std::to_string(n), csvTextCell(cp437::toUtf8(withoutPadding(r.payTo))),
+                      csvTextCell(cp437::toUtf8(withoutPadding(r.forReference))), amountCell(r.due), amountCell(r.paid),
                       amountCell(r.balance())});
     }
     t += csvLine({"beginning balance", "", "", "", "", amountCell(reg.beginningBalance)});

@@ -12,11 +12,6 @@
 namespace draftpen {
 namespace {
 
-std::string trimmedRight(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 Answer ask(Program& p, std::string_view prompt, AnswerKind kind) { return askLine(p, prompt, {.kind = kind}); }
 
 void askQuestions(Program& p, CheckRun& run) {
@@ -84,7 +79,7 @@ void printCheck(Program& p, CheckRun& run) {
     const std::string check = "Check " + numberToFileText(run.checkNumber());
     try {
         sendToPrinter(p, out);
-        endPrinting(p, check + " " + trimmedRight(r.payTo));
+        endPrinting(p, check + " " + withoutPadding(r.payTo));
     } catch (const PlatformError& e) {
         // The form may hold part of the check: it is on record as spoiled.
         std::string said = check + " not printed: ";

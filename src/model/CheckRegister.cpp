@@ -85,6 +85,11 @@ bool CheckRegister::pageUp() {
     return true;
 }
 
+std::string withoutPadding(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+}
+
 int lastRecordAnswered(float answer) {
     if (answer == 0.0f || answer > CheckRegister::recordCount) return CheckRegister::recordCount;
     return static_cast<int>(std::max<long long>(roundWhole(answer), 0));

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace draftpen {
 
@@ -72,5 +73,8 @@ private:
 // the register mean all of it; otherwise the answer rounded, 0 when below 1,
 // so that a negative end offers nothing.
 int lastRecordAnswered(float answer);
+
+// A record's text without the blanks the field editor pads it with at its end.
+std::string withoutPadding(std::string_view text);
 
 }  // namespace draftpen
