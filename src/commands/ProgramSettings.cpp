@@ -75,13 +75,9 @@ std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::st
         return {};
     }
     if (name == "feed") {
-        if (value == "pages") {
-            s.feed = PaperFeed::pages;
-        } else if (value == "continuous") {
-            s.feed = PaperFeed::continuous;
-        } else {
-            return "--feed needs pages or continuous, not '" + std::string(value) + "'";
-        }
+        const std::optional<PaperFeed> feed = paperFeedNamed(value);
+        if (!feed) return "--feed needs pages or continuous, not '" + std::string(value) + "'";
+        s.feed = feed;
         return {};
     }
     if (name == "journal") {

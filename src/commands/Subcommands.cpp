@@ -180,7 +180,10 @@ std::string subcommandHelp(const Subcommand& c) {
 std::span<const OptionSpec> programOptions() { return programOptionList; }
 
 ProgramSettings settingsFrom(const CommandLine& line, Disk& disk) {
-    ProgramSettings settings = loadProgramSettings(disk);
+    return settingsOver(loadProgramSettings(disk), line);
+}
+
+ProgramSettings settingsOver(ProgramSettings settings, const CommandLine& line) {
     for (const CommandLine::Given& g : line.options) {
         if (g.name == "grid") settings.paper.grid = true;
         if (!isSettingsOption(g.name)) continue;

@@ -61,6 +61,8 @@ std::string subcommandHelp(const Subcommand& command);
 // The settings of draftpen.toml with the options given over them, checked
 // together. Throws UsageError, and SettingsError for the file.
 ProgramSettings settingsFrom(const CommandLine& line, Disk& disk);
+// The same over settings already read.
+ProgramSettings settingsOver(ProgramSettings settings, const CommandLine& line);
 // The paper options page and spool share: those of the settings file, with
 // the options given over them.
 PaperOptions paperOptionsFrom(const CommandLine& line, Disk& disk);

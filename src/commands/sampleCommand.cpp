@@ -147,9 +147,9 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
             if (!v) throw UsageError("--" + g.name + " takes a number above 0");
             (g.name == "cpi" ? cpi : lpi) = v;
         } else if (g.name == "feed") {
-            if (g.value != "continuous" && g.value != "pages")
-                throw UsageError("--feed takes continuous or pages, not '" + g.value + "'");
-            feed = g.value == "pages" ? PaperFeed::pages : PaperFeed::continuous;
+            const std::optional<PaperFeed> named = paperFeedNamed(g.value);
+            if (!named) throw UsageError("--feed takes continuous or pages, not '" + g.value + "'");
+            feed = *named;
         }
     }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
@@ -164,7 +164,7 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
             throw UsageError("--" + std::string(drawing) + " goes with --pdf or --png");
     }
     // The drawing takes the pitches as page does.
-    const PaperOptions options = output.drawn() ? paperOptionsFrom(line, context.disk) : PaperOptions();
+    const PaperOptions options = output.drawn() ? settingsOver(settings, line).paper : PaperOptions();
 
     AmountWords words;
     words.load();

@@ -45,6 +45,12 @@ long long PrintHead::targetOf(double column) {
     return 0;
 }
 
+std::optional<PaperFeed> paperFeedNamed(std::string_view name) {
+    if (name == "continuous") return PaperFeed::continuous;
+    if (name == "pages") return PaperFeed::pages;
+    return std::nullopt;
+}
+
 PrintHead headForNextCheck(const PrintHead& last, PaperFeed feed) {
     return feed == PaperFeed::pages ? PrintHead(last.paper()) : last;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace draftpen {
@@ -60,6 +61,8 @@ private:
 // goes on from where the one before left the head, or pages, on which each
 // check starts a fresh sheet with the head at line 1, column 1.
 enum class PaperFeed { continuous, pages };
+// The feed by its name, "continuous" or "pages"; nullopt for any other.
+std::optional<PaperFeed> paperFeedNamed(std::string_view name);
 
 // The head a check starts from, the check before having left it at `last`:
 // on pages a fresh one (its column 0, so no extra CR LF carries over).
