@@ -28,8 +28,9 @@ volatile std::sig_atomic_t active = 0;  // curses is on and the terminal needs r
 const char* shapeCap = nullptr;         // the terminal's Ss (DECSCUSR), if any
 const char* shapeReset = nullptr;
 const char* normalAttributes = nullptr;  // sgr0
-bool alternateScreen = false;            // smcup and rmcup: the shell's screen comes back on its own
-const char* leaveAlternate = nullptr;    // rmcup
+// rmcup, where there is an alternate screen (smcup and rmcup): leaving it
+// brings the shell's screen back on its own. Null where there is none.
+const char* leaveAlternate = nullptr;
 
 // The CGA colours 0-7 in curses' numbering.
 constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -146,8 +147,7 @@ Terminal::Terminal() {
         encoder_.emplace(options);
         clearsByErase_ = options.erase;
     }
-    alternateScreen = hasString(tigetstr("smcup")) && hasString(tigetstr("rmcup"));
-    if (alternateScreen) leaveAlternate = tigetstr("rmcup");
+    if (hasString(tigetstr("smcup")) && hasString(tigetstr("rmcup"))) leaveAlternate = tigetstr("rmcup");
     installExitSignals(&Terminal::restore);
     jobControl::install();
     // A printer pipe whose reader went away is a printer failure, not an end.
@@ -164,11 +164,11 @@ void Terminal::restoreTerminal(bool forGood) {
     // Leaving the alternate screen by mode 1049 brings back the pen saved on
     // entering it; otherwise the clear below, and the shell after, are in
     // normal colours whatever the frame encoder or another program left.
-    const bool leavingRestoresPen = forGood && alternateScreen && std::strstr(leaveAlternate, "\x1b[?1049l") != nullptr;
+    const bool leavingRestoresPen = forGood && leaveAlternate && std::strstr(leaveAlternate, "\x1b[?1049l") != nullptr;
     if (normalAttributes && !leavingRestoresPen) writeRaw(normalAttributes);
     // Nothing of the register stays on a terminal without an alternate
     // screen; leaving the alternate screen takes it away by itself.
-    if (!alternateScreen) {
+    if (!leaveAlternate) {
         wclear(stdscr);
         wrefresh(stdscr);
     }
@@ -177,7 +177,7 @@ void Terminal::restoreTerminal(bool forGood) {
     else
         sendShape(0);
     curs_set(1);
-    if (forGood && alternateScreen) {
+    if (forGood && leaveAlternate) {
         // The program ends: leaving the alternate screen brings the shell's
         // back, so curses' wrap-up, which first moves to the bottom line and
         // erases it, is left out; the tty modes and the keypad (curses sends
