@@ -55,11 +55,7 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
         return;
     }
     Platform& platform = p.platform;
-    const PrinterWait wait{[&platform] { return platform.now(); },
-                           [&platform] {
-                               const std::optional<Key> k = platform.pollKey();  // any other key is dropped
-                               return k && k->code == keycode::Esc;
-                           }};
+    const PrinterWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
     PrinterPort& port = platform.printer();
     try {
         sendPieces(port, out, p.head, wait);

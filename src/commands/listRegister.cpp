@@ -8,11 +8,6 @@
 namespace draftpen {
 namespace {
 
-bool escapeWaiting(Program& p) {
-    const std::optional<Key> k = p.platform.pollKey();  // any other key is dropped
-    return k && k->code == keycode::Esc;
-}
-
 // One line of the listing, sent at once, so that ESC can stop between lines.
 void printLine(Program& p, const std::string& text) {
     PrinterBytes out(p.head);
@@ -40,7 +35,7 @@ void listRegister(Program& p) {
         try {
             for (const std::string& line : listingHeadLines()) printLine(p, line);
             for (long long r = 1; r <= last && !stopped; ++r) {
-                stopped = escapeWaiting(p);
+                stopped = escapeWaiting(p.platform);
                 if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
             }
             if (!stopped)

@@ -126,4 +126,11 @@ public:
     virtual Disk& disk() = 0;
 };
 
+// Whether the key waiting now, if any, is ESC, which gives up a wait on the
+// printer or on a pipe; any other key waiting is dropped.
+inline bool escapeWaiting(Platform& platform) {
+    const std::optional<Key> k = platform.pollKey();
+    return k && k->code == keycode::Esc;
+}
+
 }  // namespace draftpen
