@@ -8,8 +8,8 @@
 
 #include "Table.hpp"
 #include "commands/CommandLoop.hpp"
-#include "platform/CupsPrinter.hpp"
 #include "support/CheckBytes.hpp"
+#include "support/CupsPlatform.hpp"
 #include "support/CupsScheduler.hpp"
 #include "support/MemoryPlatform.hpp"
 
@@ -20,16 +20,6 @@ using namespace test;
 using Clock = std::chrono::steady_clock;
 
 constexpr int rounds = 15;
-
-// The memory platform whose page jobs go to the real server.
-class CupsPlatform : public MemoryPlatform {
-public:
-    void printPages(const std::string& destination, const PageJob& job) override {
-        CupsPrinter(destination).print(job);
-        lastPdf = job.pdf;
-    }
-    std::string lastPdf;
-};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());

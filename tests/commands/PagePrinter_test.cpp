@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "commands/CommandLoop.hpp"
-#include "platform/CupsPrinter.hpp"
 #include "support/Cases.hpp"
 #include "support/CheckBytes.hpp"
+#include "support/CupsPlatform.hpp"
 #include "support/CupsScheduler.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "support/PdfWords.hpp"
@@ -161,20 +161,11 @@ TEST(PagePrinter, AJobThePrinterRefusesEndsTheRunWithTheCheckNamed) {
     EXPECT_FALSE(platform.scriptDone());  // the third P was never asked for: the run ended
 }
 
-// The program on the memory platform, its page jobs sent to a real CUPS server.
-class CupsPlatform : public MemoryPlatform {
-public:
-    void printPages(const std::string& destination, const PageJob& job) override {
-        ids.push_back(CupsPrinter(destination, std::chrono::seconds(2)).print(job));
-    }
-    std::vector<int> ids;
-};
-
 class PagePrinterThroughCups : public WithCupsScheduler {};
 
 TEST_F(PagePrinterThroughCups, ThreeChecksOnAnA4QueueArriveAsLetterPagesAlike) {
     cups->addQueue("Office", {"-o", "media-default=iso_a4_210x297mm"});
-    CupsPlatform platform;
+    CupsPlatform platform(std::chrono::seconds(2));
     Program program(platform, printingTo("Office"));
     startWithBills(program, platform, 3);
     program.reg.record(3).payTo = "CITY WATER DEPT";
@@ -224,7 +215,7 @@ TEST_F(PagePrinterThroughCups, AQueueThatCannotTakeTheJobIsSaidOnRow24AndEndsThe
             cups = std::make_unique<CupsScheduler>();
             cups->addQueue("Office");
             c.arrange(*cups);
-            CupsPlatform platform;
+            CupsPlatform platform(std::chrono::seconds(2));
             Program program(platform, printingTo("Office"));
             startWithBills(program, platform, 2);
             printRun(program, platform, 2);

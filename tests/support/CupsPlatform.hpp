@@ -1,0 +1,29 @@
+#pragma once
+
+// The memory platform whose page jobs go to a real CUPS server, through
+// the program's own CUPS client.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/CupsPrinter.hpp"
+#include "support/MemoryPlatform.hpp"
+
+namespace draftpen::test {
+
+class CupsPlatform : public MemoryPlatform {
+public:
+    explicit CupsPlatform(std::chrono::milliseconds timeout = CupsPrinter::defaultTimeout) : timeout_(timeout) {}
+    void printPages(const std::string& destination, const PageJob& job) override {
+        ids.push_back(CupsPrinter(destination, timeout_).print(job));
+        lastPdf = job.pdf;
+    }
+    std::vector<int> ids;  // the jobs the server accepted, in order
+    std::string lastPdf;   // the last one sent
+
+private:
+    std::chrono::milliseconds timeout_;
+};
+
+}  // namespace draftpen::test
