@@ -41,8 +41,7 @@ void fillRegister(CheckRegister& reg) {
         r.due = 12.34f * static_cast<float>(n);
         r.paid = n % 3 == 0 ? 0.0f : 10.0f * static_cast<float>(n);
     }
-    reg.beginningBalance = 25000.0f;
-    reg.recomputeTotals();
+    reg.setBeginningBalance(25000.0f);
 }
 
 namespace {
@@ -137,7 +136,7 @@ void printCheckBench(benchmark::State& state) {
     run.firstCheckNumber = 1001;
     run.printStubs = true;
     run.printBalances = true;
-    run.runningBalance = s.program.reg.beginningBalance;
+    run.runningBalance = s.program.reg.beginningBalance();
     std::string& printed = s.platform.capturedPrinter().bytes;
     for (auto _ : state) {
         printCheck(s.program, run);

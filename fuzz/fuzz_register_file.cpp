@@ -52,7 +52,7 @@ UNCOVERED void markAll(Held& h) {
         r->due = markNumber;
         r->paid = markNumber;
     }
-    h.reg.beginningBalance = markNumber;
+    h.reg.setBeginningBalance(markNumber);
 }
 
 // The values of the register in file order (record 1's four values, ...,
@@ -67,7 +67,7 @@ UNCOVERED int valuesReached(const Held& h) {
         if (std::isnan(r->paid)) return i + 3;
         i += 4;
     }
-    return std::isnan(h.reg.beginningBalance) ? i : i + 1;
+    return std::isnan(h.reg.beginningBalance()) ? i : i + 1;
 }
 
 // A value read, or one beyond what was read that still holds its mark and
@@ -101,7 +101,7 @@ UNCOVERED void checkReadAndClear(Held& h, int reached, std::string_view input) {
         checkNumber(i++ < reached, r->due, input);
         checkNumber(i++ < reached, r->paid, input);
     }
-    checkNumber(i < reached, h.reg.beginningBalance, input);
+    checkNumber(i < reached, h.reg.beginningBalance(), input);
 }
 
 // Seven significant digits, as the file holds numbers.
@@ -128,7 +128,7 @@ UNCOVERED void checkReadBack(const Held& first, const Held& second, std::string_
         FUZZ_CHECK(readsBackAs(r2.payTo, r1.payTo) && readsBackAs(r2.forReference, r1.forReference), input);
         FUZZ_CHECK(closeAtSevenDigits(r2.due, r1.due) && closeAtSevenDigits(r2.paid, r1.paid), input);
     }
-    FUZZ_CHECK(closeAtSevenDigits(second.reg.beginningBalance, first.reg.beginningBalance), input);
+    FUZZ_CHECK(closeAtSevenDigits(second.reg.beginningBalance(), first.reg.beginningBalance()), input);
 }
 
 UNCOVERED void checkWrittenFile(const std::string& bytes, std::string_view input) {

@@ -9,22 +9,22 @@ namespace draftpen {
 void editRecord(Program& p) {
     CheckRegister& reg = p.reg;
     TextScreen& s = p.screen();
-    RegisterRecord& rec = reg.record(reg.currentRecord);
+    const int n = reg.currentRecord;
     const int row = registerScreen.recordRow(reg.topRecord, reg.currentRecord);
     clearPromptLine(s);
     s.write("Enter Information or press [RETURN] to leave field unchanged.");
-    rec.payTo = editField(p, p.insertMode, rec.payTo, registerScreen.payTo.onRow(row));
+    reg.setPayTo(n, editField(p, p.insertMode, reg.record(n).payTo, registerScreen.payTo.onRow(row)));
     redrawCurrentRow(s, reg);
-    rec.forReference = editField(p, p.insertMode, rec.forReference, registerScreen.forReference.onRow(row));
+    reg.setForReference(n,
+                        editField(p, p.insertMode, reg.record(n).forReference, registerScreen.forReference.onRow(row)));
     redrawCurrentRow(s, reg);
-    // An amount that would carry a total past single range is refused.
-    if (!reg.storeAmount(rec.due, editAmount(p, p.insertMode, rec.due, registerScreen.due.onRow(row))))
-        p.platform.beep();
+    // An amount that would carry a total past what cents hold is refused.
+    if (const auto due = editAmount(p, p.insertMode, reg.record(n).due, registerScreen.due.onRow(row)))
+        if (!reg.setDue(n, *due)) p.platform.beep();
     redrawCurrentRow(s, reg);
-    if (!reg.storeAmount(rec.paid, editAmount(p, p.insertMode, rec.paid, registerScreen.paid.onRow(row))))
-        p.platform.beep();
+    if (const auto paid = editAmount(p, p.insertMode, reg.record(n).paid, registerScreen.paid.onRow(row)))
+        if (!reg.setPaid(n, *paid)) p.platform.beep();
     redrawCurrentRow(s, reg);
-    reg.recomputeTotals();
     drawTotalsAndMenu(s, reg);
 }
 

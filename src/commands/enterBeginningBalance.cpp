@@ -10,10 +10,9 @@ void enterBeginningBalance(Program& p) {
     TextScreen& s = p.screen();
     clearPromptLine(s);
     s.write("Enter Starting Bank Balance..");
-    float& balance = p.reg.beginningBalance;
-    // A balance that would carry the ending balance past single range is refused.
-    if (!p.reg.storeAmount(balance, editAmount(p, p.insertMode, balance, registerScreen.beginningBalance)))
-        p.platform.beep();
+    // A balance that would carry the ending balance past what cents hold is refused.
+    if (const auto balance = editAmount(p, p.insertMode, p.reg.beginningBalance(), registerScreen.beginningBalance))
+        if (!p.reg.setBeginningBalance(*balance)) p.platform.beep();
     drawTotalsAndMenu(s, p.reg);
 }
 

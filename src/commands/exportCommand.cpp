@@ -62,11 +62,12 @@ std::string registerCsv(const CheckRegister& reg) {
         if (!hasAnything(r)) continue;
         t += csvLine({std::to_string(n), csvTextCell(cp437::toUtf8(withoutPadding(r.payTo))),
                       csvTextCell(cp437::toUtf8(withoutPadding(r.forReference))), amountCell(r.due), amountCell(r.paid),
-                      amountCell(r.balance())});
+                      moneyText(r.balance())});
     }
-    t += csvLine({"beginning balance", "", "", "", "", amountCell(reg.beginningBalance)});
-    t += csvLine({"totals", "", "", amountCell(reg.totalDue), amountCell(reg.totalPaid), amountCell(reg.totalBalance)});
-    t += csvLine({"ending balance", "", "", "", "", amountCell(reg.endingBalance())});
+    const RegisterTotals& sum = reg.totals();
+    t += csvLine({"beginning balance", "", "", "", "", amountCell(reg.beginningBalance())});
+    t += csvLine({"totals", "", "", moneyText(sum.due), moneyText(sum.paid), moneyText(sum.balance)});
+    t += csvLine({"ending balance", "", "", "", "", moneyText(sum.ending)});
     return t;
 }
 
@@ -120,7 +121,6 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
             io.error(prefix + input + " ends early: it is no whole register file\n");
             return 1;
         }
-        reg.recomputeTotals();
         result = registerCsv(reg);
     } else {
         const std::optional<std::string> bytes = readOperand(io, input);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "model/CsvText.hpp"
+#include "model/Money.hpp"
 #include "model/NumberText.hpp"
 #include "model/RegisterFile.hpp"
 #include "platform/Cp437.hpp"
@@ -56,7 +57,9 @@ struct Table {
                           std::to_string(width));
         return *held;
     }
-    float number(Column c) const {
+    // The amount a cell holds, as its text gives it; refused where the
+    // register could not hold it to the cent.
+    double number(Column c) const {
         const std::string given = cell(c);
         std::string_view t = given;
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
@@ -65,7 +68,9 @@ struct Table {
         const NumberScan scan = scanNumber(t);
         if (!scan.digits || scan.overflow || scan.end != t.size())
             throw Refusal(where(c) + ": '" + given + "' is no number");
-        return scan.value;
+        if (!holdsToTheCent(scan.wide))
+            throw Refusal(where(c) + ": " + std::string(t) + " cannot be held to the cent (" + centLimits + ")");
+        return scan.wide;
     }
 };
 
@@ -91,7 +96,7 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
             // The rows export --csv adds after the records.
             const std::string label = lowerTrimmed(t.cell(record));
             if (label == "beginning balance") {
-                if (!reg.storeAmount(reg.beginningBalance, t.number(balance)))
+                if (!reg.setBeginningBalance(t.number(balance)))
                     throw Refusal(t.where(balance) + ": the ending balance would pass what an amount holds");
                 continue;
             }
@@ -111,15 +116,11 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
             throw Refusal(t.where(record) + ": record " + std::to_string(n) + " is on an earlier line too");
         taken[static_cast<std::size_t>(n)] = true;
         next = n + 1;
-        RegisterRecord& rec = reg.record(n);
-        rec.payTo = t.text(payTo, registerScreen.payTo.width);
-        rec.forReference = t.text(forReference, registerScreen.forReference.width);
-        const float dueAmount = t.number(due), paidAmount = t.number(paid);
-        if (!reg.storeAmount(rec.due, dueAmount))
-            throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
-        if (!reg.storeAmount(rec.paid, paidAmount))
-            throw Refusal(t.where(paid) + ": the totals would pass what an amount holds");
-        reg.recomputeTotals();
+        reg.setPayTo(n, t.text(payTo, registerScreen.payTo.width));
+        reg.setForReference(n, t.text(forReference, registerScreen.forReference.width));
+        const double dueAmount = t.number(due), paidAmount = t.number(paid);
+        if (!reg.setDue(n, dueAmount)) throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
+        if (!reg.setPaid(n, paidAmount)) throw Refusal(t.where(paid) + ": the totals would pass what an amount holds");
     }
 }
 

@@ -29,7 +29,7 @@ void askQuestions(Program& p, CheckRun& run) {
     constexpr int last = CheckRegister::recordCount;
     run.checkRecord = start >= 1 && start <= last ? static_cast<int>(roundWhole(start)) : 1;
     run.endRecord = lastRecordAnswered(end);
-    run.runningBalance = p.reg.beginningBalance;
+    run.runningBalance = Money::of(p.reg.beginningBalance());
     run.checksPrinted = 0;
 }
 
@@ -48,7 +48,7 @@ Offer offerCheck(Program& p, CheckRun& run) {
         if (key.isExtended()) continue;
         const char c = key.text[0];
         if (c == 'P' || c == 'p') {
-            if (!writtenAmount(p.words, p.reg.record(run.checkRecord).paid)) {
+            if (!writtenCheckAmount(p.words, p.reg.record(run.checkRecord))) {
                 p.platform.beep();  // no check can carry this amount
                 continue;
             }
@@ -70,7 +70,7 @@ Offer offerCheck(Program& p, CheckRun& run) {
 
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
-    run.runningBalance -= r.paid;  // the stub's balance already counts this check
+    run.runningBalance = run.runningBalance - Money::of(r.paid);  // the stub's balance already counts this check
     beginPrinting(p);
     PrinterBytes out(p.head);
     appendCheck(

@@ -15,7 +15,7 @@ struct CheckRun {
     bool printStubs = false;     // the stubs' fields are printed
     bool printBalances = false;  // only asked, and only true, with stubs
     int checksPrinted = 0;       // checks sent in this run
-    float runningBalance = 0;    // beginning balance less the checks printed in this run
+    Money runningBalance;        // beginning balance less the checks printed in this run
 
     float checkNumber() const { return firstCheckNumber + static_cast<float>(checksPrinted); }
 };

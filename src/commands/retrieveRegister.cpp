@@ -27,7 +27,6 @@ void retrieveRegister(Program& p) {
     } catch (const PlatformError& e) {
         failure = name + " not retrieved: " + e.reason();
     }
-    p.reg.recomputeTotals();  // a failure too keeps what was read
     if (!failure.empty()) {
         reportFailure(p, failure);  // the window stays where it was
         return;

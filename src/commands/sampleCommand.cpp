@@ -53,13 +53,13 @@ SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, b
     CheckFields check = sampleRecord();
     check.printStubs = stubs;
     check.printBalances = stubs && balances;
-    check.runningBalance = sampleBeginningBalance;
+    check.runningBalance = Money::of(sampleBeginningBalance);
     PrintHead head;
     for (int n = 0; n < checks; ++n) {
         // The form feed puts the next check on a sheet of its own for page.
         if (n > 0 && feed == PaperFeed::pages) sample.bytes += '\f';
         PrinterBytes out(headForNextCheck(head, feed));
-        check.runningBalance -= check.paid;
+        check.runningBalance = check.runningBalance - Money::of(check.paid);
         CheckTrace fields = appendCheck(out, layout, words, check);
         for (FieldStart& f : fields) f.byteOffset += sample.bytes.size();
         sample.bytes += out.bytes();

@@ -9,7 +9,6 @@ void zeroOut(Program& p) {
     clearPromptLine(p.screen());
     const Answer a = askLine(p, "All Dollar Values will be ZEROED... are you sure ? (Y/N): ", {.stayOnRow = true});
     if (isYes(a.text)) p.reg.zeroAmounts();
-    p.reg.recomputeTotals();
     drawRegisterScreen(p.screen(), p.reg);
 }
 

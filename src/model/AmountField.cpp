@@ -1,5 +1,6 @@
 #include "model/AmountField.hpp"
 
+#include "model/Money.hpp"
 #include "model/NumberText.hpp"
 
 namespace draftpen {
@@ -16,10 +17,12 @@ FieldAmount readAmountField(float amount, int fieldWidth, const std::string& off
     const bool tooLong = static_cast<int>(numberToText(amount).size()) > fieldWidth;
     std::string untouched = offered.substr(0, static_cast<std::size_t>(fieldWidth));
     untouched.resize(static_cast<std::size_t>(fieldWidth), ' ');
-    if (tooLong && result == untouched) return {amount, false};
+    if (tooLong && result == untouched) return {amount, true, false};
     const NumberScan scan = scanNumber(result);
-    if (scan.overflow) return {amount, true};
-    return {scan.value, false};
+    if (scan.overflow) return {amount, true, true};
+    if (result == untouched && scan.value == amount) return {amount, true, false};
+    if (!holdsToTheCent(scan.wide)) return {scan.wide, true, true};
+    return {scan.wide, false, false};
 }
 
 }  // namespace draftpen

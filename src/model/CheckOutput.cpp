@@ -4,7 +4,12 @@
 
 namespace draftpen {
 
-std::string checkAmountField(float amount) { return formatTemplate("######.##", {static_cast<double>(amount)}); }
+std::string checkAmountField(double amount) { return formatTemplate("######.##", {amount}); }
+
+std::optional<std::string> writtenCheckAmount(const AmountWords& words, const RegisterRecord& record) {
+    if (!record.paidAsGiven) return std::nullopt;
+    return writtenAmount(words, record.paid);
+}
 
 CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const AmountWords& words,
                        const CheckFields& check) {

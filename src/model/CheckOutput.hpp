@@ -2,9 +2,12 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "model/AmountWords.hpp"
+#include "model/CheckRegister.hpp"
+#include "model/Money.hpp"
 #include "model/PrinterBytes.hpp"
 #include "model/PrinterLayout.hpp"
 
@@ -16,7 +19,7 @@ struct CheckFields {
     std::string payTo;           // the record's payee
     std::string forReference;    // the record's reference
     float paid = 0;              // the amount of the check
-    float runningBalance = 0;    // the stub's balance, this check already taken off
+    Money runningBalance;        // the stub's balance, this check already taken off
     bool printStubs = false;     // the stub's fields are printed
     bool printBalances = false;  // only with stubs
 };
@@ -36,7 +39,13 @@ CheckTrace appendCheck(PrinterBytes& out, const PrinterLayout& layout, const Amo
                        const CheckFields& check);
 
 // The amount as a check and its stub show it in figures: "######.##".
-std::string checkAmountField(float amount);
+std::string checkAmountField(double amount);
+inline std::string checkAmountField(Money amount) { return checkAmountField(amount.value()); }
+
+// The written amount of the check for a record: nullopt where no check can
+// carry it, as writtenAmount says, or where its file gave it with cents the
+// register does not hold (the check would be for another amount).
+std::optional<std::string> writtenCheckAmount(const AmountWords& words, const RegisterRecord& record);
 
 // The printed written amount is filled to this width with "*".
 inline constexpr std::size_t writtenAmountWidth = 65;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "model/NumberText.hpp"
 
 namespace draftpen {
 
-RegisterRecord& CheckRegister::record(int n) {
+RegisterRecord& CheckRegister::slot(int n) {
     // Slot 0 is never written: nothing may store into a record outside 1-72.
     if (n < 1 || n > recordCount) throw std::out_of_range("record number outside 1-72");
     return records_[static_cast<std::size_t>(n)];
@@ -22,41 +23,68 @@ const RegisterRecord& CheckRegister::record(int n) const {
 RegisterTotals CheckRegister::sums() const {
     RegisterTotals t;
     for (int n = 1; n <= recordCount; ++n) {
-        t.due = records_[static_cast<std::size_t>(n)].due + t.due;
-        t.paid = records_[static_cast<std::size_t>(n)].paid + t.paid;
+        t.due = t.due + Money::of(records_[static_cast<std::size_t>(n)].due);
+        t.paid = t.paid + Money::of(records_[static_cast<std::size_t>(n)].paid);
     }
     t.balance = t.due - t.paid;
-    t.ending = beginningBalance - t.paid;
+    t.ending = Money::of(beginningBalance_) - t.paid;
     return t;
 }
 
-void CheckRegister::recomputeTotals() {
-    const RegisterTotals t = sums();
-    totalDue = t.due;
-    totalPaid = t.paid;
-    totalBalance = t.balance;
-}
-
-bool CheckRegister::storeAmount(float& amount, float value) {
-    const RegisterTotals before = sums();
-    const float old = amount;
-    amount = value;
+bool CheckRegister::keepIfSummable(PastCents past, const RegisterRecord& before, int n, float beginningBefore) {
     const RegisterTotals after = sums();
-    const auto lost = [](float was, float now) { return std::isfinite(was) && !std::isfinite(now); };
-    if (lost(before.due, after.due) || lost(before.paid, after.paid) || lost(before.balance, after.balance) ||
-        lost(before.ending, after.ending)) {
-        amount = old;
+    if (past == PastCents::store) {
+        totals_ = after;
+        return true;
+    }
+    const auto lost = [](Money was, Money now) { return !was.beyond() && now.beyond(); };
+    if (lost(totals_.due, after.due) || lost(totals_.paid, after.paid) || lost(totals_.balance, after.balance) ||
+        lost(totals_.ending, after.ending)) {
+        slot(n) = before;
+        beginningBalance_ = beginningBefore;
         return false;
     }
+    totals_ = after;
     return true;
+}
+
+namespace {
+
+// What single precision holds at all; nothing infinite is ever stored.
+bool fitsSingle(double amount) { return std::fabs(amount) <= std::numeric_limits<float>::max(); }
+
+}  // namespace
+
+bool CheckRegister::setDue(int n, double amount, PastCents past) {
+    if (!fitsSingle(amount)) return false;
+    const RegisterRecord before = slot(n);
+    slot(n).due = static_cast<float>(amount);
+    return keepIfSummable(past, before, n, beginningBalance_);
+}
+
+bool CheckRegister::setPaid(int n, double amount, PastCents past) {
+    if (!fitsSingle(amount)) return false;
+    const RegisterRecord before = slot(n);
+    slot(n).paid = static_cast<float>(amount);
+    slot(n).paidAsGiven = holdsToTheCent(amount);
+    return keepIfSummable(past, before, n, beginningBalance_);
+}
+
+bool CheckRegister::setBeginningBalance(double amount, PastCents past) {
+    if (!fitsSingle(amount)) return false;
+    const float before = beginningBalance_;
+    beginningBalance_ = static_cast<float>(amount);
+    return keepIfSummable(past, slot(1), 1, before);
 }
 
 void CheckRegister::zeroAmounts() {
     for (int n = 1; n <= recordCount; ++n) {
-        record(n).due = 0.0f;
-        record(n).paid = 0.0f;
+        slot(n).due = 0.0f;
+        slot(n).paid = 0.0f;
+        slot(n).paidAsGiven = true;
     }
-    beginningBalance = 0.0f;
+    beginningBalance_ = 0.0f;
+    recomputeTotals();
 }
 
 bool CheckRegister::highlightDown() {

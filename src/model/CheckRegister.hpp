@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/Money.hpp"
+
 namespace draftpen {
 
 // One bill or check. Texts are held exactly as entered or read.
@@ -12,42 +14,51 @@ struct RegisterRecord {
     std::string forReference;  // what it pays
     float due = 0.0f;          // the amount billed
     float paid = 0.0f;         // the amount paid, which C)hecks prints
+    // False where a register file gave a paid amount that single precision
+    // holds with other cents: no check may be printed for it.
+    bool paidAsGiven = true;
 
-    float balance() const { return due - paid; }
+    // Due less paid, each to the cent.
+    Money balance() const { return Money::of(due) - Money::of(paid); }
 };
 
 // The three totals and the ending balance, as the totals line shows them.
 struct RegisterTotals {
-    float due = 0.0f;
-    float paid = 0.0f;
-    float balance = 0.0f;
-    float ending = 0.0f;
+    Money due;      // due over records 1-72
+    Money paid;     // paid over records 1-72
+    Money balance;  // due - paid
+    Money ending;   // the beginning balance less paid
 };
 
 // The whole working data: 72 records, the beginning balance, the totals and
-// the 18-row window over the records.
+// the 18-row window over the records. The amounts change only through the
+// register, which keeps its totals right with every change.
 class CheckRegister {
 public:
     static constexpr int recordCount = 72;  // records 1 to 72
     static constexpr int windowRows = 18;   // records on view at a time
 
     // Records 1 to 72; record 0 is the spare slot and always reads empty.
-    RegisterRecord& record(int n);
     const RegisterRecord& record(int n) const;
 
-    // Sums due and paid over records 1 to 72 in order, each addition rounded
-    // to single precision, then the difference of the two rounded totals.
-    void recomputeTotals();
-    // What recomputeTotals would make of the records as they are now.
-    RegisterTotals sums() const;
-    // Stores `value` in `amount` (a due or paid of this register, or its
-    // beginning balance) unless that carries a total or the ending balance
-    // past single range where it was within it; false, nothing changed, then.
-    bool storeAmount(float& amount, float value);
-    float endingBalance() const { return beginningBalance - totalPaid; }
-    // Every amount becomes 0, the beginning balance too; texts stay. The
-    // totals are left for recomputeTotals.
+    void setPayTo(int n, std::string text) { slot(n).payTo = std::move(text); }
+    void setForReference(int n, std::string text) { slot(n).forReference = std::move(text); }
+    // What a change of an amount does where a total or the ending balance
+    // would pass what cents hold, having been within: typed amounts are
+    // refused, a file's are loaded as they stand (the total shows "%INF").
+    enum class PastCents { refuse, store };
+    // Each stores the amount rounded to single precision and sums the totals
+    // again; false, nothing changed, where the amount is beyond single
+    // precision or `PastCents::refuse` refuses it. A paid amount that is not
+    // held to the cent (holdsToTheCent) is marked so.
+    bool setDue(int n, double amount, PastCents past = PastCents::refuse);
+    bool setPaid(int n, double amount, PastCents past = PastCents::refuse);
+    bool setBeginningBalance(double amount, PastCents past = PastCents::refuse);
+    // Every amount becomes 0, the beginning balance too; texts stay.
     void zeroAmounts();
+
+    float beginningBalance() const { return beginningBalance_; }
+    const RegisterTotals& totals() const { return totals_; }
 
     // The window's moves. Each returns false, and changes nothing, at the
     // edge of the window (the highlight) or of the register (a page).
@@ -58,15 +69,21 @@ public:
     // The first page, highlight on record 1.
     void homeWindow() { topRecord = currentRecord = 1; }
 
-    float beginningBalance = 0.0f;  // the bank balance the run starts from
-    float totalDue = 0.0f;          // due over records 1-72
-    float totalPaid = 0.0f;         // paid over records 1-72
-    float totalBalance = 0.0f;      // totalDue - totalPaid
-    int topRecord = 1;              // first record of the window: 1, 19, 37 or 55
-    int currentRecord = 1;          // highlighted record, topRecord .. topRecord + 17
+    int topRecord = 1;      // first record of the window: 1, 19, 37 or 55
+    int currentRecord = 1;  // highlighted record, topRecord .. topRecord + 17
 
 private:
+    RegisterRecord& slot(int n);
+    // The totals of the amounts as they are now.
+    RegisterTotals sums() const;
+    // Keeps a change of amounts whose totals stay within what cents hold,
+    // undoing it otherwise.
+    bool keepIfSummable(PastCents past, const RegisterRecord& before, int n, float beginningBefore);
+    void recomputeTotals() { totals_ = sums(); }
+
     std::array<RegisterRecord, recordCount + 1> records_{};  // by record number; [0] the spare slot
+    float beginningBalance_ = 0.0f;                          // the bank balance the run starts from
+    RegisterTotals totals_{};                                // always those of the amounts above
 };
 
 // The last record a range runs to, from a typed answer: 0 and anything past

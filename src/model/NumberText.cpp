@@ -269,6 +269,7 @@ NumberScan finish(double value, NumberScan scan) {
         scan.value = 0.0f;
     } else {
         scan.value = f;
+        scan.wide = value;
     }
     return scan;
 }

@@ -37,6 +37,7 @@ inline bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 // What a scan of a number text found.
 struct NumberScan {
     float value = 0.0f;     // the number, rounded to single precision
+    double wide = 0.0;      // the number before that rounding, whose cents the text meant
     bool overflow = false;  // beyond single precision: value is then 0
     bool digits = false;    // at least one digit was read
     std::size_t end = 0;    // index just past what belongs to the number

@@ -57,7 +57,7 @@ std::string registerFileBytes(const CheckRegister& reg) {
         *p++ = '\r';
         *p++ = '\n';
     }
-    p = putFileNumber(p, reg.beginningBalance);
+    p = putFileNumber(p, reg.beginningBalance());
     *p++ = '\r';
     *p++ = '\n';
     *p++ = endOfData;
@@ -100,17 +100,29 @@ bool RegisterFileReader::readText(std::string& text) {
     return true;
 }
 
-bool RegisterFileReader::readNumber(float& value) {
+std::optional<NumberScan> RegisterFileReader::scanItem() {
     skipBlanks();
-    if (atEnd()) return false;
+    if (atEnd()) return std::nullopt;
     const std::size_t start = pos_;
     while (!atEnd() && !endsNumber(data_[pos_])) ++pos_;
     const NumberScan scan = scanNumber(std::string_view(data_.data() + start, pos_ - start));
     skipBlanks();
     endItem();
-    if (scan.overflow) return false;
-    value = scan.value;
+    if (scan.overflow) return std::nullopt;
+    return scan;
+}
+
+bool RegisterFileReader::readNumber(float& value) {
+    const std::optional<NumberScan> scan = scanItem();
+    if (!scan) return false;
+    value = scan->value;
     return true;
+}
+
+std::optional<double> RegisterFileReader::readWideNumber() {
+    const std::optional<NumberScan> scan = scanItem();
+    if (!scan) return std::nullopt;
+    return scan->wide;
 }
 
 std::optional<std::string> RegisterFileReader::readText() {
@@ -127,13 +139,24 @@ std::optional<float> RegisterFileReader::readNumber() {
 
 bool readRegisterFile(std::string_view bytes, CheckRegister& reg) {
     RegisterFileReader in(bytes);
+    constexpr auto asItStands = CheckRegister::PastCents::store;
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
-        RegisterRecord& r = reg.record(n);
         // Each value is stored as soon as it is read, over what was there.
-        if (!in.readText(r.payTo) || !in.readText(r.forReference) || !in.readNumber(r.due) || !in.readNumber(r.paid))
-            return false;
+        std::optional<std::string> text = in.readText();
+        if (!text) return false;
+        reg.setPayTo(n, std::move(*text));
+        if (!(text = in.readText())) return false;
+        reg.setForReference(n, std::move(*text));
+        std::optional<double> amount = in.readWideNumber();
+        if (!amount) return false;
+        reg.setDue(n, *amount, asItStands);
+        if (!(amount = in.readWideNumber())) return false;
+        reg.setPaid(n, *amount, asItStands);
     }
-    return in.readNumber(reg.beginningBalance);
+    const std::optional<double> balance = in.readWideNumber();
+    if (!balance) return false;
+    reg.setBeginningBalance(*balance, asItStands);
+    return true;
 }
 
 }  // namespace draftpen

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/CheckRegister.hpp"
+#include "model/NumberText.hpp"
 
 namespace draftpen {
 
@@ -29,11 +30,16 @@ public:
     // and then the place is left as it was.
     bool readText(std::string& text);
     bool readNumber(float& value);
+    // A number as its text holds it, before the rounding to single
+    // precision (an amount's cents are those of this value); nullopt as above.
+    std::optional<double> readWideNumber();
 
     // The most a quoted text item keeps; an unquoted one is kept whole.
     static constexpr std::size_t maxQuotedLength = 255;
 
 private:
+    // The next number item, scanned; nullopt where readNumber gives it.
+    std::optional<NumberScan> scanItem();
     void skipBlanks();
     bool atEnd() const { return pos_ >= data_.size(); }
     // Consumes a comma, a CR with the LF right after it, or a lone CR.
@@ -44,7 +50,8 @@ private:
 };
 
 // Reads records 1 to 72 and then the beginning balance into the register,
-// each value stored as soon as it is read. Returns false when the data end
+// each value stored as soon as it is read and as it stands (a paid amount
+// the register cannot hold to the cent is marked, not refused). Returns false when the data end
 // first; the values read until then stay. Touches neither the window nor
 // the totals.
 bool readRegisterFile(std::string_view bytes, CheckRegister& reg);

@@ -31,7 +31,7 @@ std::string registerRowText(const CheckRegister& reg, int n) {
     const RegisterRecord& r = reg.record(n);
     return formatTemplate(screenTexts().rowTemplate,
                           {static_cast<double>(n), r.payTo, r.forReference, static_cast<double>(r.due),
-                           static_cast<double>(r.paid), static_cast<double>(r.balance())});
+                           static_cast<double>(r.paid), r.balance().value()});
 }
 
 std::string totalsText(const CheckRegister& reg) {
@@ -39,8 +39,10 @@ std::string totalsText(const CheckRegister& reg) {
     // uninitialized-use warning.
     std::vector<TemplateValue> values;
     values.reserve(5);
-    for (float x : {reg.beginningBalance, reg.endingBalance(), reg.totalDue, reg.totalPaid, reg.totalBalance})
-        values.emplace_back(static_cast<double>(x));
+    const RegisterTotals& t = reg.totals();
+    for (double x : {static_cast<double>(reg.beginningBalance()), t.ending.value(), t.due.value(), t.paid.value(),
+                     t.balance.value()})
+        values.emplace_back(x);
     return formatTemplate(screenTexts().totalsTemplate, values);
 }
 

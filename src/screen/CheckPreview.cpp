@@ -12,7 +12,7 @@ namespace draftpen {
 void drawCheckImage(TextScreen& s, const CheckOnOffer& check) {
     const ScreenTexts& t = screenTexts();
     const RegisterRecord& r = check.record;
-    const std::optional<std::string> words = writtenAmount(check.words, r.paid);
+    const std::optional<std::string> words = writtenCheckAmount(check.words, r);
 
     writeCutAt(s, 10, 1, t.frameTop);
     for (int row = 11; row <= 22; ++row) {

@@ -75,11 +75,12 @@ std::string editField(Console& console, bool& insertMode, std::string_view defau
     return editor.result();
 }
 
-float editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field) {
+std::optional<double> editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field) {
     const std::string offered = amountFieldText(amount, field.width);
     const std::string result = editField(console, insertMode, offered, field);
     const FieldAmount read = readAmountField(amount, field.width, offered, result);
     if (read.refused) console.platform.beep();
+    if (read.unchanged) return std::nullopt;
     return read.amount;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,8 +63,8 @@ bool typeable(int keyCode);
 std::string editField(Console& console, bool& insertMode, std::string_view defaultText, const FieldPlace& field);
 
 // Edits an amount in its field, offered as amountFieldText, and returns the
-// amount as read from what the user left there; a number beyond single
-// precision beeps and keeps the amount.
-float editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field);
+// amount as read from what the user left there; nothing where the amount
+// stays as it is (readAmountField), and a beep where it was refused.
+std::optional<double> editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field);
 
 }  // namespace draftpen

@@ -37,12 +37,11 @@ void startWithBills(Program& program, MemoryPlatform& platform, int bills) {
     platform.key(Key::character(' '));
     startUp(program);
     for (int n = 1; n <= bills; ++n) {
-        program.reg.record(n).payTo = "CITY WATER DEPT" + std::string(13, ' ');
-        program.reg.record(n).forReference = "ACCT 2231" + std::string(10, ' ');
-        program.reg.record(n).paid = 1234.5f;
+        program.reg.setPayTo(n, "CITY WATER DEPT" + std::string(13, ' '));
+        program.reg.setForReference(n, "ACCT 2231" + std::string(10, ' '));
+        program.reg.setPaid(n, 1234.5f);
     }
-    program.reg.beginningBalance = 5000;
-    program.reg.recomputeTotals();
+    program.reg.setBeginningBalance(5000);
 }
 
 // C)hecks over the whole register dated 03/15/90 from 1001 with stubs and
@@ -81,9 +80,9 @@ TEST(CheckJournal, TheCellsFollowWhatWasPrinted) {
     Program program(platform, settings);
     startWithBills(program, platform, 1);
     // Code page 437's e acute; the register file holds the quotes as "'".
-    program.reg.record(1).payTo = "=CAF\x82 \"LE BON\", INC";
-    program.reg.record(1).forReference = "  -INV 7";
-    program.reg.record(1).paid = .05f;
+    program.reg.setPayTo(1, "=CAF\x82 \"LE BON\", INC");
+    program.reg.setForReference(1, "  -INV 7");
+    program.reg.setPaid(1, .05f);
     platform.line("OLD.REG");
     dispatchKey(program, Key::character('R'));  // no such file: it is named nowhere
     platform.line("SPRING.REG");
@@ -238,8 +237,8 @@ TEST(CheckJournal, TwoProgramsPrintingIntoOneJournalNeverInterleave) {
         platform.key(Key::character(' '));
         startUp(program);
         for (int n = 1; n <= checks; ++n) {
-            program.reg.record(n).payTo = payee;
-            program.reg.record(n).paid = static_cast<float>(n);
+            program.reg.setPayTo(n, payee);
+            program.reg.setPaid(n, static_cast<float>(n));
         }
         checkRun(program, platform, std::string(checks, 'P'));
         EXPECT_EQ(platform.beeps, 0);
@@ -268,10 +267,10 @@ TEST(CheckJournal, PythonsCsvModuleReadsTheJournalBackCellForCell) {
     DiskPlatform platform(dir.path(), fs);
     Program program(platform, journalling());
     startWithBills(program, platform, 3);
-    program.reg.record(1).payTo = "=HYPERLINK(\"x\",\"y\")";
-    program.reg.record(2).payTo = "M\x81LLER, \"THE\" CO";  // u umlaut in code page 437
-    program.reg.record(2).forReference = "@ONCE";
-    program.reg.record(3).payTo = "'QUOTE";
+    program.reg.setPayTo(1, "=HYPERLINK(\"x\",\"y\")");
+    program.reg.setPayTo(2, "M\x81LLER, \"THE\" CO");  // u umlaut in code page 437
+    program.reg.setForReference(2, "@ONCE");
+    program.reg.setPayTo(3, "'QUOTE");
     checkRun(program, platform, "PPP", "+03/15/90");
     const std::string journal = *dir.read("checks.csv");
     const JournalRead ours = readJournal(journal);

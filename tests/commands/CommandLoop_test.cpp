@@ -139,7 +139,7 @@ struct QuitAnswer {
 };
 
 TEST_F(CommandLoopTest, QuitOnlyOnY) {
-    program.reg.record(1).payTo = "KEPT";
+    program.reg.setPayTo(1, "KEPT");
     for (QuitAnswer a : {QuitAnswer{"N", false},
                          {"", false},
                          {"yes", false},

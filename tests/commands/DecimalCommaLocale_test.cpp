@@ -149,7 +149,7 @@ Outcome typedSession() {
     out.printer = platform.capturedPrinter().bytes;
     out.due = program.reg.record(1).due;
     out.paid = program.reg.record(1).paid;
-    out.beginning = program.reg.beginningBalance;
+    out.beginning = program.reg.beginningBalance();
     PrinterLayout again;
     loadPrinterLayout(again, platform.disk());
     out.tab = again.tab(1);

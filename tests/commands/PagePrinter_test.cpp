@@ -33,11 +33,10 @@ void startWithBills(Program& program, MemoryPlatform& platform, int bills) {
     startUp(program);
     const char* payees[] = {"CITY WATER DEPT", "GAS COMPANY", "PHONE COMPANY", "POWER AND LIGHT"};
     for (int n = 1; n <= bills; ++n) {
-        program.reg.record(n).payTo = payees[(n - 1) % 4];
-        program.reg.record(n).forReference = "ACCT 2231";
-        program.reg.record(n).paid = 1234.5f;
+        program.reg.setPayTo(n, payees[(n - 1) % 4]);
+        program.reg.setForReference(n, "ACCT 2231");
+        program.reg.setPaid(n, 1234.5f);
     }
-    program.reg.recomputeTotals();
 }
 
 // C)hecks of records 1 to `checks`, stubs with balances or none, each printed with P.
@@ -100,7 +99,7 @@ TEST(PagePrinter, TheFirstAndTheThirdCheckLandAtTheSamePlaceOfTheirSheets) {
     MemoryPlatform platform;
     Program program(platform, printingTo("Office"));
     startWithBills(program, platform, 3);
-    for (int n = 1; n <= 3; ++n) program.reg.record(n).payTo = "CITY WATER DEPT";
+    for (int n = 1; n <= 3; ++n) program.reg.setPayTo(n, "CITY WATER DEPT");
     printRun(program, platform, 3);
     ASSERT_EQ(platform.pageJobs.size(), 3u);
     const PdfText first = wordsOf(platform.pageJobs[0].pdf), third = wordsOf(platform.pageJobs[2].pdf);
@@ -116,7 +115,7 @@ TEST(PagePrinter, Lpt1FeedingPagesStartsEveryCheckAtLine1Column1) {
         MemoryPlatform platform;
         Program program(platform, settings);
         startWithBills(program, platform, checks);
-        for (int n = 1; n <= checks; ++n) program.reg.record(n).payTo = "CITY WATER DEPT";
+        for (int n = 1; n <= checks; ++n) program.reg.setPayTo(n, "CITY WATER DEPT");
         printRun(program, platform, checks, false);
         EXPECT_TRUE(platform.pageJobs.empty());
         EXPECT_EQ(platform.capturedPrinter().flushes, checks);  // a job each
@@ -168,7 +167,7 @@ TEST_F(PagePrinterThroughCups, ThreeChecksOnAnA4QueueArriveAsLetterPagesAlike) {
     CupsPlatform platform(std::chrono::seconds(2));
     Program program(platform, printingTo("Office"));
     startWithBills(program, platform, 3);
-    program.reg.record(3).payTo = "CITY WATER DEPT";
+    program.reg.setPayTo(3, "CITY WATER DEPT");
     printRun(program, platform, 3);
     ASSERT_EQ(platform.ids.size(), 3u) << rowText(platform.screen(), 24);
 

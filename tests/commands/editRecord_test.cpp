@@ -27,7 +27,6 @@ const std::string zeroPrompt = "All Dollar Values will be ZEROED... are you sure
 
 class RecordEditingTest : public Session {
 protected:
-    RegisterRecord& rec(int n) { return program.reg.record(n); }
     void showPage(int top, int current) {
         program.reg.topRecord = top;
         program.reg.currentRecord = current;
@@ -44,7 +43,7 @@ protected:
 };
 
 TEST_F(RecordEditingTest, EditPromptsAndOpensPayToOnTheRecordsRow) {
-    rec(1).payTo = "ACME";
+    program.reg.setPayTo(1, "ACME");
     EXPECT_THROW(press('E'), ScriptExhausted);
     EXPECT_EQ(row(25), pad(editPrompt, 80));
     EXPECT_EQ(cells(screen(), 3, 4, 31), pad("ACME", 28));
@@ -66,9 +65,9 @@ TEST_F(RecordEditingTest, EditStoresEachFieldAndRedrawsTheRowAndTotals) {
     EXPECT_TRUE(reversed(3, 1, 2));  // the highlight is back
     EXPECT_EQ(row(22), pad("Beg Bank Bal       0.00   End Bank Bal      -5.00       12.00     5.00     7.00", 80));
     EXPECT_EQ(row(25), menuLine);
-    EXPECT_EQ(program.reg.totalDue, 12.0f);
-    EXPECT_EQ(program.reg.totalPaid, 5.0f);
-    EXPECT_EQ(program.reg.totalBalance, 7.0f);
+    EXPECT_EQ(program.reg.totals().due.value(), 12.0f);
+    EXPECT_EQ(program.reg.totals().paid.value(), 5.0f);
+    EXPECT_EQ(program.reg.totals().balance.value(), 7.0f);
     EXPECT_FALSE(screen().cursorShown());
     EXPECT_EQ(screen().foreground(), 7);
     EXPECT_EQ(screen().background(), 0);
@@ -117,7 +116,7 @@ TEST_F(RecordEditingTest, EnterInEveryFieldKeepsOrFitsTheValues) {
     forEachCase(
         cases, [](const KeptCase& c) { return c.payTo; },
         [&](const KeptCase& c) {
-            rec(4) = RegisterRecord{c.payTo, c.forReference, c.due, c.paid};
+            put(4, RegisterRecord{c.payTo, c.forReference, c.due, c.paid});
             showPage(1, 4);
             editWith("", "", "", "");
             EXPECT_EQ(rec(4).payTo, c.payToAfter);
@@ -154,11 +153,11 @@ TEST_F(RecordEditingTest, TypedAmountsAreReadAsNumbers) {
             return visible(s);
         },
         [&](const TypedAmount& c) {
-            rec(1).due = 0.0f;
+            program.reg.setDue(1, 0.0f);
             platform.line("").line("").keys(c.keys).key(enter).line("");
             press('e');
             EXPECT_EQ(rec(1).due, c.stored);
-            EXPECT_EQ(program.reg.totalDue, c.stored);
+            EXPECT_EQ(program.reg.totals().due.value(), c.stored);
             program.insertMode = false;
         });
 }
@@ -189,12 +188,12 @@ TEST_F(RecordEditingTest, EditWorksOnTheFirstAndLastRowOfAnyPage) {
             EXPECT_EQ(row(25), menuLine);
         });
     // Record 72 counts in the totals as record 1 does.
-    EXPECT_EQ(program.reg.totalDue, 28.0f);
-    EXPECT_EQ(program.reg.totalPaid, 8.0f);
+    EXPECT_EQ(program.reg.totals().due.value(), 28.0f);
+    EXPECT_EQ(program.reg.totals().paid.value(), 8.0f);
 }
 
 TEST_F(RecordEditingTest, InsertModeCarriesOverToTheNextFieldAndCommand) {
-    rec(1).forReference = "Rent";
+    program.reg.setForReference(1, "Rent");
     platform.keys({ins, enter});
     EXPECT_THROW(press('e'), ScriptExhausted);
     EXPECT_TRUE(screen().cursorTall());  // the For/Reference field opens tall
@@ -207,53 +206,53 @@ TEST_F(RecordEditingTest, InsertModeCarriesOverToTheNextFieldAndCommand) {
 }
 
 TEST_F(RecordEditingTest, AnAmountBeyondSinglePrecisionBeepsAndKeepsTheOldValue) {
-    rec(2) = RegisterRecord{"P", "F", 5.0f, 3.0f};
-    program.reg.recomputeTotals();
+    put(2, RegisterRecord{"P", "F", 5.0f, 3.0f});
     showPage(1, 2);
     editWith("", "", "1E39", "-1D40");
     EXPECT_EQ(platform.beeps, 2);
     EXPECT_EQ(rec(2).due, 5.0f);
     EXPECT_EQ(rec(2).paid, 3.0f);
     EXPECT_EQ(cells(screen(), 4, 54, 79), "    5.00     3.00     2.00");
-    EXPECT_EQ(program.reg.totalDue, 5.0f);
-    EXPECT_EQ(program.reg.totalBalance, 2.0f);
+    EXPECT_EQ(program.reg.totals().due.value(), 5.0f);
+    EXPECT_EQ(program.reg.totals().balance.value(), 2.0f);
     EXPECT_EQ(row(25), menuLine);
 
-    // The largest numbers single precision holds are taken.
+    // The largest numbers single precision holds are refused too: it holds
+    // them with other cents than were typed.
     editWith("", "", "3E38", "");
-    EXPECT_EQ(platform.beeps, 2);
-    EXPECT_EQ(rec(2).due, 3e38f);
+    EXPECT_EQ(platform.beeps, 3);
+    EXPECT_EQ(rec(2).due, 5.0f);
 }
 
-TEST_F(RecordEditingTest, AnAmountThatCarriesATotalPastSingleRangeBeepsAndKeepsTheOldValue) {
-    rec(1) = RegisterRecord{"", "", 3e38f, 0.0f};
-    rec(2) = RegisterRecord{"P", "F", 5.0f, 3.0f};
-    program.reg.recomputeTotals();
+TEST_F(RecordEditingTest, AnAmountThatCarriesATotalPastWhatCentsHoldBeepsAndKeepsTheOldValue) {
+    // As a file from elsewhere may leave it: a due just short of the 2^62
+    // cents a total holds; ten billion typed more would carry it past.
+    const float nearLimit = 4.6116855e16f;
+    put(1, RegisterRecord{"", "", nearLimit, 0.0f});
+    put(2, RegisterRecord{"P", "F", 5.0f, 3.0f});
     showPage(1, 2);
-    // The due total would be infinite; then $ Bal (due less paid) would be.
-    editWith("", "", "3E38", "-3E38");
+    // The due total would pass; then $ Bal (due less paid) would.
+    editWith("", "", "1E10", "-1E10");
     EXPECT_EQ(platform.beeps, 2);
     EXPECT_EQ(rec(2).due, 5.0f);
     EXPECT_EQ(rec(2).paid, 3.0f);
     EXPECT_EQ(cells(screen(), 4, 54, 79), "    5.00     3.00     2.00");
-    EXPECT_TRUE(std::isfinite(program.reg.totalDue));
-    EXPECT_TRUE(std::isfinite(program.reg.totalBalance));
+    EXPECT_FALSE(program.reg.totals().due.beyond());
+    EXPECT_FALSE(program.reg.totals().balance.beyond());
 
     // The ending balance is a total too: B)eginBal refuses to carry it past.
-    rec(3) = RegisterRecord{"", "", 0.0f, 3e38f};
-    program.reg.recomputeTotals();
-    platform.keys({del, del, del}).line("-3E38");
+    put(1, RegisterRecord{"", "", 0.0f, nearLimit});
+    platform.keys({del, del, del}).line("-1E10");
     press('b');
     EXPECT_EQ(platform.beeps, 3);
-    EXPECT_EQ(program.reg.beginningBalance, 0.0f);
+    EXPECT_EQ(program.reg.beginningBalance(), 0.0f);
     EXPECT_EQ(row(25), menuLine);
 }
 
 TEST_F(RecordEditingTest, TotalsPastSingleRangeNeverShowAsZeroAndEditsGoOn) {
     // As a retrieved file can leave them: two dues of 3E38.
-    rec(1) = RegisterRecord{"", "", 3e38f, 0.0f};
-    rec(2) = RegisterRecord{"", "", 3e38f, 0.0f};
-    program.reg.recomputeTotals();
+    put(1, RegisterRecord{"", "", 3e38f, 0.0f});
+    put(2, RegisterRecord{"", "", 3e38f, 0.0f});
     drawRegisterScreen(program.screen(), program.reg);
     EXPECT_EQ(row(22), pad("Beg Bank Bal       0.00   End Bank Bal       0.00        %INF     0.00     %INF", 80));
     // A total already beyond range refuses nothing more.
@@ -265,7 +264,7 @@ TEST_F(RecordEditingTest, TotalsPastSingleRangeNeverShowAsZeroAndEditsGoOn) {
 }
 
 TEST_F(RecordEditingTest, AnAmountTooLongForItsFieldSurvivesEnter) {
-    rec(1) = RegisterRecord{"", "", 12345678.0f, -87654320.0f};
+    put(1, RegisterRecord{"", "", 12345678.0f, -87654320.0f});
     platform.line("").line("");
     EXPECT_THROW(press('e'), ScriptExhausted);
     EXPECT_EQ(cells(screen(), 3, 55, 63), " 1.23E+07");
@@ -281,7 +280,7 @@ TEST_F(RecordEditingTest, AnAmountTooLongForItsFieldSurvivesEnter) {
 }
 
 TEST_F(RecordEditingTest, BeginBalPromptsAndOpensOnTheTotalsLine) {
-    program.reg.beginningBalance = 1234.56f;
+    program.reg.setBeginningBalance(1234.56f);
     drawTotalsAndMenu(program.screen(), program.reg);
     EXPECT_THROW(press('B'), ScriptExhausted);
     EXPECT_EQ(row(25), pad(balancePrompt, 80));
@@ -313,22 +312,21 @@ TEST_F(RecordEditingTest, BeginBalStoresTheTypedBalance) {
     forEachCase(
         cases, [](const BalanceCase& c) { return std::to_string(c.before); },
         [&](const BalanceCase& c) {
-            program.reg.beginningBalance = c.before;
+            program.reg.setBeginningBalance(c.before);
             platform.keys(c.keys).key(enter);
             press('b');
-            EXPECT_EQ(program.reg.beginningBalance, c.after);
+            EXPECT_EQ(program.reg.beginningBalance(), c.after);
             EXPECT_EQ(row(25), menuLine);
         });
     EXPECT_EQ(platform.beeps, 1);  // the 9E99
 }
 
 TEST_F(RecordEditingTest, BeginBalRedrawsBothBalances) {
-    rec(3) = RegisterRecord{"", "", 100.0f, 1234.5f};
-    program.reg.recomputeTotals();
+    put(3, RegisterRecord{"", "", 100.0f, 1234.5f});
     drawRegisterScreen(program.screen(), program.reg);
     platform.keys({del, del, del}).line("5000");
     press('b');
-    EXPECT_EQ(program.reg.beginningBalance, 5000.0f);
+    EXPECT_EQ(program.reg.beginningBalance(), 5000.0f);
     EXPECT_EQ(row(22), pad("Beg Bank Bal    5000.00   End Bank Bal    3765.50      100.00  1234.50 -1134.50", 80));
     EXPECT_TRUE(normal(22, 1, 80));
     EXPECT_EQ(row(25), menuLine);
@@ -353,10 +351,9 @@ TEST_F(RecordEditingTest, ZeroOutZeroesOnlyOnY) {
     forEachCase(
         cases, [](const ZeroCase& c) { return c.answer; },
         [&](const ZeroCase& c) {
-            rec(1) = RegisterRecord{"Pay", "For", 10.0f, 4.0f};
-            rec(72) = RegisterRecord{"Last", "", 1.5f, 0.25f};
-            program.reg.beginningBalance = 500.0f;
-            program.reg.recomputeTotals();
+            put(1, RegisterRecord{"Pay", "For", 10.0f, 4.0f});
+            put(72, RegisterRecord{"Last", "", 1.5f, 0.25f});
+            program.reg.setBeginningBalance(500.0f);
             showPage(19, 23);
             platform.screen().locate(24, 1);
             platform.screen().write("stale");
@@ -369,9 +366,9 @@ TEST_F(RecordEditingTest, ZeroOutZeroesOnlyOnY) {
             EXPECT_EQ(rec(1).paid, c.zeroes ? 0.0f : 4.0f);
             EXPECT_EQ(rec(72).due, c.zeroes ? 0.0f : 1.5f);
             EXPECT_EQ(rec(72).paid, c.zeroes ? 0.0f : 0.25f);
-            EXPECT_EQ(program.reg.beginningBalance, c.zeroes ? 0.0f : 500.0f);
-            EXPECT_EQ(program.reg.totalDue, c.zeroes ? 0.0f : 11.5f);
-            EXPECT_EQ(program.reg.totalPaid, c.zeroes ? 0.0f : 4.25f);
+            EXPECT_EQ(program.reg.beginningBalance(), c.zeroes ? 0.0f : 500.0f);
+            EXPECT_EQ(program.reg.totals().due.value(), c.zeroes ? 0.0f : 11.5f);
+            EXPECT_EQ(program.reg.totals().paid.value(), c.zeroes ? 0.0f : 4.25f);
             // The whole screen is drawn again, on the same page.
             EXPECT_EQ(row(24), std::string(80, ' '));
             EXPECT_EQ(row(25), menuLine);

@@ -1,6 +1,8 @@
 // draftpen export and import: a journal for the books and the bank, read by
 // the real hledger and ledger; a register to and from a table of bills.
 #include <gtest/gtest.h>
+
+#include "support/Records.hpp"
 #include <unistd.h>
 
 #include "commands/CommandLoop.hpp"
@@ -27,11 +29,10 @@ std::string printedJournal(const std::vector<std::pair<std::string, float>>& bil
     platform.key(Key::character(' '));
     startUp(program);
     for (std::size_t i = 0; i < bills.size(); ++i) {
-        program.reg.record(static_cast<int>(i) + 1).payTo = bills[i].first;
-        program.reg.record(static_cast<int>(i) + 1).forReference = "ACCT " + std::to_string(i);
-        program.reg.record(static_cast<int>(i) + 1).paid = bills[i].second;
+        program.reg.setPayTo(static_cast<int>(i) + 1, bills[i].first);
+        program.reg.setForReference(static_cast<int>(i) + 1, "ACCT " + std::to_string(i));
+        program.reg.setPaid(static_cast<int>(i) + 1, bills[i].second);
     }
-    program.reg.recomputeTotals();
     platform.line("").line("").line(date).line("1001").line("N");
     for (std::size_t i = 0; i < bills.size(); ++i) platform.key(Key::character('P'));
     dispatchKey(program, Key::character('C'));
@@ -216,14 +217,14 @@ TEST(ImportCommand, ATableOfBillsBecomesTheRegisterFileSaveWouldWrite) {
     ASSERT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
     EXPECT_EQ(io.standardError, "");
     CheckRegister expected;
-    expected.record(1) = {"CITY WATER DEPT", "ACCT 2231", 1234.5f, 1234.5f};
-    expected.record(2) = {"GAS, INC", "=1+1", 12, 0};
-    expected.record(3) = {"M\x9ALLER", "", 0, 7};  // U umlaut in code page 437
+    putRecord(expected, 1, {"CITY WATER DEPT", "ACCT 2231", 1234.5f, 1234.5f});
+    putRecord(expected, 2, {"GAS, INC", "=1+1", 12, 0});
+    putRecord(expected, 3, {"M\x9ALLER", "", 0, 7});  // U umlaut in code page 437
     EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
 
     // export --csv and import again: every record, and the beginning balance.
-    expected.beginningBalance = 5000;
-    expected.record(40) = {"LATE", "", 1, 0};
+    expected.setBeginningBalance(5000);
+    putRecord(expected, 40, {"LATE", "", 1, 0});
     disk.write("BILLS.REG", registerFileBytes(expected));
     io.files["BILLS.REG"] = registerFileBytes(expected);
     ASSERT_EQ(runSubcommand("export", {"--csv", "BILLS.REG", "-o", "table.csv"}, io, disk), 0) << io.standardError;
@@ -285,7 +286,7 @@ TEST(ImportCommand, AnExistingFileIsWrittenOverOnlyWhenAsked) {
     EXPECT_EQ(disk.read("BILLS.REG"), "old bytes");
     EXPECT_EQ(runSubcommand("import", {"--replace", "bills.csv", "BILLS.REG"}, io, disk), 0);
     CheckRegister expected;
-    expected.record(1) = {"NEW BILL", "", 0, 5};
+    putRecord(expected, 1, {"NEW BILL", "", 0, 5});
     EXPECT_EQ(disk.read("BILLS.REG"), registerFileBytes(expected));
 }
 
@@ -300,7 +301,7 @@ TEST(ImportCommand, TheRegisterFileGoesThroughTheSameReplaceAsSave) {
     EXPECT_EQ(io.standardError, "draftpen import: DIR.REG not written: is a directory\n");
     EXPECT_EQ(runSubcommand("import", {"bills.csv", "A.REG"}, io, disk), 0);
     CheckRegister expected;
-    expected.record(1) = {"A", "", 0, 1};
+    putRecord(expected, 1, {"A", "", 0, 1});
     EXPECT_EQ(dir.read("A.REG"), registerFileBytes(expected));
 }
 

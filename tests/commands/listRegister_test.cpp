@@ -34,14 +34,12 @@ protected:
 };
 
 TEST_F(ListingTest, FiveRecordsPrintTenExactLines) {
-    RegisterRecord& r = program.reg.record(2);
-    r.payTo = "CITY WATER DEPT             ";
-    r.forReference = "ACCT 2231          ";
-    r.due = 40.25f;
-    r.paid = 12.5f;
-    program.reg.record(60).due = 1000;  // beyond the listed range, still in the totals
-    program.reg.beginningBalance = 5000;
-    program.reg.recomputeTotals();
+    program.reg.setPayTo(2, "CITY WATER DEPT             ");
+    program.reg.setForReference(2, "ACCT 2231          ");
+    program.reg.setDue(2, 40.25f);
+    program.reg.setPaid(2, 12.5f);
+    program.reg.setDue(60, 1000);  // beyond the listed range, still in the totals
+    program.reg.setBeginningBalance(5000);
 
     const std::vector<std::string> lines = list("5");
     const std::string blankRow = "  " + std::string(51, ' ') + "    0.00     0.00     0.00";
@@ -135,7 +133,7 @@ TEST_F(ListingTest, TheMessageIsShownBeforeThePrinterIsUsed) {
 }
 
 TEST_F(ListingTest, AFailingPrinterBeepsAndTheProgramGoesOn) {
-    program.reg.record(1).payTo = "KEEP ME";
+    program.reg.setPayTo(1, "KEEP ME");
     platform.capturedPrinter().failAfter = 200;
     platform.line("72");
     press('L');

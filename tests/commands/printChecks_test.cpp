@@ -31,7 +31,7 @@ class ChecksTest : public Session {
 protected:
     void SetUp() override {
         Session::SetUp();
-        program.reg.beginningBalance = 5000;
+        program.reg.setBeginningBalance(5000);
     }
     // Bytes sent before the run, which leave the head where they end.
     void printBefore(std::string_view bytes) {
@@ -40,11 +40,9 @@ protected:
         sendToPrinter(program, out);
     }
     void bill(int n, float paid, std::string payTo = payee, std::string ref = reference) {
-        RegisterRecord& r = program.reg.record(n);
-        r.payTo = std::move(payTo);
-        r.forReference = std::move(ref);
-        r.paid = paid;
-        program.reg.recomputeTotals();
+        program.reg.setPayTo(n, std::move(payTo));
+        program.reg.setForReference(n, std::move(ref));
+        program.reg.setPaid(n, paid);
     }
     // The six answers, then the keys for the records on offer.
     void answer(std::string_view start, std::string_view end, bool stubs, bool balances = true,
@@ -210,7 +208,7 @@ TEST_F(ChecksTest, SkippingKeepsTheCheckNumberAndPrintingRaisesIt) {
 }
 
 TEST_F(ChecksTest, TheRunningBalanceTakesOnlyChecksPrintedNow) {
-    program.reg.beginningBalance = 50;
+    program.reg.setBeginningBalance(50);
     bill(1, 999);  // before the range: it never lowers the balance
     bill(3, 30);
     bill(4, 5);
@@ -392,7 +390,7 @@ TEST_F(ChecksTest, EveryFigureOfAnAmountShowsTheSameCents) {
     };
     const std::vector<Held> cases = {
         {71106.20f - 72.90f, "71033.30"}, {2.675f, "2.67"}, {1.005f, "1.00"}, {12.345f, "12.35"},
-        {123456.78f, "123456.78"},        {0.125f, ".13"},
+        {99999.99f, "99999.99"},          {0.125f, ".13"},
     };
     forEachCase(
         cases, [](const Held& c) { return std::string(c.cents); },

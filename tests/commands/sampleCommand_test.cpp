@@ -82,13 +82,12 @@ TEST_F(SampleTest, SendsWhatChecksSendsForTheSampleRecord) {
             loadPrinterLayout(program.layout, platform.disk());
             program.head = PrintHead();
             platform.capturedPrinter().bytes.clear();
-            program.reg.beginningBalance = 5000;
+            program.reg.setBeginningBalance(5000);
             const CheckFields s = sampleRecord();
             for (int n = 1; n <= 72; ++n) {
-                RegisterRecord& r = program.reg.record(n);
-                r.payTo = s.payTo;
-                r.forReference = s.forReference;
-                r.paid = n <= c.checks ? 1234.5f : 0;
+                program.reg.setPayTo(n, s.payTo);
+                program.reg.setForReference(n, s.forReference);
+                program.reg.setPaid(n, n <= c.checks ? 1234.5f : 0);
             }
             platform.line("1").line(std::to_string(c.checks)).line(s.checkDate).line("1001").line(c.stubs ? "Y" : "N");
             if (c.stubs) platform.line(c.balances ? "Y" : "N");

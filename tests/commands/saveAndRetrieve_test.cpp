@@ -44,15 +44,12 @@ protected:
     // on purpose, so a test sees whether they were recomputed.
     void fillOldRegister() {
         for (int n = 1; n <= 72; ++n) {
-            program.reg.record(n).payTo = "old " + std::to_string(n);
-            program.reg.record(n).forReference = "ref";
-            program.reg.record(n).due = static_cast<float>(1000 + n);
-            program.reg.record(n).paid = static_cast<float>(n);
+            program.reg.setPayTo(n, "old " + std::to_string(n));
+            program.reg.setForReference(n, "ref");
+            program.reg.setDue(n, static_cast<float>(1000 + n));
+            program.reg.setPaid(n, static_cast<float>(n));
         }
-        program.reg.beginningBalance = 777.0f;
-        program.reg.totalDue = -1.0f;
-        program.reg.totalPaid = -1.0f;
-        program.reg.totalBalance = -1.0f;
+        program.reg.setBeginningBalance(777.0f);
     }
     // Puts the window on records 37-54 with record 40 highlighted.
     void goToRecord40() {
@@ -100,7 +97,7 @@ TEST_F(RegisterFilesTest, SaveWritesTheRegisterAndKeepsThePage) {
     EXPECT_EQ(dir().read("MY.REG"), registerFileBytes(program.reg));
     EXPECT_EQ(platform.beeps, 0);
     EXPECT_EQ(program.reg.record(72).payTo, "old 72");
-    EXPECT_EQ(program.reg.totalDue, -1.0f);  // S)ave changes nothing in memory
+    EXPECT_EQ(program.reg.record(40).due, 1040.0f);  // S)ave changes nothing in memory
     expectRegisterScreen(37, 40);
 }
 
@@ -126,7 +123,7 @@ TEST(RegisterFilesFaults, FailedSaveKeepsTheOldFileWhole) {
         Program program(platform);
         platform.key(Key::character(' '));
         startUp(program);
-        program.reg.record(1).payTo = "new";
+        program.reg.setPayTo(1, "new");
         platform.dir().write("OLD.REG", "old register");
         platform.files.failOn = step;
         platform.line("OLD.REG");
@@ -193,7 +190,7 @@ TEST_F(RegisterFilesTest, RetrieveOfAPipeWaitsTenSecondsOrUntilEsc) {
             EXPECT_LE(platform.clock, c.mostTime);
             EXPECT_EQ(platform.beeps, c.loads ? 0 : 1);
             EXPECT_EQ(program.reg.record(1).payTo, c.loads ? "P1" : "old 1");
-            EXPECT_EQ(program.reg.beginningBalance, c.loads ? 1000.0f : 777.0f);
+            EXPECT_EQ(program.reg.beginningBalance(), c.loads ? 1000.0f : 777.0f);
             if (c.loads) {
                 expectRegisterScreen(1, 1);
             } else {
@@ -211,7 +208,7 @@ TEST(RegisterFilesOnDisk, SaveRefusesANamedPipeAndRetrieveGivesUpOnEsc) {
     Program program(platform);
     platform.key(Key::character(' '));
     startUp(program);
-    program.reg.record(1).payTo = "kept";
+    program.reg.setPayTo(1, "kept");
     const std::string pipe = platform.dir().file("PIPE");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const int both = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);  // reader and writer, silent
@@ -241,13 +238,12 @@ TEST(RegisterFilesOnDisk, TheLargestRegisterFileComesBackByteForByte) {
     startUp(program);
     for (int n = 1; n <= 72; ++n) {
         // Both texts as long as a file may hold them, each record its own.
-        program.reg.record(n).payTo = std::string(254, static_cast<char>('A' + n % 26)) + std::to_string(n % 10);
-        program.reg.record(n).forReference = std::to_string(n % 10) + std::string(254, static_cast<char>('a' + n % 26));
-        program.reg.record(n).due = 10000.25f * static_cast<float>(n);
-        program.reg.record(n).paid = 1.5f * static_cast<float>(n);
+        program.reg.setPayTo(n, std::string(254, static_cast<char>('A' + n % 26)) + std::to_string(n % 10));
+        program.reg.setForReference(n, std::to_string(n % 10) + std::string(254, static_cast<char>('a' + n % 26)));
+        program.reg.setDue(n, 10000.25f * static_cast<float>(n));
+        program.reg.setPaid(n, 1.5f * static_cast<float>(n));
     }
-    program.reg.beginningBalance = 98765.5f;
-    program.reg.recomputeTotals();
+    program.reg.setBeginningBalance(98765.5f);
     platform.line("BIG.REG");
     dispatchKey(program, Key::character('S'));
     const std::optional<std::string> file = platform.dir().read("BIG.REG");
@@ -260,19 +256,18 @@ TEST(RegisterFilesOnDisk, TheLargestRegisterFileComesBackByteForByte) {
     dispatchKey(program, Key::character('R'));
     EXPECT_EQ(platform.beeps, 0);
     EXPECT_EQ(program.reg.record(72).forReference, "2" + std::string(254, 'u'));
-    EXPECT_EQ(program.reg.beginningBalance, 98765.5f);
+    EXPECT_EQ(program.reg.beginningBalance(), 98765.5f);
     EXPECT_EQ(registerFileBytes(program.reg), *file);  // every record and the balance came back
 }
 
 TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
-    program.reg.record(1).payTo = "SMITH, JOHN" + std::string(17, ' ');
-    program.reg.record(1).forReference = "RENT" + std::string(15, ' ');
-    program.reg.record(1).due = 123456.78f;
-    program.reg.record(1).paid = 100.0f;
-    program.reg.record(72).payTo = "LAST";
-    program.reg.record(72).paid = -12.0f;
-    program.reg.beginningBalance = 1000.0f;
-    program.reg.recomputeTotals();
+    program.reg.setPayTo(1, "SMITH, JOHN" + std::string(17, ' '));
+    program.reg.setForReference(1, "RENT" + std::string(15, ' '));
+    program.reg.setDue(1, 123456.78f);
+    program.reg.setPaid(1, 100.0f);
+    program.reg.setPayTo(72, "LAST");
+    program.reg.setPaid(72, -12.0f);
+    program.reg.setBeginningBalance(1000.0f);
     platform.line("BOOK");
     press('s');
     const CheckRegister saved = program.reg;
@@ -292,10 +287,11 @@ TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
         EXPECT_EQ(program.reg.record(n).paid, saved.record(n).paid);
     }
     EXPECT_EQ(program.reg.record(1).due, 123456.796875f);  // seven digits survive
-    EXPECT_EQ(program.reg.beginningBalance, 1000.0f);
-    EXPECT_EQ(program.reg.totalDue, 123456.796875f);
-    EXPECT_EQ(program.reg.totalPaid, 88.0f);
-    EXPECT_EQ(program.reg.totalBalance, 123368.796875f);
+    EXPECT_EQ(program.reg.beginningBalance(), 1000.0f);
+    // The totals are those of the cents shown: 123456.80 due.
+    EXPECT_EQ(program.reg.totals().due, Money::fromCents(12345680));
+    EXPECT_EQ(program.reg.totals().paid, Money::fromCents(8800));
+    EXPECT_EQ(program.reg.totals().balance, Money::fromCents(12336880));
     EXPECT_EQ(program.reg.topRecord, 1);
     EXPECT_EQ(program.reg.currentRecord, 1);
     expectRegisterScreen(1, 1);
@@ -316,8 +312,8 @@ TEST_F(RegisterFilesTest, RetrieveOfAMissingOrUnusableNameBeepsAndKeepsThePage) 
             press('R');
             EXPECT_EQ(platform.beeps, beeps + 1);
             EXPECT_EQ(program.reg.record(1).payTo, "old 1");
-            EXPECT_EQ(program.reg.beginningBalance, 777.0f);
-            EXPECT_EQ(program.reg.totalPaid, 2628.0f);  // recomputed all the same
+            EXPECT_EQ(program.reg.beginningBalance(), 777.0f);
+            EXPECT_EQ(program.reg.totals().paid.value(), 2628.0f);  // recomputed all the same
             EXPECT_EQ(program.reg.topRecord, 37);
             EXPECT_EQ(program.reg.currentRecord, 40);
             expectRegisterScreen(37, 40);
@@ -338,10 +334,10 @@ TEST_F(RegisterFilesTest, RetrieveOfAFileEndingAfterLine40KeepsTheRest) {
     EXPECT_EQ(program.reg.record(40).due, 40.0f);
     EXPECT_EQ(program.reg.record(41).payTo, "old 41");
     EXPECT_EQ(program.reg.record(41).due, 1041.0f);
-    EXPECT_EQ(program.reg.beginningBalance, 777.0f);
+    EXPECT_EQ(program.reg.beginningBalance(), 777.0f);
     // 1 + ... + 40 from the file, then 1041 + ... + 1072.
-    EXPECT_EQ(program.reg.totalDue, 820.0f + 32000.0f + 1808.0f);
-    EXPECT_EQ(program.reg.totalPaid, 2628.0f);
+    EXPECT_EQ(program.reg.totals().due.value(), 820.0f + 32000.0f + 1808.0f);
+    EXPECT_EQ(program.reg.totals().paid.value(), 2628.0f);
     EXPECT_EQ(program.reg.topRecord, 37);
     EXPECT_EQ(program.reg.currentRecord, 40);
     expectRegisterScreen(37, 40);
@@ -355,8 +351,8 @@ TEST_F(RegisterFilesTest, RetrieveOfACompleteFileWithoutFillerLoads) {
     press('R');
     EXPECT_EQ(platform.beeps, 0);
     EXPECT_EQ(program.reg.record(72).forReference, "R72");
-    EXPECT_EQ(program.reg.beginningBalance, 1000.0f);
-    EXPECT_EQ(program.reg.totalDue, 2628.0f);
+    EXPECT_EQ(program.reg.beginningBalance(), 1000.0f);
+    EXPECT_EQ(program.reg.totals().due.value(), 2628.0f);
     expectRegisterScreen(1, 1);
 }
 

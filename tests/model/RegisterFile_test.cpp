@@ -25,12 +25,12 @@ std::string repeat(const std::string& s, int n) {
 CheckRegister oldRegister() {
     CheckRegister reg;
     for (int n = 1; n <= 72; ++n) {
-        reg.record(n).payTo = "old pay " + std::to_string(n);
-        reg.record(n).forReference = "old ref " + std::to_string(n);
-        reg.record(n).due = static_cast<float>(1000 + n);
-        reg.record(n).paid = static_cast<float>(n);
+        reg.setPayTo(n, "old pay " + std::to_string(n));
+        reg.setForReference(n, "old ref " + std::to_string(n));
+        reg.setDue(n, static_cast<float>(1000 + n));
+        reg.setPaid(n, static_cast<float>(n));
     }
-    reg.beginningBalance = 777.0f;
+    reg.setBeginningBalance(777.0f);
     return reg;
 }
 
@@ -74,11 +74,11 @@ TEST(RegisterFileWrite, EmptyRegisterIs896Bytes) {
 
 TEST(RegisterFileWrite, AcmeExampleIs896Bytes) {
     CheckRegister reg;
-    reg.record(1).payTo = "ACME" + std::string(24, ' ');
-    reg.record(1).forReference = "RENT" + std::string(15, ' ');
-    reg.record(1).due = 125.5f;
-    reg.record(1).paid = 100.0f;
-    reg.beginningBalance = 1000.0f;
+    reg.setPayTo(1, "ACME" + std::string(24, ' '));
+    reg.setForReference(1, "RENT" + std::string(15, ' '));
+    reg.setDue(1, 125.5f);
+    reg.setPaid(1, 100.0f);
+    reg.setBeginningBalance(1000.0f);
     const std::string line1 = "\"ACME                        \",\"RENT               \",125.5,100\r\n";
     ASSERT_EQ(line1.size(), 64u);
     const std::string expected = line1 + repeat(emptyLine, 71) + "1000\r\n" + "\x1A" + std::string(44, '\0');
@@ -107,9 +107,9 @@ TEST(RegisterFileWrite, NumbersWithoutTheSignPosition) {
         cases, [](const NumberCase& c) { return c.text; },
         [](const NumberCase& c) {
             CheckRegister reg;
-            reg.record(2).due = c.value;
-            reg.record(2).paid = c.value;
-            reg.beginningBalance = c.value;
+            reg.setDue(2, c.value);
+            reg.setPaid(2, c.value);
+            reg.setBeginningBalance(c.value);
             const std::string bytes = registerFileBytes(reg);
             const std::string line2 = "\"\",\"\"," + std::string(c.text) + "," + c.text + "\r\n";
             EXPECT_EQ(bytes.substr(emptyLine.size(), line2.size()), line2);
@@ -124,7 +124,7 @@ TEST(RegisterFileWrite, FillerReachesTheNextBlockOnly) {
     for (std::size_t extra : {0u, 227u, 228u, 229u}) {
         SCOPED_TRACE(extra);
         CheckRegister reg;
-        reg.record(1).payTo = std::string(extra, 'x');
+        reg.setPayTo(1, std::string(extra, 'x'));
         const std::string bytes = registerFileBytes(reg);
         const std::size_t end = bytes.find('\x1A');
         ASSERT_EQ(end, 795 + extra);
@@ -133,21 +133,21 @@ TEST(RegisterFileWrite, FillerReachesTheNextBlockOnly) {
         EXPECT_EQ(bytes.substr(end + 1), std::string(bytes.size() - end - 1, '\0'));
     }
     CheckRegister reg;
-    reg.record(1).payTo = std::string(228, 'x');
+    reg.setPayTo(1, std::string(228, 'x'));
     EXPECT_EQ(registerFileBytes(reg).size(), 1024u);
 }
 
 TEST(RegisterFileRoundTrip, TextsComeBackExactlyAndAmountsToSevenDigits) {
     CheckRegister reg;
-    reg.record(1).payTo = "SMITH, JOHN" + std::string(17, ' ');
-    reg.record(1).forReference = "  lead, trail  ";
-    reg.record(1).due = 123456.78f;
-    reg.record(2).payTo = "";
-    reg.record(2).forReference = "x";
-    reg.record(2).paid = -12.0f;
-    reg.record(72).payTo = "last";
-    reg.record(72).due = 12345678.0f;
-    reg.beginningBalance = 0.5f;
+    reg.setPayTo(1, "SMITH, JOHN" + std::string(17, ' '));
+    reg.setForReference(1, "  lead, trail  ");
+    reg.setDue(1, 123456.78f);
+    reg.setPayTo(2, "");
+    reg.setForReference(2, "x");
+    reg.setPaid(2, -12.0f);
+    reg.setPayTo(72, "last");
+    reg.setDue(72, 12345678.0f);
+    reg.setBeginningBalance(0.5f);
 
     CheckRegister back = oldRegister();
     ASSERT_TRUE(readRegisterFile(registerFileBytes(reg), back));
@@ -160,21 +160,21 @@ TEST(RegisterFileRoundTrip, TextsComeBackExactlyAndAmountsToSevenDigits) {
     EXPECT_EQ(back.record(2).paid, -12.0f);
     EXPECT_EQ(back.record(72).due, 12345680.0f);
     EXPECT_EQ(back.record(3).due, 0.0f);
-    EXPECT_EQ(back.beginningBalance, 0.5f);
+    EXPECT_EQ(back.beginningBalance(), 0.5f);
 }
 
 TEST(RegisterFileRoundTrip, DoubleQuoteInATextDoesNotShiftLaterItems) {
     CheckRegister reg;
-    reg.record(1).payTo = "the \"best\" shop";
-    reg.record(1).due = 5.0f;
-    reg.record(2).payTo = "next";
-    reg.beginningBalance = 9.0f;
+    reg.setPayTo(1, "the \"best\" shop");
+    reg.setDue(1, 5.0f);
+    reg.setPayTo(2, "next");
+    reg.setBeginningBalance(9.0f);
     CheckRegister back;
     ASSERT_TRUE(readRegisterFile(registerFileBytes(reg), back));
     EXPECT_EQ(back.record(1).payTo, "the 'best' shop");
     EXPECT_EQ(back.record(1).due, 5.0f);
     EXPECT_EQ(back.record(2).payTo, "next");
-    EXPECT_EQ(back.beginningBalance, 9.0f);
+    EXPECT_EQ(back.beginningBalance(), 9.0f);
 }
 
 TEST(RegisterFileRead, ItemsNotLines) {
@@ -193,7 +193,7 @@ TEST(RegisterFileRead, ItemsNotLines) {
             CheckRegister reg = oldRegister();
             ASSERT_TRUE(readRegisterFile(f, reg));
             expectNumbered(reg, 1, 72);
-            EXPECT_EQ(reg.beginningBalance, 1000.0f);
+            EXPECT_EQ(reg.beginningBalance(), 1000.0f);
         });
 }
 
@@ -282,7 +282,7 @@ TEST(RegisterFileRead, ALongTextInAHandMadeFile) {
         EXPECT_EQ(reg.record(1).paid, 2.5f);
         EXPECT_EQ(reg.record(72).payTo, "P72");
         EXPECT_EQ(reg.record(72).due, 72.0f);
-        EXPECT_EQ(reg.beginningBalance, 99.5f);
+        EXPECT_EQ(reg.beginningBalance(), 99.5f);
     }
 }
 
@@ -305,7 +305,7 @@ TEST(RegisterFileRead, FileEndingAfterLine40KeepsTheRest) {
     EXPECT_FALSE(readRegisterFile(numberedFile("\r\n", 40, false) + "\x1A" + std::string(50, '\0'), reg));
     expectNumbered(reg, 1, 40);
     expectOld(reg, 41, 72);
-    EXPECT_EQ(reg.beginningBalance, 777.0f);
+    EXPECT_EQ(reg.beginningBalance(), 777.0f);
 }
 
 TEST(RegisterFileRead, FailureMidRecordKeepsTheFieldsReadSoFar) {
@@ -332,7 +332,7 @@ TEST(RegisterFileRead, NumberBeyondSinglePrecisionEndsTheData) {
     }
     CheckRegister reg;
     EXPECT_FALSE(readRegisterFile(repeat(emptyLine, 72) + "4E38\r\n", reg));
-    EXPECT_EQ(reg.beginningBalance, 0.0f);
+    EXPECT_EQ(reg.beginningBalance(), 0.0f);
 }
 
 TEST(RegisterFileRead, GarbageAndBinaryEndWithoutHarm) {
@@ -373,16 +373,16 @@ TEST(RegisterFileRead, GarbageAndBinaryEndWithoutHarm) {
             ASSERT_LE(r.forReference.size(), inputs[i].size()) << "input " << i;
             ASSERT_EQ(r.payTo.find('\x1A'), std::string::npos) << "input " << i;
         }
-        ASSERT_TRUE(std::isfinite(reg.beginningBalance)) << "input " << i;
+        ASSERT_TRUE(std::isfinite(reg.beginningBalance())) << "input " << i;
     }
     // 289 commas are 289 empty items: a complete, empty register.
     CheckRegister commas = oldRegister();
     EXPECT_TRUE(readRegisterFile(std::string(289, ','), commas));
     EXPECT_EQ(commas.record(72).payTo, "");
-    EXPECT_EQ(commas.beginningBalance, 0.0f);
+    EXPECT_EQ(commas.beginningBalance(), 0.0f);
     CheckRegister short1 = oldRegister();
     EXPECT_FALSE(readRegisterFile(std::string(288, ','), short1));
-    EXPECT_EQ(short1.beginningBalance, 777.0f);
+    EXPECT_EQ(short1.beginningBalance(), 777.0f);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ const std::vector<SaveCase>& saves() {
     static const std::vector<SaveCase> cases{
         {"S)ave", "OLD.REG",
          [](MemoryPlatform& pf, Program& p) {
-             p.reg.record(1).payTo = "NEW";
+             p.reg.setPayTo(1, "NEW");
              pf.line("OLD.REG");
              dispatchKey(p, Key::character('S'));
          }},
@@ -149,25 +149,24 @@ TEST(FaultInjection, AnInterruptedFirstWriteOrReadIsMadeAgain) {
     // The register a retrieve finds on disk.
     const std::string bookBytes = [] {
         CheckRegister reg;
-        reg.record(1).payTo = "SMITH, JOHN";
-        reg.record(1).paid = 12.5f;
-        reg.record(72).forReference = "LAST ONE";
-        reg.beginningBalance = 900.0f;
+        reg.setPayTo(1, "SMITH, JOHN");
+        reg.setPaid(1, 12.5f);
+        reg.setForReference(72, "LAST ONE");
+        reg.setBeginningBalance(900.0f);
         return registerFileBytes(reg);
     }();
     const std::vector<InterruptCase> cases{
         {"S)ave of a new file", "write",
          [](FaultySession& s) {
-             s.program.reg.record(3).payTo = "SAVED";
+             s.program.reg.setPayTo(3, "SAVED");
              s.platform.line("NEW.REG");
              dispatchKey(s.program, Key::character('S'));
          },
          [](FaultySession& s) { return s.platform.dir().read("NEW.REG"); }},
         {"C)hecks printing one check", "write",
          [](FaultySession& s) {
-             s.program.reg.record(5).payTo = "CITY WATER DEPT";
-             s.program.reg.record(5).paid = 1234.5f;
-             s.program.reg.recomputeTotals();
+             s.program.reg.setPayTo(5, "CITY WATER DEPT");
+             s.program.reg.setPaid(5, 1234.5f);
              s.platform.line("").line("").line("03/15/90").line("1001").line("Y").line("Y");
              s.platform.key(Key::character('P'));
              dispatchKey(s.program, Key::character('C'));

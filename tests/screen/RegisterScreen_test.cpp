@@ -47,11 +47,10 @@ TEST_F(RegisterScreenTest, OnlyTheHighlightedNumberIsReversed) {
 }
 
 TEST_F(RegisterScreenTest, RowFieldsAlignUnderTheHeader) {
-    RegisterRecord& r = program.reg.record(1);
-    r.payTo = "A PAYEE WHOSE NAME IS LONGER THAN THE COLUMN";
-    r.forReference = "A REFERENCE TOO LONG TO FIT";
-    r.due = 12.5f;
-    r.paid = 20.0f;
+    program.reg.setPayTo(1, "A PAYEE WHOSE NAME IS LONGER THAN THE COLUMN");
+    program.reg.setForReference(1, "A REFERENCE TOO LONG TO FIT");
+    program.reg.setDue(1, 12.5f);
+    program.reg.setPaid(1, 20.0f);
     drawRegisterScreen(platform.screen(), program.reg);
     EXPECT_EQ(cells(screen(), 3, 1, 2), " 1");
     EXPECT_EQ(cells(screen(), 3, 4, 32), "A PAYEE WHOSE NAME IS LONGER ");
@@ -60,23 +59,20 @@ TEST_F(RegisterScreenTest, RowFieldsAlignUnderTheHeader) {
 }
 
 TEST_F(RegisterScreenTest, AnOverflowingAmountIsMarkedAndTheRowIsCutAtColumn80) {
-    program.reg.record(2).due = 100000.0f;
-    program.reg.record(2).paid = 100000.0f;
+    program.reg.setDue(2, 100000.0f);
+    program.reg.setPaid(2, 100000.0f);
     drawRegisterScreen(platform.screen(), program.reg);
     EXPECT_EQ(cells(screen(), 4, 54, 80), "%100000.00 %100000.00     0");
     EXPECT_EQ(cells(screen(), 5, 1, 2), " 3");  // nothing spilled onto the next row
 }
 
 TEST_F(RegisterScreenTest, ColumnEightyIsBlankAgainOnceAnOverflowIsGone) {
-    RegisterRecord& r = program.reg.record(1);
-    r.due = 1e7f;
-    program.reg.recomputeTotals();
+    program.reg.setDue(1, 1e7f);
     redrawCurrentRow(program.screen(), program.reg);
     drawTotalsAndMenu(program.screen(), program.reg);
     ASSERT_NE(screen().cell(3, 80).ch, ' ');  // the overflowing row reaches column 80
     ASSERT_NE(screen().cell(22, 80).ch, ' ');
-    r.due = 5;
-    program.reg.recomputeTotals();
+    program.reg.setDue(1, 5);
     redrawCurrentRow(program.screen(), program.reg);
     drawTotalsAndMenu(program.screen(), program.reg);
     EXPECT_EQ(row(3), pad80(" 1" + std::string(51, ' ') + "    5.00     0.00     5.00"));
@@ -84,10 +80,9 @@ TEST_F(RegisterScreenTest, ColumnEightyIsBlankAgainOnceAnOverflowIsGone) {
 }
 
 TEST_F(RegisterScreenTest, TotalsLineShowsBothBalances) {
-    program.reg.beginningBalance = 5000.0f;
-    program.reg.record(3).due = 100.0f;
-    program.reg.record(3).paid = 1234.5f;
-    program.reg.recomputeTotals();
+    program.reg.setBeginningBalance(5000.0f);
+    program.reg.setDue(3, 100.0f);
+    program.reg.setPaid(3, 1234.5f);
     drawTotalsAndMenu(platform.screen(), program.reg);
     EXPECT_EQ(row(22), pad80("Beg Bank Bal    5000.00   End Bank Bal    3765.50      100.00  1234.50 -1134.50"));
 }

@@ -23,13 +23,11 @@ inline std::string checkBytes(int count, bool stubs = true, bool balances = true
     platform.key(Key::character(' '));
     startUp(program);
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
-        RegisterRecord& r = program.reg.record(n);
-        r.payTo = "CITY WATER DEPT" + std::string(13, ' ');
-        r.forReference = "ACCT 2231" + std::string(10, ' ');
-        r.paid = 1234.5f;
+        program.reg.setPayTo(n, "CITY WATER DEPT" + std::string(13, ' '));
+        program.reg.setForReference(n, "ACCT 2231" + std::string(10, ' '));
+        program.reg.setPaid(n, 1234.5f);
     }
-    program.reg.beginningBalance = 5000;
-    program.reg.recomputeTotals();
+    program.reg.setBeginningBalance(5000);
     while (count > 0) {
         const int run = count < CheckRegister::recordCount ? count : CheckRegister::recordCount;
         platform.line("1").line(std::to_string(run)).line("03/15/90").line("1001");
@@ -47,9 +45,8 @@ inline std::string checkBytes(int count, bool stubs = true, bool balances = true
 inline void startWithOneBill(Program& program, MemoryPlatform& platform) {
     platform.key(Key::character(' '));
     startUp(program);
-    program.reg.record(1).payTo = "CITY WATER DEPT";
-    program.reg.record(1).paid = 1234.5f;
-    program.reg.recomputeTotals();
+    program.reg.setPayTo(1, "CITY WATER DEPT");
+    program.reg.setPaid(1, 1234.5f);
 }
 
 // C)hecks' answers for a run over the whole register without stubs, dated

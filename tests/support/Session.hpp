@@ -5,6 +5,7 @@
 #include "commands/CommandLoop.hpp"
 #include "commands/Program.hpp"
 #include "support/MemoryPlatform.hpp"
+#include "support/Records.hpp"
 
 namespace draftpen::test {
 
@@ -21,6 +22,9 @@ protected:
     void press(char c) { press(Key::character(static_cast<unsigned char>(c))); }
     const TextScreen& screen() { return platform.screen(); }
     std::string row(int r) { return platform.screen().rowText(r); }
+    const RegisterRecord& rec(int n) { return program.reg.record(n); }
+    // Puts a whole record into the register, as R)etrieve would.
+    void put(int n, const RegisterRecord& r) { putRecord(program.reg, n, r); }
 
     MemoryPlatform platform;
     Program program{platform};
