@@ -35,11 +35,10 @@ namespace draftpen::bench {
 
 void fillRegister(CheckRegister& reg) {
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
-        RegisterRecord& r = reg.record(n);
-        r.payTo = "PAYEE NUMBER " + std::to_string(n) + std::string(14, ' ');
-        r.forReference = "INVOICE " + std::to_string(1000 + n);
-        r.due = 12.34f * static_cast<float>(n);
-        r.paid = n % 3 == 0 ? 0.0f : 10.0f * static_cast<float>(n);
+        reg.setPayTo(n, "PAYEE NUMBER " + std::to_string(n) + std::string(14, ' '));
+        reg.setForReference(n, "INVOICE " + std::to_string(1000 + n));
+        reg.setDue(n, 12.34f * static_cast<float>(n));
+        reg.setPaid(n, n % 3 == 0 ? 0.0f : 10.0f * static_cast<float>(n));
     }
     reg.setBeginningBalance(25000.0f);
 }
@@ -136,7 +135,7 @@ void printCheckBench(benchmark::State& state) {
     run.firstCheckNumber = 1001;
     run.printStubs = true;
     run.printBalances = true;
-    run.runningBalance = s.program.reg.beginningBalance();
+    run.runningBalance = Money::of(s.program.reg.beginningBalance());
     std::string& printed = s.platform.capturedPrinter().bytes;
     for (auto _ : state) {
         printCheck(s.program, run);

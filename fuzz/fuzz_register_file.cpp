@@ -21,87 +21,67 @@ namespace {
 constexpr int records = CheckRegister::recordCount;
 constexpr int valueCount = 4 * records + 1;
 
-// Marks no reader can give back: a text holding the end-of-data byte, and
-// not-a-number. The text mark is set and tested byte by byte, so that
-// neither takes a call into the library.
+// The values a register holds before a reading, in two sets: where the
+// two registers differ after the same reading, the reader never reached
+// the value. The text mark holds the end-of-data byte, which no reader
+// gives back.
 constexpr char markByte = '\x1A';
-constexpr float markNumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float markNumber = 1.5f;
+constexpr auto asItStands = CheckRegister::PastCents::store;
 
-UNCOVERED void setMark(std::string& t) {
-    t.clear();
-    t.push_back(markByte);
-}
-
-UNCOVERED bool isMark(const std::string& t) { return t.size() == 1 && t[0] == markByte; }
-
-// A register kept from run to run, so that its texts keep their room, with
-// its records looked up once.
+// A register kept from run to run, so that its texts keep their room.
 struct Held {
     CheckRegister reg;
-    std::array<RegisterRecord*, records> rec{};
-    Held() {
-        for (int n = 1; n <= records; ++n) rec[static_cast<std::size_t>(n - 1)] = &reg.record(n);
-    }
 };
 
-// Every value of the register holds its mark.
-UNCOVERED void markAll(Held& h) {
-    for (RegisterRecord* r : h.rec) {
-        setMark(r->payTo);
-        setMark(r->forReference);
-        r->due = markNumber;
-        r->paid = markNumber;
+UNCOVERED void fill(CheckRegister& reg, bool marked) {
+    const std::string text = marked ? std::string(1, markByte) : std::string();
+    const float number = marked ? markNumber : 0.0f;
+    for (int n = 1; n <= records; ++n) {
+        reg.setPayTo(n, text);
+        reg.setForReference(n, text);
+        reg.setDue(n, number, asItStands);
+        reg.setPaid(n, number, asItStands);
     }
-    h.reg.setBeginningBalance(markNumber);
+    reg.setBeginningBalance(number, asItStands);
 }
 
-// The values of the register in file order (record 1's four values, ...,
-// record 72's, then the beginning balance) that no longer hold their mark,
-// up to the first that does.
-UNCOVERED int valuesReached(const Held& h) {
-    int i = 0;
-    for (const RegisterRecord* r : h.rec) {
-        if (isMark(r->payTo)) return i;
-        if (isMark(r->forReference)) return i + 1;
-        if (std::isnan(r->due)) return i + 2;
-        if (std::isnan(r->paid)) return i + 3;
-        i += 4;
-    }
-    return std::isnan(h.reg.beginningBalance()) ? i : i + 1;
-}
-
-// A value read, or one beyond what was read that still holds its mark and
-// is then cleared, to the register as a user might hold it.
-UNCOVERED void checkText(bool read, std::string& t, std::string_view input) {
-    if (!read) {
-        FUZZ_CHECK(isMark(t), input);
-        t.clear();
-    } else {
-        FUZZ_CHECK(t.size() <= input.size(), input);
-        FUZZ_CHECK(t.find(markByte) == std::string::npos, input);
+// Value i in file order (record 1's four values, ..., record 72's, then the
+// beginning balance) is the same in both.
+UNCOVERED bool sameValue(const CheckRegister& a, const CheckRegister& b, int i) {
+    if (i == valueCount - 1) return a.beginningBalance() == b.beginningBalance();
+    const RegisterRecord& x = a.record(i / 4 + 1);
+    const RegisterRecord& y = b.record(i / 4 + 1);
+    switch (i % 4) {
+    case 0: return x.payTo == y.payTo;
+    case 1: return x.forReference == y.forReference;
+    case 2: return x.due == y.due;
+    default: return x.paid == y.paid;
     }
 }
 
-UNCOVERED void checkNumber(bool read, float& x, std::string_view input) {
-    if (!read) {
-        FUZZ_CHECK(std::isnan(x), input);
-        x = 0;
-    } else {
-        FUZZ_CHECK(std::isfinite(x), input);
+// The values read are sound: no text longer than the input or holding the
+// end-of-data byte, no number beyond range. Those never reached are then
+// cleared, to the register as a user might hold it.
+UNCOVERED void checkReadAndClear(CheckRegister& reg, int reached, std::string_view input) {
+    for (int i = 0; i < valueCount; ++i) {
+        const bool read = i < reached;
+        if (i == valueCount - 1) {
+            FUZZ_CHECK(std::isfinite(reg.beginningBalance()), input);
+            if (!read) reg.setBeginningBalance(0);
+            continue;
+        }
+        const int n = i / 4 + 1;
+        const RegisterRecord& r = reg.record(n);
+        if (i % 4 < 2) {
+            const std::string& t = i % 4 == 0 ? r.payTo : r.forReference;
+            FUZZ_CHECK(t.size() <= input.size() && t.find(markByte) == std::string::npos, input);
+            if (!read) i % 4 == 0 ? reg.setPayTo(n, "") : reg.setForReference(n, "");
+        } else {
+            FUZZ_CHECK(std::isfinite(i % 4 == 2 ? r.due : r.paid), input);
+            if (!read) i % 4 == 2 ? reg.setDue(n, 0) : reg.setPaid(n, 0);
+        }
     }
-}
-
-// Value by value in file order: the first `reached` values read, the rest
-// still marked.
-UNCOVERED void checkReadAndClear(Held& h, int reached, std::string_view input) {
-    int i = 0;
-    for (RegisterRecord* r : h.rec) {
-        checkText(i++ < reached, r->payTo, input);
-        checkText(i++ < reached, r->forReference, input);
-        checkNumber(i++ < reached, r->due, input);
-        checkNumber(i++ < reached, r->paid, input);
-    }
-    checkNumber(i < reached, h.reg.beginningBalance(), input);
 }
 
 // Seven significant digits, as the file holds numbers.
@@ -122,9 +102,9 @@ UNCOVERED bool readsBackAs(const std::string& back, const std::string& text) {
 // The register read back from its writing: the same texts as read back, the
 // same numbers to seven digits.
 UNCOVERED void checkReadBack(const Held& first, const Held& second, std::string_view input) {
-    for (std::size_t k = 0; k < first.rec.size(); ++k) {
-        const RegisterRecord& r1 = *first.rec[k];
-        const RegisterRecord& r2 = *second.rec[k];
+    for (int n = 1; n <= records; ++n) {
+        const RegisterRecord& r1 = first.reg.record(n);
+        const RegisterRecord& r2 = second.reg.record(n);
         FUZZ_CHECK(readsBackAs(r2.payTo, r1.payTo) && readsBackAs(r2.forReference, r1.forReference), input);
         FUZZ_CHECK(closeAtSevenDigits(r2.due, r1.due) && closeAtSevenDigits(r2.paid, r1.paid), input);
     }
@@ -142,16 +122,20 @@ UNCOVERED void checkWrittenFile(const std::string& bytes, std::string_view input
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    static Held first, second, third;
+    static Held first, marked, second, third;
 
     // What is read is stored value by value in file order over whatever the
-    // register held: the values it never reached keep their marks, and it
+    // register held: the values it never reached keep what they held, and it
     // says the file was whole exactly when it reached them all.
-    markAll(first);
+    fill(first.reg, false);
+    fill(marked.reg, true);
     const bool whole = readRegisterFile(input, first.reg);
-    const int reached = valuesReached(first);
+    FUZZ_CHECK(readRegisterFile(input, marked.reg) == whole, input);
+    int reached = 0;
+    while (reached < valueCount && sameValue(first.reg, marked.reg, reached)) ++reached;
     FUZZ_CHECK(whole == (reached == valueCount), input);
-    checkReadAndClear(first, reached, input);
+    for (int i = reached; i < valueCount; ++i) FUZZ_CHECK(!sameValue(first.reg, marked.reg, i), input);
+    checkReadAndClear(first.reg, reached, input);
 
     // Whatever the register then holds is written and read back whole: the
     // same texts but for the double quote the writer turns to an apostrophe

@@ -7,7 +7,7 @@ namespace draftpen {
 std::string checkAmountField(double amount) { return formatTemplate("######.##", {amount}); }
 
 std::optional<std::string> writtenCheckAmount(const AmountWords& words, const RegisterRecord& record) {
-    if (!record.paidAsGiven) return std::nullopt;
+    if (record.paidGiven) return std::nullopt;
     return writtenAmount(words, record.paid);
 }
 

@@ -31,8 +31,20 @@ RegisterTotals CheckRegister::sums() const {
     return t;
 }
 
+RegisterTotals CheckRegister::sumsAfter(const RegisterRecord& before, const RegisterRecord& now) const {
+    // Whole cents add and take away exactly, so only the change is summed;
+    // past what cents hold, everything is summed afresh.
+    RegisterTotals t = totals_;
+    t.due = t.due - Money::of(before.due) + Money::of(now.due);
+    t.paid = t.paid - Money::of(before.paid) + Money::of(now.paid);
+    if (t.due.beyond() || t.paid.beyond()) return sums();
+    t.balance = t.due - t.paid;
+    t.ending = Money::of(beginningBalance_) - t.paid;
+    return t;
+}
+
 bool CheckRegister::keepIfSummable(PastCents past, const RegisterRecord& before, int n, float beginningBefore) {
-    const RegisterTotals after = sums();
+    const RegisterTotals after = sumsAfter(before, slot(n));
     if (past == PastCents::store) {
         totals_ = after;
         return true;
@@ -53,12 +65,20 @@ namespace {
 // What single precision holds at all; nothing infinite is ever stored.
 bool fitsSingle(double amount) { return std::fabs(amount) <= std::numeric_limits<float>::max(); }
 
+// The cents an amount was given, where the register holds it with others.
+std::optional<Money> givenCents(double amount) {
+    const Money given = Money::of(amount);
+    if (given.beyond() || holdsToTheCent(amount)) return std::nullopt;
+    return given;
+}
+
 }  // namespace
 
 bool CheckRegister::setDue(int n, double amount, PastCents past) {
     if (!fitsSingle(amount)) return false;
     const RegisterRecord before = slot(n);
     slot(n).due = static_cast<float>(amount);
+    slot(n).dueGiven = givenCents(amount);
     return keepIfSummable(past, before, n, beginningBalance_);
 }
 
@@ -66,24 +86,29 @@ bool CheckRegister::setPaid(int n, double amount, PastCents past) {
     if (!fitsSingle(amount)) return false;
     const RegisterRecord before = slot(n);
     slot(n).paid = static_cast<float>(amount);
-    slot(n).paidAsGiven = holdsToTheCent(amount);
+    slot(n).paidGiven = givenCents(amount);
     return keepIfSummable(past, before, n, beginningBalance_);
 }
 
 bool CheckRegister::setBeginningBalance(double amount, PastCents past) {
     if (!fitsSingle(amount)) return false;
     const float before = beginningBalance_;
+    const std::optional<Money> givenBefore = beginningGiven_;
     beginningBalance_ = static_cast<float>(amount);
-    return keepIfSummable(past, slot(1), 1, before);
+    beginningGiven_ = givenCents(amount);
+    if (keepIfSummable(past, slot(1), 1, before)) return true;
+    beginningGiven_ = givenBefore;
+    return false;
 }
 
 void CheckRegister::zeroAmounts() {
     for (int n = 1; n <= recordCount; ++n) {
         slot(n).due = 0.0f;
         slot(n).paid = 0.0f;
-        slot(n).paidAsGiven = true;
+        slot(n).dueGiven = slot(n).paidGiven = std::nullopt;
     }
     beginningBalance_ = 0.0f;
+    beginningGiven_ = std::nullopt;
     recomputeTotals();
 }
 

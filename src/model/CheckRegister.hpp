@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,11 @@ struct RegisterRecord {
     std::string forReference;  // what it pays
     float due = 0.0f;          // the amount billed
     float paid = 0.0f;         // the amount paid, which C)hecks prints
-    // False where a register file gave a paid amount that single precision
-    // holds with other cents: no check may be printed for it.
-    bool paidAsGiven = true;
+    // Where a register file gave an amount that single precision holds with
+    // other cents: the amount the file gave, which S)ave writes again. No
+    // check is printed for such a paid amount.
+    std::optional<Money> dueGiven{};
+    std::optional<Money> paidGiven{};
 
     // Due less paid, each to the cent.
     Money balance() const { return Money::of(due) - Money::of(paid); }
@@ -49,8 +52,8 @@ public:
     enum class PastCents { refuse, store };
     // Each stores the amount rounded to single precision and sums the totals
     // again; false, nothing changed, where the amount is beyond single
-    // precision or `PastCents::refuse` refuses it. A paid amount that is not
-    // held to the cent (holdsToTheCent) is marked so.
+    // precision or `PastCents::refuse` refuses it. An amount not held to the
+    // cent (holdsToTheCent) keeps, beside it, the cents it was given.
     bool setDue(int n, double amount, PastCents past = PastCents::refuse);
     bool setPaid(int n, double amount, PastCents past = PastCents::refuse);
     bool setBeginningBalance(double amount, PastCents past = PastCents::refuse);
@@ -58,6 +61,7 @@ public:
     void zeroAmounts();
 
     float beginningBalance() const { return beginningBalance_; }
+    const std::optional<Money>& beginningBalanceGiven() const { return beginningGiven_; }
     const RegisterTotals& totals() const { return totals_; }
 
     // The window's moves. Each returns false, and changes nothing, at the
@@ -74,8 +78,10 @@ public:
 
 private:
     RegisterRecord& slot(int n);
-    // The totals of the amounts as they are now.
+    // The totals of the amounts as they are now: all of them summed, or the
+    // totals as they were with one record's change.
     RegisterTotals sums() const;
+    RegisterTotals sumsAfter(const RegisterRecord& before, const RegisterRecord& now) const;
     // Keeps a change of amounts whose totals stay within what cents hold,
     // undoing it otherwise.
     bool keepIfSummable(PastCents past, const RegisterRecord& before, int n, float beginningBefore);
@@ -83,6 +89,7 @@ private:
 
     std::array<RegisterRecord, recordCount + 1> records_{};  // by record number; [0] the spare slot
     float beginningBalance_ = 0.0f;                          // the bank balance the run starts from
+    std::optional<Money> beginningGiven_;                    // as for an amount of a record
     RegisterTotals totals_{};                                // always those of the amounts above
 };
 

@@ -33,12 +33,20 @@ std::size_t findEither(std::string_view data, std::size_t from, char a, char b) 
     return second == std::string_view::npos ? first : second;
 }
 
+// An amount as a file holds it; one the register holds with other cents
+// than its file gave is written as given, so that saving it changes nothing.
+char* putAmount(char* p, float amount, const std::optional<Money>& given) {
+    if (!given) return putFileNumber(p, amount);
+    const std::string text = moneyText(*given);
+    return std::copy(text.begin(), text.end(), p);
+}
+
 }  // namespace
 
 std::string registerFileBytes(const CheckRegister& reg) {
     // Room for every line: four quotes, three commas, two numbers, CR LF and
     // the texts; then the 1A and its filler.
-    constexpr std::size_t perLine = 4 + 3 + 2 * maxFileNumberLength + 2;
+    constexpr std::size_t perLine = 4 + 3 + 2 * std::max(maxFileNumberLength, maxMoneyTextLength) + 2;
     std::size_t room = (CheckRegister::recordCount + 1) * perLine + fileRecordLength;
     for (int n = 1; n <= CheckRegister::recordCount; ++n)
         room += reg.record(n).payTo.size() + reg.record(n).forReference.size();
@@ -51,13 +59,13 @@ std::string registerFileBytes(const CheckRegister& reg) {
         *p++ = ',';
         p = putText(p, r.forReference);
         *p++ = ',';
-        p = putFileNumber(p, r.due);
+        p = putAmount(p, r.due, r.dueGiven);
         *p++ = ',';
-        p = putFileNumber(p, r.paid);
+        p = putAmount(p, r.paid, r.paidGiven);
         *p++ = '\r';
         *p++ = '\n';
     }
-    p = putFileNumber(p, reg.beginningBalance());
+    p = putAmount(p, reg.beginningBalance(), reg.beginningBalanceGiven());
     *p++ = '\r';
     *p++ = '\n';
     *p++ = endOfData;

@@ -18,7 +18,10 @@ bool FieldEditor::press(const Key& key, bool& insertMode) {
     if (code == keycode::Esc || code == keycode::Enter) return true;
     if (typeable(code)) {
         type(static_cast<char>(code), insertMode);
-    } else if (code == keycode::Right) {
+        return false;
+    }
+    lastCellTyped_ = false;
+    if (code == keycode::Right) {
         if (cursorPos_ < width()) ++cursorPos_;
     } else if (code == keycode::Left) {
         if (cursorPos_ > 1) --cursorPos_;
@@ -39,10 +42,13 @@ bool FieldEditor::press(const Key& key, bool& insertMode) {
 void FieldEditor::type(char c, bool insertMode) {
     if (insertMode) {
         fieldText_.insert(static_cast<std::size_t>(cursorPos_ - 1), 1, c);
+        if (fieldText_.back() != ' ') typingLost_ = true;
         fieldText_.pop_back();  // the last cell's character is lost
     } else {
+        if (lastCellTyped_) typingLost_ = true;
         at(cursorPos_) = c;
     }
+    lastCellTyped_ = cursorPos_ == width();
     // On the last cell the cursor stays, and further typing replaces that cell.
     if (cursorPos_ < width()) ++cursorPos_;
 }
@@ -57,7 +63,9 @@ std::string FieldEditor::result() const {
     return fieldText_;
 }
 
-std::string editField(Console& console, bool& insertMode, std::string_view defaultText, const FieldPlace& field) {
+namespace {
+
+FieldEditor editInPlace(Console& console, bool& insertMode, std::string_view defaultText, const FieldPlace& field) {
     TextScreen& s = console.screen();
     FieldEditor editor(defaultText, field.width, field.kind);
     reverseColors(s);
@@ -72,14 +80,23 @@ std::string editField(Console& console, bool& insertMode, std::string_view defau
     }
     s.showCursor(false);
     normalColors(s);
-    return editor.result();
+    return editor;
+}
+
+}  // namespace
+
+std::string editField(Console& console, bool& insertMode, std::string_view defaultText, const FieldPlace& field) {
+    return editInPlace(console, insertMode, defaultText, field).result();
 }
 
 std::optional<double> editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field) {
     const std::string offered = amountFieldText(amount, field.width);
-    const std::string result = editField(console, insertMode, offered, field);
-    const FieldAmount read = readAmountField(amount, field.width, offered, result);
-    if (read.refused) console.platform.beep();
+    const FieldEditor editor = editInPlace(console, insertMode, offered, field);
+    const FieldAmount read = readAmountField(amount, field.width, offered, editor.result());
+    if (read.refused || (editor.typingLost() && !read.unchanged)) {
+        console.platform.beep();
+        return std::nullopt;
+    }
     if (read.unchanged) return std::nullopt;
     return read.amount;
 }

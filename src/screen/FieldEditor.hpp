@@ -42,14 +42,19 @@ public:
     int width() const { return static_cast<int>(fieldText_.size()); }
     // The empty text for an all-blank field, otherwise the field untrimmed.
     std::string result() const;
+    // Something typed was lost: typing on past the last cell replaced what
+    // was typed there, or an insert pushed a character out of the field.
+    bool typingLost() const { return typingLost_; }
 
 private:
     char& at(int pos) { return fieldText_[static_cast<std::size_t>(pos - 1)]; }
     void type(char c, bool insertMode);
     void deleteAtCursor();
 
-    std::string fieldText_;  // always exactly the field's width
-    int cursorPos_ = 1;      // the cell the next key acts on
+    std::string fieldText_;     // always exactly the field's width
+    int cursorPos_ = 1;         // the cell the next key acts on
+    bool lastCellTyped_ = false;  // the key before this one was typed on the last cell
+    bool typingLost_ = false;
 };
 
 // True for the characters the editor lets the user type: blank to "z", but
@@ -64,7 +69,9 @@ std::string editField(Console& console, bool& insertMode, std::string_view defau
 
 // Edits an amount in its field, offered as amountFieldText, and returns the
 // amount as read from what the user left there; nothing where the amount
-// stays as it is (readAmountField), and a beep where it was refused.
+// stays as it is (readAmountField), and a beep where it was refused: also
+// where the field could not take all that was typed, which is then not the
+// amount the user meant.
 std::optional<double> editAmount(Console& console, bool& insertMode, float amount, const FieldPlace& field);
 
 }  // namespace draftpen

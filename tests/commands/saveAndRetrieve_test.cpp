@@ -286,12 +286,12 @@ TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
         }
         EXPECT_EQ(program.reg.record(n).paid, saved.record(n).paid);
     }
-    EXPECT_EQ(program.reg.record(1).due, 123456.796875f);  // seven digits survive
+    EXPECT_EQ(program.reg.record(1).due, 123456.78f);  // held with other cents: saved as given
     EXPECT_EQ(program.reg.beginningBalance(), 1000.0f);
-    // The totals are those of the cents shown: 123456.80 due.
-    EXPECT_EQ(program.reg.totals().due, Money::fromCents(12345680));
+    // The totals are those of the cents shown: 123456.78 due.
+    EXPECT_EQ(program.reg.totals().due, Money::fromCents(12345678));
     EXPECT_EQ(program.reg.totals().paid, Money::fromCents(8800));
-    EXPECT_EQ(program.reg.totals().balance, Money::fromCents(12336880));
+    EXPECT_EQ(program.reg.totals().balance, Money::fromCents(12336878));
     EXPECT_EQ(program.reg.topRecord, 1);
     EXPECT_EQ(program.reg.currentRecord, 1);
     expectRegisterScreen(1, 1);

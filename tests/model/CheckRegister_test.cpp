@@ -73,7 +73,7 @@ TEST(CheckRegister, RandomRegistersSumToTheCent) {
             const std::int64_t d = pick(), p = pick();
             ASSERT_TRUE(reg.setDue(n, static_cast<double>(d) / 100));
             ASSERT_TRUE(reg.setPaid(n, static_cast<double>(p) / 100));
-            ASSERT_TRUE(reg.record(n).paidAsGiven);
+            ASSERT_FALSE(reg.record(n).paidGiven);
             ASSERT_EQ(reg.record(n).balance(), cents(d - p)) << n;
             due += d;
             paid += p;
@@ -115,13 +115,13 @@ TEST(CheckRegister, AnAmountPastWhatCentsHoldIsRefusedOrLoadedAsItStands) {
 TEST(CheckRegister, APaidAmountNotHeldToTheCentIsMarked) {
     CheckRegister reg;
     reg.setPaid(1, 262144.99);  // held as 262145
-    EXPECT_FALSE(reg.record(1).paidAsGiven);
+    EXPECT_TRUE(reg.record(1).paidGiven);
     EXPECT_EQ(reg.record(1).paid, 262145.0f);
     reg.setPaid(1, 262145);
-    EXPECT_TRUE(reg.record(1).paidAsGiven);
+    EXPECT_FALSE(reg.record(1).paidGiven);
     reg.setPaid(2, 100000.01);
     reg.zeroAmounts();
-    EXPECT_TRUE(reg.record(2).paidAsGiven);
+    EXPECT_FALSE(reg.record(2).paidGiven);
 }
 
 TEST(CheckRegister, TheHighlightStaysInsideTheWindow) {

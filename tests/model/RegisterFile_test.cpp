@@ -99,8 +99,12 @@ TEST(RegisterFileWrite, NumbersWithoutTheSignPosition) {
         {0.5f, ".5"},
         {0.0f, "0"},
         {-0.25f, "-.25"},
-        {123456.78f, "123456.8"},
-        {12345678.0f, "1.234568E+07"},
+        {123456.8f, "123456.8"},
+        {12345680.0f, "1.234568E+07"},
+        // Held with other cents than given: written as given, not to seven digits.
+        {123456.78f, "123456.78"},
+        {12345678.0f, "12345678"},
+        {-100000.01f, "-100000.01"},
         {1e-9f, "1E-09"},
     };
     forEachCase(
@@ -156,9 +160,10 @@ TEST(RegisterFileRoundTrip, TextsComeBackExactlyAndAmountsToSevenDigits) {
         EXPECT_EQ(back.record(n).payTo, reg.record(n).payTo);
         EXPECT_EQ(back.record(n).forReference, reg.record(n).forReference);
     }
-    EXPECT_EQ(back.record(1).due, 123456.796875f);  // written as 123456.8
+    EXPECT_EQ(back.record(1).due, 123456.78f);  // written as given, 123456.78
+    EXPECT_EQ(back.record(1).dueGiven, Money::fromCents(12345678));
     EXPECT_EQ(back.record(2).paid, -12.0f);
-    EXPECT_EQ(back.record(72).due, 12345680.0f);
+    EXPECT_EQ(back.record(72).due, 12345678.0f);
     EXPECT_EQ(back.record(3).due, 0.0f);
     EXPECT_EQ(back.beginningBalance(), 0.5f);
 }
