@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <random>
 
+#include "commands/printChecks.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/NumberText.hpp"
 #include "model/RegisterFile.hpp"
@@ -153,6 +156,30 @@ TEST_F(AmountsToTheCent, AFilesAmountIsLoadedAsItStandsAndNoCheckPrintsOtherCent
             EXPECT_EQ(printed(), "");
         }
     });
+}
+
+// Random registers printed with running balances: each stub's balance is the
+// beginning balance less the checks so far, summed here in whole cents.
+TEST_F(AmountsToTheCent, StubBalancesOfRandomRegistersAreExact) {
+    std::mt19937_64 random(1229);
+    std::uniform_int_distribution<std::int64_t> amount(1, 9999999);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::int64_t balance = amount(random);
+        program.reg.setBeginningBalance(static_cast<double>(balance) / 100);
+        CheckRun run;
+        run.printStubs = run.printBalances = true;
+        run.runningBalance = Money::of(program.reg.beginningBalance());
+        for (int n = 1; n <= 72; ++n) {
+            const std::int64_t paid = amount(random);
+            ASSERT_TRUE(program.reg.setPaid(n, static_cast<double>(paid) / 100));
+            platform.capturedPrinter().bytes.clear();
+            run.checkRecord = n;
+            printCheck(program, run);
+            balance -= paid;
+            ASSERT_EQ(run.runningBalance, Money::fromCents(balance)) << trial << " " << n;
+            ASSERT_NE(printed().find(checkAmountField(static_cast<double>(balance) / 100)), std::string::npos);
+        }
+    }
 }
 
 }  // namespace
