@@ -2,8 +2,6 @@
 // alternate screen, and without a way to place the cursor at all.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "support/Cases.hpp"
 #include "terminal/Journey.hpp"
 
@@ -45,6 +43,16 @@ struct EraseCase {
     bool erases;
 };
 
+// Whether the bytes hold an erase in a line, of the screen or of cells.
+bool holdsAnErase(const std::string& bytes) {
+    for (std::size_t at = 0; (at = bytes.find("\x1b[", at)) != std::string::npos;) {
+        at += 2;
+        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+        if (at < bytes.size() && (bytes[at] == 'K' || bytes[at] == 'J' || bytes[at] == 'X')) return true;
+    }
+    return false;
+}
+
 class EraseJourney : public TerminalJourney, public ::testing::WithParamInterface<EraseCase> {
 protected:
     EraseJourney() { term = GetParam().term; }
@@ -55,7 +63,7 @@ TEST_P(EraseJourney, ErasesGoOnlyToATerminalThatErasesInTheColoursInForce) {
     recordOutput();
     press(' ');  // the register over the title: runs of blanks in its rows
     const std::string bytes = written("Beg Bank Bal");
-    EXPECT_EQ(std::regex_search(bytes, std::regex("\x1b\\[[0-9]*[JKX]")), GetParam().erases) << visible(bytes);
+    EXPECT_EQ(holdsAnErase(bytes), GetParam().erases) << visible(bytes);
     quit();
 }
 
