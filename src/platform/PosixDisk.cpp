@@ -22,6 +22,12 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& name) { fail(what, name, errno); }
 
+// A pipe or a device cannot be replaced, and writing into it could wait
+// for good on a reader that never reads.
+[[noreturn]] void refuseIrregular(const std::string& name) {
+    throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
+}
+
 // Closes the descriptor on every way out unless it was closed on purpose.
 class OpenFile {
 public:
@@ -188,10 +194,7 @@ std::unique_ptr<FileReplacement> PosixDisk::replacingAt(const std::string& name,
         entry = linked;
     }
     if (S_ISDIR(entry.st_mode)) fail("cannot save", name, EISDIR);
-    // A pipe or a device cannot be replaced, and writing into it could wait
-    // for good on a reader that never reads.
-    if (!S_ISREG(entry.st_mode))
-        throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
+    if (!S_ISREG(entry.st_mode)) refuseIrregular(name);
     return replacingRegular(name, target, &entry);
 }
 
@@ -417,6 +420,10 @@ std::unique_ptr<FileReplacement> PosixDisk::creatingThroughLink(const std::strin
     const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) fail("cannot open", name);
     auto creation = std::make_unique<LinkedCreation>(fs_, name, fd);
+    // A pipe that has a reader opens at once all the same.
+    struct stat opened {};
+    if (fs_.fstat(fd, &opened) != 0) fail("cannot save", name);
+    if (!S_ISREG(opened.st_mode)) refuseIrregular(name);
     if (fs_.setBlocking(fd) != 0) fail("cannot write", name);
     return creation;
 }

@@ -86,6 +86,9 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"cpi = 17\npitch = 12\n",
          "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
          "journal, date-order)"},
+        {"grid = true\n",  // an option of page and sample, no setting
+         "draftpen.toml line 1: 'grid' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
+         "journal, date-order)"},
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},

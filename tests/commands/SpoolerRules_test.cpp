@@ -79,6 +79,20 @@ TEST_F(SpoolerRules, AJobIsWhatOneWriterSendsFromOpenToCloseAndNoBytesAreNoJob) 
     EXPECT_EQ(sys.elapsed(), 5s);  // with no writer at the stop, no drain to wait out
 }
 
+// A writer that opens after one job ends but before the fresh reader is
+// never told of by a hangup at its close: its job is still a job of its
+// own, not the start of the next one.
+TEST_F(SpoolerRules, AWriterOpenedBeforeTheFreshReaderIsAJobOfItsOwn) {
+    sys.job(1s, "first");
+    sys.writerOpensBeforeTheNextReader(1s);
+    sys.writes(1500ms, "second");
+    sys.writerCloses(1600ms);
+    sys.job(5s, "third");
+    sys.stopAt(6s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(inputs(), (std::vector<std::string>{"first", "second", "third"}));
+}
+
 // Each run of the command is told its own job; the command line stays as given.
 TEST_F(SpoolerRules, EachCommandIsToldItsJobAndPaper) {
     request.raw = false;

@@ -241,6 +241,18 @@ TEST(ImportCommand, ATableOfBillsBecomesTheRegisterFileSaveWouldWrite) {
     EXPECT_EQ(disk.read("AGAIN.REG"), registerFileBytes(expected));
 }
 
+TEST(ImportCommand, ACellAsWideAsItsFieldIsTaken) {
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    MemoryCommandIo io;
+    io.files["bills.csv"] = "pay to,for\r\n" + std::string(28, 'X') + "," + std::string(19, 'Y') + "\r\n";
+    ASSERT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
+    CheckRegister expected;
+    expected.record(1).payTo = std::string(28, 'X');
+    expected.record(1).forReference = std::string(19, 'Y');
+    EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
+}
+
 TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIsWritten) {
     const std::string head = "pay to,for,due,paid\r\n";
     std::string tooMany = head;

@@ -95,6 +95,9 @@ TEST(PageLayout, HandsOnEachPageAsTheHeadLeavesItsSheet) {
         {"an empty sheet between",
          "ONE\f\fTHREE\f",
          {{0, "ONE\n", 4}, {1, "", 6}, {2, "THREE\n", 11}}},  // the empty one when THREE's T comes
+        {"two empty sheets between",
+         "ONE\f\f\fFOUR",
+         {{0, "ONE\n", 4}, {1, "", 7}, {2, "", 7}, {3, "FOUR\n", end}}},  // both when FOUR's F comes
         {"blank pages after the last text are no pages", "ONE\f\f  \f", {{0, "ONE\n", 4}}},
         {"a first page without text", "\fTWO", {{0, "", 1}, {1, "TWO\n", end}}},
         {"line feeds past the sheet's 66 lines",
@@ -323,6 +326,15 @@ TEST(PaperPage, OptionsAreTakenByName) {
     EXPECT_EQ(custom.widthIn, 9.5);
     EXPECT_EQ(custom.heightIn, 11);
 
+    // The limits the messages state are taken.
+    for (const char* pitch : {"1", "100"}) {
+        PaperOptions edge;
+        EXPECT_EQ(setAll(edge, {{"cpi", pitch}, {"lpi", pitch}}), "") << pitch;
+    }
+    PaperOptions largest;
+    EXPECT_EQ(setAll(largest, {{"paper", "50x50"}}), "");
+    EXPECT_EQ(largest.heightIn, 50);
+
     EXPECT_TRUE(isPaperOption("offset"));
     EXPECT_FALSE(isPaperOption("pdf"));
 }
@@ -341,6 +353,9 @@ TEST(PaperPage, ValuesThatDoNotFit) {
         {{{"paper", "tabloid"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'tabloid'"},
         {{{"paper", "8.5x"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '8.5x'"},
         {{{"paper", "0.5x11"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '0.5x11'"},
+        {{{"paper", "8.5x110"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '8.5x110'"},
+        {{{"paper", "51x11"}}, "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '51x11'"},
+        {{{"lpi", "100.5"}}, "--lpi needs a number from 1 to 100, not '100.5'"},
         {{{"offset", "1"}}, "--offset needs X,Y in inches, neither below 0, not '1'"},
         {{{"offset", "-0.1,0"}}, "--offset needs X,Y in inches, neither below 0, not '-0.1,0'"},
         {{{"offset", "9,0"}}, "--offset 9,0 lies off the 8.5x11 in paper"},

@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "support/Cases.hpp"
@@ -201,6 +204,48 @@ TEST(PosixDiskReplace, OnlyARegularFileIsSavedAnythingElseIsRefusedAndKept) {
     EXPECT_EQ(dir.read("made"), newBytes);
     EXPECT_EQ(allNames(dir.path()),
               (std::vector<std::string>{"DEVLINK", "NEWLINK", "PIPE", "PLINK", "SOCK", "SUB", "made"}));
+}
+
+// A pipe that comes in place of a link's missing target between the look
+// and the open is refused: the open does not wait for a reader that may
+// never come (should it wait, one comes after two seconds to end the test),
+// and one that reads is given nothing.
+TEST(PosixDiskReplace, APipeThatComesAtALinksTargetBeforeTheOpenIsRefusedAtOnce) {
+    for (const bool withReader : {false, true}) {
+        SCOPED_TRACE(withReader ? "a reader there" : "no reader");
+        ScratchDir dir;
+        const std::string pipe = dir.file("made");
+        fs::create_symlink("made", dir.file("NEWLINK"));
+        int reader = -1;
+        FaultyFileSystem racing;
+        racing.onCall = [&](const std::string& call) {
+            if (call != "open" || fs::exists(pipe)) return;
+            ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+            if (withReader) reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+        };
+        std::atomic<bool> done{false}, rescued{false};
+        std::thread rescue([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done) return;
+            rescued = true;
+            const int late = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (late >= 0) ::close(late);
+        });
+        PosixDisk disk(dir.path(), racing);
+        EXPECT_TRUE(fails([&] { disk.replaceFile("NEWLINK", newBytes); }));
+        done = true;
+        rescue.join();
+        EXPECT_FALSE(rescued) << "the open waited for a reader of the pipe";
+        EXPECT_TRUE(fs::is_fifo(pipe));
+        if (withReader) {
+            char buf[16];
+            EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // no byte reached it
+            ::close(reader);
+        }
+    }
 }
 
 TEST(PosixDiskReplace, AFileTheUserMayNotWriteIsRefusedAndKept) {
@@ -432,6 +477,7 @@ TEST(PosixDiskAppend, ANewFileTakesItsFirstLinesThenEachAppendAddsItsLines) {
     disk.appendLines("CHECKS.CSV", "1,1001\r\n", header);
     disk.appendLines("CHECKS.CSV", "2,1002\r\n", header);
     EXPECT_EQ(dir.read("CHECKS.CSV"), header + "1,1001\r\n2,1002\r\n");
+    EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"CHECKS.CSV"});  // no temporary name beside it
     dir.write("OTHER.CSV", "kept\r\n");
     disk.appendLines("OTHER.CSV", "more\r\n", header);  // an old file gets no header
     EXPECT_EQ(dir.read("OTHER.CSV"), "kept\r\nmore\r\n");

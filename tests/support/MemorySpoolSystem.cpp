@@ -89,7 +89,10 @@ std::optional<std::vector<std::string>> MemoryFiles::listDirectory(const std::st
 void MemorySpoolSystem::at(ms when, std::function<void()> what) { events_.emplace(start_ + when, std::move(what)); }
 
 void MemorySpoolSystem::writerOpens(ms when) {
-    at(when, [this] { ++writers_; });
+    at(when, [this] {
+        ++writers_;
+        openedSinceReader_ = true;
+    });
 }
 
 void MemorySpoolSystem::writes(ms when, std::string bytes) {
@@ -98,9 +101,14 @@ void MemorySpoolSystem::writes(ms when, std::string bytes) {
 
 void MemorySpoolSystem::writerCloses(ms when) {
     at(when, [this] {
-        // The readers open are told that the last writer has gone.
-        if (--writers_ == 0 && readerOpen_) hangup_ = true;
+        // As a pipe's poll gives it: the reader is told that the last writer
+        // has gone only when a writer opened after the reader did.
+        if (--writers_ == 0 && readerOpen_ && openedSinceReader_) hangup_ = true;
     });
+}
+
+void MemorySpoolSystem::writerOpensBeforeTheNextReader(ms when) {
+    at(when, [this] { opensBeforeReader_ = true; });
 }
 
 void MemorySpoolSystem::job(ms when, std::string bytes) {
@@ -157,8 +165,13 @@ int MemorySpoolSystem::lockPort() {
 int MemorySpoolSystem::reopenPort(const std::string&) {
     int error = 0;
     if (fails("reopenPort", error)) return error;
+    if (opensBeforeReader_) {
+        opensBeforeReader_ = false;
+        ++writers_;
+    }
     readerOpen_ = true;
     hangup_ = false;  // a fresh reader has seen no close
+    openedSinceReader_ = false;
     return 0;
 }
 

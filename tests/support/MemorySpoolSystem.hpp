@@ -95,6 +95,9 @@ public:
     void writerOpens(ms when);
     void writes(ms when, std::string bytes);
     void writerCloses(ms when);
+    // A writer that opens in the moment after a job's end, before the
+    // spooler's fresh reader: the next reopen after `when` comes after it.
+    void writerOpensBeforeTheNextReader(ms when);
     // A writer that opens, writes the bytes and closes at once.
     void job(ms when, std::string bytes);
     void stopAt(ms when);
@@ -146,6 +149,8 @@ private:
     std::multimap<SpoolClock::time_point, std::function<void()>> events_;  // in time, then in the order given
     bool stop_ = false, woken_ = false;
     bool readerOpen_ = false, hangup_ = false;
+    bool openedSinceReader_ = false;  // a writer opened after the reader did
+    bool opensBeforeReader_ = false;  // a writer opens just before the next reopen
     int writers_ = 0;
     std::string pipe_;  // written, not yet read
     int waits_ = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "commands/CommandLoop.hpp"
 #include "platform/Cp437.hpp"
@@ -35,6 +38,28 @@ ModelRun replay(const std::vector<std::optional<Key>>& keys,
 void TerminalJourney::SetUp() {
     if (!findTmux()) GTEST_SKIP() << "tmux is not installed: the terminal journeys need it (tools/deps.sh installs it)";
     if (startOnSetUp) start();
+}
+
+void TerminalJourney::TearDown() {
+    pane.reset();
+    if (!outputLog_.empty()) std::filesystem::remove(outputLog_);
+}
+
+void TerminalJourney::recordOutput() {
+    outputLog_ = dir.file("../" + std::filesystem::path(dir.path()).filename().string() + ".out");
+    pane->pipeOutputTo(outputLog_);
+}
+
+std::string TerminalJourney::written(const std::string& last) {
+    std::string bytes;
+    for (int tries = 0; tries < 200; ++tries) {
+        std::ifstream in(outputLog_, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (bytes.find(last) != std::string::npos) return bytes;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the output never held " << last;
+    return bytes;
 }
 
 void TerminalJourney::start() {

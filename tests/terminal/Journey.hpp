@@ -35,7 +35,7 @@ ModelRun replay(const std::vector<std::optional<Key>>& keys,
 class TerminalJourney : public ::testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override { pane.reset(); }
+    void TearDown() override;
 
     // Sends a key to both programs, then waits for the pane to match.
     void press(const Key& k);
@@ -98,6 +98,13 @@ protected:
     // with the model replaying from a fresh start on the files now there.
     void restart();
 
+    // Copies what the program writes to the terminal from now on to a file
+    // beside the scratch directory.
+    void recordOutput();
+    // What it wrote since recordOutput(), once that holds `last`: tmux hands
+    // the bytes on through a pipe of its own.
+    std::string written(const std::string& last);
+
     ModelRun model() const { return replay(script_, files_); }
 
     static constexpr std::chrono::milliseconds deadline{10000};
@@ -116,6 +123,7 @@ private:
     bool cursorHides_ = true;                 // the pane's terminal type can hide the cursor
     std::vector<std::optional<Key>> script_;  // keys, and nothing where the program had settled
     std::vector<std::pair<std::string, std::string>> files_;
+    std::string outputLog_;  // where recordOutput() copies the program's output
 };
 
 // A test's name for the TERM it runs under: xterm-256color as xterm_256color.

@@ -3,11 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
-#include <thread>
 
 #include "support/Cases.hpp"
 #include "terminal/Journey.hpp"
@@ -53,28 +49,9 @@ protected:
         if (IsSkipped()) return;
         environment = {std::string("NO_COLOR=") + GetParam().value};
         start();
-        log = dir.file("../" + std::filesystem::path(dir.path()).filename().string() + ".out");
         waitUntil("the title screen", [](const ShownScreen& s) { return s.contains("Strike any key to continue."); });
-        pane->pipeOutputTo(log);
+        recordOutput();
     }
-    void TearDown() override {
-        TerminalJourney::TearDown();
-        if (!log.empty()) std::filesystem::remove(log);
-    }
-    // What the program wrote since the pipe was set, once it holds `last`:
-    // tmux hands the bytes on through a pipe of its own.
-    std::string written(const std::string& last) {
-        std::string bytes;
-        for (int tries = 0; tries < 200; ++tries) {
-            std::ifstream in(log, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (bytes.find(last) != std::string::npos) return bytes;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ADD_FAILURE() << "the output never held " << last;
-        return bytes;
-    }
-    std::string log;
 };
 
 TEST_P(NoColourJourney, TheScreensAreTheSameAndOnlyTheirPensDiffer) {

@@ -2,6 +2,7 @@
 // alternate screen, and without a way to place the cursor at all.
 #include <gtest/gtest.h>
 
+#include "support/Cases.hpp"
 #include "terminal/Journey.hpp"
 
 namespace draftpen::terminal {
@@ -34,6 +35,44 @@ TEST_P(PlainTerminalJourney, QuitLeavesACleanedScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, PlainTerminalJourney, ::testing::Values("vt100", "linux"));
+
+// An erased cell takes the colours in force only where terminfo says so
+// (bce): elsewhere the runs of blanks are written out.
+struct EraseCase {
+    const char* term;
+    bool erases;
+};
+
+// Whether the bytes hold an erase in a line, of the screen or of cells.
+bool holdsAnErase(const std::string& bytes) {
+    for (std::size_t at = 0; (at = bytes.find("\x1b[", at)) != std::string::npos;) {
+        at += 2;
+        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') ++at;
+        if (at < bytes.size() && (bytes[at] == 'K' || bytes[at] == 'J' || bytes[at] == 'X')) return true;
+    }
+    return false;
+}
+
+class EraseJourney : public TerminalJourney, public ::testing::WithParamInterface<EraseCase> {
+protected:
+    EraseJourney() { term = GetParam().term; }
+};
+
+TEST_P(EraseJourney, ErasesGoOnlyToATerminalThatErasesInTheColoursInForce) {
+    waitUntil("the title screen", [](const ShownScreen& s) { return s.contains("Strike any key to continue."); });
+    recordOutput();
+    press(' ');  // the register over the title: runs of blanks in its rows
+    const std::string bytes = written("Beg Bank Bal");
+    EXPECT_EQ(holdsAnErase(bytes), GetParam().erases) << visible(bytes);
+    quit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EraseJourney,
+                         ::testing::Values(EraseCase{"xterm-256color", true}, EraseCase{"tmux-256color", false},
+                                           EraseCase{"screen", false}),
+                         [](const auto& info) {
+                             return termName({info.param.term, info.index});
+                         });
 
 struct UnusableCase {
     const char* name;
