@@ -248,8 +248,8 @@ TEST(ImportCommand, ACellAsWideAsItsFieldIsTaken) {
     io.files["bills.csv"] = "pay to,for\r\n" + std::string(28, 'X') + "," + std::string(19, 'Y') + "\r\n";
     ASSERT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
     CheckRegister expected;
-    expected.record(1).payTo = std::string(28, 'X');
-    expected.record(1).forReference = std::string(19, 'Y');
+    expected.setPayTo(1, std::string(28, 'X'));
+    expected.setForReference(1, std::string(19, 'Y'));
     EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
 }
 
