@@ -11,9 +11,9 @@ std::string amountFieldText(float amount, int fieldWidth);
 
 // What an amount field gave back, read as the new amount.
 struct FieldAmount {
-    double amount = 0.0;   // the amount typed, as its text holds it
+    double amount = 0.0;     // the amount typed, as its text holds it
     bool unchanged = false;  // the amount stays as it is, whatever `amount` says
-    bool refused = false;  // and the user is told: the typed amount cannot be held
+    bool refused = false;    // and the user is told: the typed amount cannot be held
 };
 
 // The amount stays as it was when the user left the field as offered and

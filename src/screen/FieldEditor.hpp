@@ -51,8 +51,8 @@ private:
     void type(char c, bool insertMode);
     void deleteAtCursor();
 
-    std::string fieldText_;     // always exactly the field's width
-    int cursorPos_ = 1;         // the cell the next key acts on
+    std::string fieldText_;       // always exactly the field's width
+    int cursorPos_ = 1;           // the cell the next key acts on
     bool lastCellTyped_ = false;  // the key before this one was typed on the last cell
     bool typingLost_ = false;
 };

@@ -21,11 +21,11 @@ namespace draftpen::test {
 namespace {
 
 struct Edge {
-    const char* text;    // as a table or a file from elsewhere writes it
-    const char* typed;   // as it fits the 8 cells of an amount field
-    bool held;           // the register holds it to the cent
-    const char* words;   // the check's written amount; nullptr: no check carries it
-    const char* figures; // the check's figures
+    const char* text;     // as a table or a file from elsewhere writes it
+    const char* typed;    // as it fits the 8 cells of an amount field
+    bool held;            // the register holds it to the cent
+    const char* words;    // the check's written amount; nullptr: no check carries it
+    const char* figures;  // the check's figures
 };
 
 const std::vector<Edge> edges = {
