@@ -31,35 +31,6 @@ RegisterTotals CheckRegister::sums() const {
     return t;
 }
 
-RegisterTotals CheckRegister::sumsAfter(const RegisterRecord& before, const RegisterRecord& now) const {
-    // Whole cents add and take away exactly, so only the change is summed;
-    // past what cents hold, everything is summed afresh.
-    RegisterTotals t = totals_;
-    t.due = t.due - Money::of(before.due) + Money::of(now.due);
-    t.paid = t.paid - Money::of(before.paid) + Money::of(now.paid);
-    if (t.due.beyond() || t.paid.beyond()) return sums();
-    t.balance = t.due - t.paid;
-    t.ending = Money::of(beginningBalance_) - t.paid;
-    return t;
-}
-
-bool CheckRegister::keepIfSummable(PastCents past, const RegisterRecord& before, int n, float beginningBefore) {
-    const RegisterTotals after = sumsAfter(before, slot(n));
-    if (past == PastCents::store) {
-        totals_ = after;
-        return true;
-    }
-    const auto lost = [](Money was, Money now) { return !was.beyond() && now.beyond(); };
-    if (lost(totals_.due, after.due) || lost(totals_.paid, after.paid) || lost(totals_.balance, after.balance) ||
-        lost(totals_.ending, after.ending)) {
-        slot(n) = before;
-        beginningBalance_ = beginningBefore;
-        return false;
-    }
-    totals_ = after;
-    return true;
-}
-
 namespace {
 
 // What single precision holds at all; nothing infinite is ever stored.
@@ -74,31 +45,44 @@ std::optional<Money> givenCents(double amount) {
 
 }  // namespace
 
+bool CheckRegister::store(float& amount, std::optional<Money>& given, Money RegisterTotals::*total, double value,
+                          PastCents past) {
+    if (!fitsSingle(value)) return false;
+    const float oldAmount = amount;
+    const std::optional<Money> oldGiven = given;
+    amount = static_cast<float>(value);
+    given = givenCents(value);
+    // Whole cents add and take away exactly, so only the change is summed;
+    // past what cents hold, everything is summed afresh.
+    RegisterTotals after = totals_;
+    if (total != nullptr) after.*total = after.*total - Money::of(oldAmount) + Money::of(amount);
+    if (after.due.beyond() || after.paid.beyond()) {
+        after = sums();
+    } else {
+        after.balance = after.due - after.paid;
+        after.ending = Money::of(beginningBalance_) - after.paid;
+    }
+    const auto lost = [](Money was, Money now) { return !was.beyond() && now.beyond(); };
+    if (past == PastCents::refuse && (lost(totals_.due, after.due) || lost(totals_.paid, after.paid) ||
+                                      lost(totals_.balance, after.balance) || lost(totals_.ending, after.ending))) {
+        amount = oldAmount;
+        given = oldGiven;
+        return false;
+    }
+    totals_ = after;
+    return true;
+}
+
 bool CheckRegister::setDue(int n, double amount, PastCents past) {
-    if (!fitsSingle(amount)) return false;
-    const RegisterRecord before = slot(n);
-    slot(n).due = static_cast<float>(amount);
-    slot(n).dueGiven = givenCents(amount);
-    return keepIfSummable(past, before, n, beginningBalance_);
+    return store(slot(n).due, slot(n).dueGiven, &RegisterTotals::due, amount, past);
 }
 
 bool CheckRegister::setPaid(int n, double amount, PastCents past) {
-    if (!fitsSingle(amount)) return false;
-    const RegisterRecord before = slot(n);
-    slot(n).paid = static_cast<float>(amount);
-    slot(n).paidGiven = givenCents(amount);
-    return keepIfSummable(past, before, n, beginningBalance_);
+    return store(slot(n).paid, slot(n).paidGiven, &RegisterTotals::paid, amount, past);
 }
 
 bool CheckRegister::setBeginningBalance(double amount, PastCents past) {
-    if (!fitsSingle(amount)) return false;
-    const float before = beginningBalance_;
-    const std::optional<Money> givenBefore = beginningGiven_;
-    beginningBalance_ = static_cast<float>(amount);
-    beginningGiven_ = givenCents(amount);
-    if (keepIfSummable(past, slot(1), 1, before)) return true;
-    beginningGiven_ = givenBefore;
-    return false;
+    return store(beginningBalance_, beginningGiven_, nullptr, amount, past);
 }
 
 void CheckRegister::zeroAmounts() {

@@ -78,13 +78,11 @@ public:
 
 private:
     RegisterRecord& slot(int n);
-    // The totals of the amounts as they are now: all of them summed, or the
-    // totals as they were with one record's change.
+    // The totals of the amounts as they are now.
     RegisterTotals sums() const;
-    RegisterTotals sumsAfter(const RegisterRecord& before, const RegisterRecord& now) const;
-    // Keeps a change of amounts whose totals stay within what cents hold,
-    // undoing it otherwise.
-    bool keepIfSummable(PastCents past, const RegisterRecord& before, int n, float beginningBefore);
+    // Stores one amount (and the cents it was given, where it is not held
+    // to them) that enters `total` of the totals, or none; see setDue.
+    bool store(float& amount, std::optional<Money>& given, Money RegisterTotals::*total, double value, PastCents past);
     void recomputeTotals() { totals_ = sums(); }
 
     std::array<RegisterRecord, recordCount + 1> records_{};  // by record number; [0] the spare slot
