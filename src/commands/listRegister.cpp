@@ -30,7 +30,9 @@ void listRegister(Program& p) {
     // draws the register screen again. ESC while the printer takes nothing
     // stops the listing as ESC between lines does.
     bool stopped = false;
-    beginPrinting(p);
+    JobTicket listing;
+    listing.title = "Register listing";
+    beginPrinting(p, listing);
     try {
         try {
             for (const std::string& line : listingHeadLines()) printLine(p, line);
@@ -42,7 +44,7 @@ void listRegister(Program& p) {
                 for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
         } catch (const PrintingStopped&) {
         }
-        endPrinting(p, "Register listing");  // a listing stopped goes as far as it was printed
+        endPrinting(p);  // a listing stopped goes as far as it was printed
     } catch (const PlatformError& e) {
         throw PlatformError(e.what(), "Listing not printed whole: " + e.reason());
     }

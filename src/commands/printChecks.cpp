@@ -71,15 +71,17 @@ Offer offerCheck(Program& p, CheckRun& run) {
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance -= r.paid;  // the stub's balance already counts this check
-    beginPrinting(p);
+    const std::string number = numberToFileText(run.checkNumber());
+    const std::string check = "Check " + number;
+    const std::string payee = withoutPadding(r.payTo);
+    beginPrinting(p, {check + " " + payee, number, payee, amountText(r.paid), 0});
     PrinterBytes out(p.head);
     appendCheck(
         out, p.layout, p.words,
         {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
-    const std::string check = "Check " + numberToFileText(run.checkNumber());
     try {
         sendToPrinter(p, out);
-        endPrinting(p, check + " " + withoutPadding(r.payTo));
+        endPrinting(p);
     } catch (const PlatformError& e) {
         // The form may hold part of the check: it is on record as spoiled.
         std::string said = check + " not printed: ";

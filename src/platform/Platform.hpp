@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/JobTicket.hpp"
 #include "platform/Key.hpp"
 #include "platform/TextScreen.hpp"
 
@@ -36,7 +37,16 @@ public:
     // `wait` while it takes nothing; returns how many it took, 0 when none.
     // Throws PlatformError when the printer fails.
     virtual std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) = 0;
-    virtual void flush() = 0;  // throws PlatformError
+    // Ends the job: every byte sent is let go. Throws PlatformError.
+    virtual void flush() = 0;
+    // What the next job is, told before its first byte to a spooler that
+    // serves the port; other ports have no use for it.
+    virtual void describeJob(const JobTicket&) {}
+    // Whether the job ended by the last flush has been taken whole by the
+    // one that reads the port, waiting at most about `wait`: a spooler's
+    // pipe once the spooler has taken its ticket, any other port at once.
+    // Throws PlatformError.
+    virtual bool jobTaken(std::chrono::milliseconds) { return true; }
 };
 
 // One finished document for a printer that takes pages.

@@ -85,14 +85,23 @@ TEST_F(Spooling, JobsWrittenWhileTheCommandRunsReachItOneByOneInOrder) {
     stop();
 }
 
-TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
+// Every way of telling it to stop is the same stop: INT (Ctrl-C), TERM
+// (kill) and HUP (the terminal it runs in closed).
+class StopSignal : public Spooling, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Spooling, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_P(StopSignal, KeepsTheQueuedJobsAndTheOneStillBeingWritten) {
     start({"--raw", "--command", gated()});
     print(checkBytes);
     waitForFile(ctl.file("running1"));
     print("queued\r\n");
     waitForSaid("job 2 (8 bytes) waits for the command");
     std::unique_ptr<FilePrinterPort> writer = printPart("half of ");
-    spooler->signal(SIGTERM);
+    spooler->signal(GetParam());
     waitForSaid("stopping; the command has 5 seconds to finish job 1 (");
     sendWhole(*writer, "the third");
     writer->flush();
@@ -111,11 +120,11 @@ TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
     EXPECT_TRUE(said("stopped; the pipe LPT1 is removed")) << spooler->err();
 }
 
-TEST_F(Spooling, ACommandStillRunningAtTheStopIsEndedAfterItsGraceAndItsJobKept) {
+TEST_P(StopSignal, EndsACommandStillRunningAfterItsGraceWithItsGroupAndKeepsItsJob) {
     start({"--raw", "--command", "sleep 60 & echo $$ > '" + ctl.file("pgid") + "'; wait"});
     print(checkBytes);
     const int group = groupOf();
-    spooler->signal(SIGTERM);
+    spooler->signal(GetParam());
     EXPECT_EQ(spooler->wait(), 0) << spooler->err();
     EXPECT_TRUE(said("job 1 (" + sizeOf(checkBytes) +
                      "was not printed: the command had not finished 5 seconds after the spooler was told to stop and "
@@ -230,6 +239,23 @@ TEST_F(Spooling, AJobPastTheSizeLimitIsKeptAsItCameAndNotDrawn) {
     waitForSaid("job 3 (" + sizeOf(endless) + "was cut short as the spooler stopped; its printer bytes are kept in ");
     EXPECT_TRUE(dir.read(keptName(3)) == endless) << keptName(3);
     EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);
+}
+
+// Only its owner may read the pipe, or write to it, whatever the umask: a
+// reader of another user's would take checks out of it.
+TEST_F(Spooling, ThePipeItMakesIsTheOwnersAloneWhateverTheUmask) {
+    for (const mode_t mask : {0000, 0022, 0077, 0277}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const mode_t before = ::umask(mask);
+        start({"--raw", "--command", recorder()});
+        ::umask(before);
+        ASSERT_TRUE(eventually([&] { return said("each job written to LPT1 goes to: ").has_value(); }))
+            << spooler->err();
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.file("LPT1").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        stop();
+    }
 }
 
 TEST_F(Spooling, OnlyItsOwnPipeIsRemoved) {
