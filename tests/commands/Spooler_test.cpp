@@ -42,6 +42,17 @@ std::vector<int> liveInGroup(int group) {
     return live;
 }
 
+// The text pdftotext (poppler-utils) finds in a PDF file.
+std::string pdfPlainText(const std::string& path) {
+    FILE* p = ::popen(("pdftotext '" + path + "' -").c_str(), "r");
+    if (!p) return "";
+    std::string text;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0) << "pdftotext (poppler-utils) is needed";
+    return text;
+}
+
 class Spooling : public Spool {
 protected:
     // A print command that says it runs (ctl/runningN), waits for ctl/go,
@@ -239,6 +250,34 @@ TEST_F(Spooling, AJobPastTheSizeLimitIsKeptAsItCameAndNotDrawn) {
     waitForSaid("job 3 (" + sizeOf(endless) + "was cut short as the spooler stopped; its printer bytes are kept in ");
     EXPECT_TRUE(dir.read(keptName(3)) == endless) << keptName(3);
     EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);
+}
+
+// The program's checks, printed one after another with no pause while the
+// spooler draws (the first drawing also loads the renderer), are a job
+// each: every check waits until the spooler has taken the last.
+TEST_F(Spooling, ChecksPrintedWithNoPauseWhileItDrawsAreAJobEach) {
+    start({"--command", recorder()});
+    std::vector<std::string> payees;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string payee = "PAYEE" + std::to_string(n);
+        std::string bytes = checkBytes;
+        bytes.replace(bytes.find("CITY WATER DEPT"), 15, payee + "         ");
+        printCheck(bytes, {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0});
+        payees.push_back(payee);
+    }
+    waitForJobs(3);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1.ticket")));
+    for (int n = 1; n <= 3; ++n) {
+        const std::string pdf = job(n).value_or("");
+        ASSERT_EQ(pdf.substr(0, 5), "%PDF-") << "job " << n;
+        jobs.write("job.pdf", pdf);
+        const std::string text = pdfPlainText(jobs.file("job.pdf"));
+        for (int other = 1; other <= 3; ++other)
+            EXPECT_EQ(text.find(payees[static_cast<std::size_t>(other - 1)]) != std::string::npos, other == n)
+                << "job " << n << ": " << text;
+    }
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 4u);  // job1..job3, and job.pdf
+    stop();
 }
 
 // Only its owner may read the pipe, or write to it, whatever the umask: a

@@ -52,6 +52,13 @@ std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds 
     return taken;
 }
 
+bool CapturedPrinter::jobTaken(std::chrono::milliseconds wait) {
+    if (!takesJobAt || clock_ >= *takesJobAt) return true;
+    clock_ += wait;
+    waited += wait;
+    return false;
+}
+
 void CapturedPrinter::flush() {
     open = false;
     if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");

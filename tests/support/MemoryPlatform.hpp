@@ -43,7 +43,11 @@ public:
     explicit CapturedPrinter(std::chrono::milliseconds& clock) : clock_(clock) {}
     std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     void flush() override;
-    std::string bytes;  // everything the printer took
+    void describeJob(const JobTicket& ticket) override { described.push_back(ticket); }
+    bool jobTaken(std::chrono::milliseconds wait) override;
+    std::string bytes;                                    // everything the printer took
+    std::vector<JobTicket> described;                     // each job as it was described, in order
+    std::optional<std::chrono::milliseconds> takesJobAt;  // a spooler takes a job let go only once the clock is here
     int flushes = 0;
     bool open = false;                                   // a job begun and not yet let go, as a port's open file
     std::optional<std::size_t> failAfter;                // fail once this many bytes are in
