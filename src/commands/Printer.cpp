@@ -83,13 +83,13 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
     }
 }
 
-void endPrinting(Program& p) {
+PagesAccepted endPrinting(Program& p) {
+    Platform& platform = p.platform;
     if (!p.settings.printsJobs()) {
-        Platform& platform = p.platform;
         PrinterPort& port = platform.printer();
         port.flush();
         awaitJobTaken(port, {[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }});
-        return;
+        return {};
     }
     const std::string job = std::move(p.pageJob);
     p.pageJob.clear();
@@ -100,7 +100,13 @@ void endPrinting(Program& p) {
     } catch (const std::exception& e) {
         throw PlatformError(e.what(), "the page could not be drawn");
     }
-    p.platform.printPages(p.settings.printer, {pdf, p.job.title, paper.widthIn, paper.heightIn});
+    return platform.printPages(p.settings.printer, {pdf, p.job.title, paper.widthIn, paper.heightIn,
+                                                    [&platform] { return escapeWaiting(platform); }});
+}
+
+std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what) {
+    if (!accepted.printerStopped) return std::nullopt;
+    return std::string(what) + " waits in " + p.settings.printer + ", which is stopped";
 }
 
 }  // namespace draftpen

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "commands/Program.hpp"
 #include "model/PrinterBytes.hpp"
@@ -56,8 +59,12 @@ void sendToPrinter(Program& p, const PrinterBytes& out);
 // Ends a check or a listing: the printer port is let go, and the job
 // waited for until a spooler serving it has taken it whole; or the job,
 // laid on the settings' paper as a PDF and named by its title, goes to the
-// CUPS printer, which has accepted it when this returns. Throws
-// PlatformError.
-void endPrinting(Program& p);
+// CUPS printer, which has accepted it when this returns (ESC gives up on a
+// silent server). Throws PlatformError.
+PagesAccepted endPrinting(Program& p);
+
+// What row 24 says of a job the printer took and holds as it is stopped
+// ("Check 1001 waits in Office, which is stopped"), or nothing.
+std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what);
 
 }  // namespace draftpen

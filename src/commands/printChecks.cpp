@@ -79,9 +79,10 @@ void printCheck(Program& p, CheckRun& run) {
     appendCheck(
         out, p.layout, p.words,
         {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    PagesAccepted accepted;
     try {
         sendToPrinter(p, out);
-        endPrinting(p);
+        accepted = endPrinting(p);
     } catch (const PlatformError& e) {
         // The form may hold part of the check: it is on record as spoiled.
         std::string said = check + " not printed: ";
@@ -98,6 +99,10 @@ void printCheck(Program& p, CheckRun& run) {
         throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
     }
     ++run.checksPrinted;
+    // Printed, as the server has it; the user must know it will not come
+    // out, before printing more into that printer.
+    if (const std::optional<std::string> held = heldJobLine(p, accepted, check))
+        throw PlatformError("the printer is stopped", *held);
 }
 
 void printChecks(Program& p) {

@@ -56,6 +56,14 @@ struct PageJob {
                            // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
     double widthIn = 8.5;  // the page, in inches: the job's media
     double heightIn = 11;
+    // Asked while the server is silent; true gives up on the job at once.
+    std::function<bool()> giveUp = {};
+};
+
+// What a printer that takes pages said of a job it accepted.
+struct PagesAccepted {
+    int id = 0;                   // the server's number for the job
+    bool printerStopped = false;  // the printer is stopped: the job waits there until it is started
 };
 
 // How a read waits on a pipe or a device that gives nothing, by the
@@ -132,7 +140,7 @@ public:
     // Sends a document to a printer that takes pages, a CUPS queue or a
     // printer's ipp:// URI, and returns once the server has accepted it.
     // Throws PlatformError with the reason in one line.
-    virtual void printPages(const std::string& destination, const PageJob& job) = 0;
+    virtual PagesAccepted printPages(const std::string& destination, const PageJob& job) = 0;
     virtual Disk& disk() = 0;
 };
 

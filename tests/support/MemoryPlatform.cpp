@@ -65,9 +65,10 @@ void CapturedPrinter::flush() {
     ++flushes;
 }
 
-void MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
+PagesAccepted MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
     if (refuseJobs && pageJobs.size() >= acceptFirst) throw PlatformError(*refuseJobs);
     pageJobs.push_back({destination, std::string(job.pdf), job.title, job.widthIn, job.heightIn});
+    return {static_cast<int>(pageJobs.size()), printerStopped};
 }
 
 Key MemoryPlatform::waitForKey() {

@@ -69,7 +69,7 @@ public:
     std::chrono::milliseconds now() override { return clock; }
     LocalTime localTime() override { return wallClock; }
     PrinterPort& printer() override { return printer_; }
-    void printPages(const std::string& destination, const PageJob& job) override;
+    PagesAccepted printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }
 
     // Script: keys in order; pause() makes one non-waiting read find nothing.
@@ -97,6 +97,7 @@ public:
     std::vector<SentJob> pageJobs;
     std::optional<std::string> refuseJobs;  // jobs past the first acceptFirst are refused with this reason
     std::size_t acceptFirst = 0;
+    bool printerStopped = false;  // the jobs accepted wait in a stopped printer
     // The files the program finds on its disk.
     MemoryDisk& memoryDisk() { return disk_; }
 
