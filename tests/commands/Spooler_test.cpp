@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "support/Cases.hpp"
+#include "support/PdfWords.hpp"
 #include "support/SpoolFixture.hpp"
 
 namespace draftpen {
@@ -40,17 +41,6 @@ std::vector<int> liveInGroup(int group) {
             live.push_back(std::stoi(pid));
     }
     return live;
-}
-
-// The text pdftotext (poppler-utils) finds in a PDF file.
-std::string pdfPlainText(const std::string& path) {
-    FILE* p = ::popen(("pdftotext '" + path + "' -").c_str(), "r");
-    if (!p) return "";
-    std::string text;
-    char buf[4096];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-    EXPECT_EQ(::pclose(p), 0) << "pdftotext (poppler-utils) is needed";
-    return text;
 }
 
 class Spooling : public Spool {
@@ -271,7 +261,7 @@ TEST_F(Spooling, ChecksPrintedWithNoPauseWhileItDrawsAreAJobEach) {
         const std::string pdf = job(n).value_or("");
         ASSERT_EQ(pdf.substr(0, 5), "%PDF-") << "job " << n;
         jobs.write("job.pdf", pdf);
-        const std::string text = pdfPlainText(jobs.file("job.pdf"));
+        const std::string text = commandOutput("pdftotext '" + jobs.file("job.pdf") + "' -");
         for (int other = 1; other <= 3; ++other)
             EXPECT_EQ(text.find(payees[static_cast<std::size_t>(other - 1)]) != std::string::npos, other == n)
                 << "job " << n << ": " << text;

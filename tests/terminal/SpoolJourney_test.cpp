@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/ChildProgram.hpp"
+#include "support/PdfWords.hpp"
 #include "terminal/Journey.hpp"
 
 namespace draftpen::terminal {
@@ -144,12 +145,7 @@ TEST_F(TypedAheadJourney, ChecksTypedAheadWhileTheSpoolerDrawsAreAPdfEach) {
     EXPECT_EQ(spooler.err().find("job 4"), std::string::npos) << spooler.err();
     for (int n = 1; n <= 3; ++n) {
         const std::string file = jobs.file("job-" + std::to_string(n) + ".pdf");
-        FILE* p = ::popen(("pdftotext '" + file + "' -").c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        std::string text;
-        char buf[4096];
-        for (std::size_t got; (got = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, got);
-        EXPECT_EQ(::pclose(p), 0) << "pdftotext (poppler-utils) is needed";
+        const std::string text = commandOutput("pdftotext '" + file + "' -");
         for (std::size_t other = 0; other < payees.size(); ++other)
             EXPECT_EQ(text.find(payees[other]) != std::string::npos, other == static_cast<std::size_t>(n - 1))
                 << "job " << n << ": " << text;
