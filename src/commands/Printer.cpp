@@ -43,8 +43,21 @@ void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, con
     for (std::string_view piece : out.pieces()) sendPiece(port, piece, head, wait);
 }
 
-void beginPrinting(Program& p) {
+void awaitJobTaken(PrinterPort& port, const PrinterWait& wait) {
+    const std::chrono::milliseconds since = wait.clock ? wait.clock() : std::chrono::milliseconds{0};
+    while (!port.jobTaken(PrinterWait::waitSlice)) {
+        if (!wait.clock) throw PlatformError("the printer did not take the job");
+        if (wait.giveUp && wait.giveUp()) throw PrintingStopped();
+        if (wait.clock() - since >= PrinterWait::printerTimeout)
+            throw PlatformError("the spooler did not take the job within " +
+                                std::to_string(PrinterWait::printerTimeout.count() / 1000) + " seconds");
+    }
+}
+
+void beginPrinting(Program& p, const JobTicket& job) {
     p.pageJob.clear();
+    p.job = job;
+    if (!p.settings.printsJobs()) p.platform.printer().describeJob(job);
     p.head = headForNextCheck(p.head, p.settings.paperFeed());
 }
 
@@ -70,10 +83,13 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
     }
 }
 
-void endPrinting(Program& p, std::string_view title) {
+PagesAccepted endPrinting(Program& p) {
+    Platform& platform = p.platform;
     if (!p.settings.printsJobs()) {
-        p.platform.printer().flush();
-        return;
+        PrinterPort& port = platform.printer();
+        port.flush();
+        awaitJobTaken(port, {[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }});
+        return {};
     }
     const std::string job = std::move(p.pageJob);
     p.pageJob.clear();
@@ -84,7 +100,13 @@ void endPrinting(Program& p, std::string_view title) {
     } catch (const std::exception& e) {
         throw PlatformError(e.what(), "the page could not be drawn");
     }
-    p.platform.printPages(p.settings.printer, {pdf, std::string(title), paper.widthIn, paper.heightIn});
+    return platform.printPages(p.settings.printer, {pdf, p.job.title, paper.widthIn, paper.heightIn,
+                                                    [&platform] { return escapeWaiting(platform); }});
+}
+
+std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what) {
+    if (!accepted.printerStopped) return std::nullopt;
+    return std::string(what) + " waits in " + p.settings.printer + ", which is stopped";
 }
 
 }  // namespace draftpen

@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "commands/Program.hpp"
 #include "model/PrinterBytes.hpp"
@@ -37,10 +40,15 @@ struct PrinterWait {
 // Throws PlatformError, and PrintingStopped when `wait` gave up.
 void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait);
 
-// Begins a check or a listing. A printer that takes pages starts each on a
-// fresh sheet, the head at line 1, column 1; on continuous forms the head
-// stays where the last one left it.
-void beginPrinting(Program& p);
+// Waits until the port has taken the job ended by its last flush whole
+// (a spooler, its ticket), by the printer's rule: nothing for
+// printerTimeout fails, and giving up throws PrintingStopped at once.
+void awaitJobTaken(PrinterPort& port, const PrinterWait& wait);
+
+// Begins a check or a listing, which `job` describes. A printer that takes
+// pages starts each on a fresh sheet, the head at line 1, column 1; on
+// continuous forms the head stays where the last one left it.
+void beginPrinting(Program& p, const JobTicket& job);
 
 // Sends to the run's printer: its port, the platform's clock, and ESC while
 // the printer takes nothing gives up; the head is the run's. On a failure
@@ -48,9 +56,15 @@ void beginPrinting(Program& p);
 // printer the bytes are kept for the job endPrinting sends.
 void sendToPrinter(Program& p, const PrinterBytes& out);
 
-// Ends a check or a listing: the printer port is let go, or the job, laid
-// on the settings' paper as a PDF and named `title`, goes to the CUPS
-// printer, which has accepted it when this returns. Throws PlatformError.
-void endPrinting(Program& p, std::string_view title);
+// Ends a check or a listing: the printer port is let go, and the job
+// waited for until a spooler serving it has taken it whole; or the job,
+// laid on the settings' paper as a PDF and named by its title, goes to the
+// CUPS printer, which has accepted it when this returns (ESC gives up on a
+// silent server). Throws PlatformError.
+PagesAccepted endPrinting(Program& p);
+
+// What row 24 says of a job the printer took and holds as it is stopped
+// ("Check 1001 waits in Office, which is stopped"), or nothing.
+std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what);
 
 }  // namespace draftpen

@@ -24,6 +24,7 @@ struct Program : Console {
     PrintHead head;             // where the print head stands, followed for the whole run
     ProgramSettings settings;   // the printer and its paper, from draftpen.toml and the options
     std::string pageJob;        // the bytes of the check or listing being built for a page printer
+    JobTicket job;              // what the check or listing being printed is
     std::string registerFile;   // the name of the last S)ave or R)etrieve, as typed; empty when none
 };
 

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/FileSystem.hpp"
+#include "platform/JobTicket.hpp"
+#include "platform/SpoolSystem.hpp"
 
 namespace draftpen {
 
@@ -19,8 +21,11 @@ struct SpoolJob {
     std::string bytes;       // while held
     int file = -1;           // once past the limit: the kept file being written
     std::string fileName;
-    std::string tooLarge;  // why it is streamed, not held
-    bool lost = false;     // its bytes could not be kept, and are dropped as they come
+    std::string tooLarge;                // why it is streamed, not held
+    bool lost = false;                   // its bytes could not be kept, and are dropped as they come
+    std::optional<JobTicket> ticket;     // what the program that wrote it said it is, taken as it ended
+    SpoolClock::time_point lastBytes{};  // when bytes of it last came
+    bool silenceSaid = false;            // its writer's silence has been said
 };
 
 // A new file beside the port under failedJobName for the time `when`,

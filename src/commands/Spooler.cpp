@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "platform/Platform.hpp"
 #include "render/PaperRender.hpp"
 
 namespace draftpen {
@@ -155,6 +156,7 @@ void Spooler::take(std::string_view bytes) {
     }
     SpoolJob& job = *current_;
     job.size += bytes.size();
+    job.lastBytes = system_.now();
     if (job.file < 0 && !job.lost) {
         if (job.size <= request_.sizeLimit) {
             try {
@@ -208,6 +210,12 @@ void Spooler::endOfJob() {
     if (current_) {
         SpoolJob job = std::move(*current_);
         current_.reset();
+        // Its writer waits for its ticket to go before it writes again.
+        std::string ticket;
+        if (const int err = system_.takeTicket(port, ticket))
+            say("cannot take the ticket beside " + std::string(port) + ": " + std::strerror(err));
+        else if (!ticket.empty())
+            job.ticket = readTicket(ticket);
         complete(std::move(job));
     }
     if (stopping_)
@@ -250,31 +258,68 @@ void Spooler::cutShort() {
 }
 
 void Spooler::startNext() {
-    while (!process_.running() && !queue_.empty()) {
+    while (!process_.running() && !drawing_ && !queue_.empty()) {
         printing_ = std::move(queue_.front());
         queue_.pop_front();
-        std::string_view input = printing_->bytes;
-        if (!request_.raw) {
-            try {
-                payload_ = renderPdf(printing_->bytes, request_.options);
-            } catch (const std::exception& e) {
-                keep(*printing_, std::string("could not be made a PDF: ") + e.what());
-                printing_.reset();
-                continue;
-            }
-            input = payload_;
+        if (request_.raw) {
+            startCommand(printing_->bytes);
+            continue;
         }
-        const std::string limit = "the command ran longer than the time limit of " +
-                                  plural(static_cast<std::uint64_t>(request_.timeLimit), "second", "seconds") +
-                                  " and was ended";
-        const auto deadline = system_.now() + std::chrono::seconds(request_.timeLimit);
-        const CommandStart command{request_.command, jobEnvironment(request_, printing_->number), log_};
-        if (const std::optional<std::string> why = process_.start(command, input, deadline, limit)) {
-            keep(*printing_, "was not printed: " + *why);
+        // Drawn beside the loop (the first also loads the renderer), so the
+        // pipe is read, and the jobs written meanwhile told apart, all along.
+        drawing_ = true;
+        drawError_.clear();
+        const std::string& bytes = printing_->bytes;
+        const int err = system_.startDrawing([this, &bytes] {
+            try {
+                payload_ = renderPdf(bytes, request_.options);
+            } catch (const std::exception& e) {
+                drawError_ = e.what();
+                if (drawError_.empty()) drawError_ = "it could not be drawn";
+            }
+        });
+        if (err != 0) {
+            drawing_ = false;
+            keep(*printing_, std::string("could not be made a PDF: ") + std::strerror(err));
             printing_.reset();
-            std::string().swap(payload_);
         }
     }
+}
+
+void Spooler::finishDrawing() {
+    drawing_ = false;
+    if (!drawError_.empty() || stopping_) {
+        keep(*printing_, stopping_ && drawError_.empty() ? "was not printed as the spooler stopped"
+                                                         : "could not be made a PDF: " + drawError_);
+        printing_.reset();
+        std::string().swap(payload_);
+        return;
+    }
+    startCommand(payload_);
+}
+
+void Spooler::startCommand(std::string_view input) {
+    const std::string limit = "the command ran longer than the time limit of " +
+                              plural(static_cast<std::uint64_t>(request_.timeLimit), "second", "seconds") +
+                              " and was ended";
+    const auto deadline = system_.now() + std::chrono::seconds(request_.timeLimit);
+    const CommandStart command{request_.command, jobEnvironment(request_, printing_->number), log_};
+    if (const std::optional<std::string> why = process_.start(command, input, deadline, limit)) {
+        keep(*printing_, "was not printed: " + *why);
+        printing_.reset();
+        std::string().swap(payload_);
+    }
+}
+
+// A writer that keeps the pipe open says nothing of itself; every job
+// written meanwhile runs into its job, so the log says so once.
+void Spooler::sayWritersSilence(SpoolClock::time_point now) {
+    if (!current_ || current_->silenceSaid || now - current_->lastBytes < ReadWait::silence) return;
+    current_->silenceSaid = true;
+    say("job " + std::to_string(current_->number) + " (" + plural(current_->size, "byte", "bytes") +
+        " so far) has had nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
+        " seconds from a writer that keeps " + port +
+        " open; it ends, with whatever else is written meanwhile, when that writer closes");
 }
 
 void Spooler::finishCommand() {
@@ -336,6 +381,7 @@ int Spooler::pollTimeout(SpoolClock::time_point now) const {
         if (!next || t < *next) next = t;
     };
     if (stopping_ && reading_) sooner(drainUntil_);
+    if (current_ && !current_->silenceSaid) sooner(current_->lastBytes + ReadWait::silence);
     // A writer's close can go unreported to a reader opened after that
     // writer's open: a job under way is looked at again now and then.
     if (current_ && reading_) sooner(now + recheck);
@@ -366,7 +412,7 @@ int Spooler::run() {
     say(std::string("each job written to ") + port + " goes to: " + request_.command +
         (request_.raw ? " (raw)" : " (PDF)"));
     if (!request_.notice.empty()) say(request_.notice);
-    while (!stopping_ || reading_ || process_.running()) {
+    while (!stopping_ || reading_ || process_.running() || drawing_) {
         if (system_.stopRequested()) beginStop();
         SpoolReady ready;
         const bool writing = process_.writing();
@@ -376,6 +422,8 @@ int Spooler::run() {
             beginStop();
             cutShort();
             process_.abandon();
+            if (drawing_) system_.drawingDone(true);
+            drawing_ = false;
             break;
         }
         if (system_.stopRequested()) beginStop();
@@ -383,6 +431,8 @@ int Spooler::run() {
         if (writing && ready.input) process_.writeInput();
         const auto now = system_.now();
         if (stopping_ && reading_ && now >= drainUntil_) cutShort();
+        sayWritersSilence(now);
+        if (drawing_ && system_.drawingDone(false)) finishDrawing();
         if (process_.update(now)) finishCommand();
         if (!stopping_) startNext();
     }

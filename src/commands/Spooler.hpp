@@ -15,8 +15,10 @@ namespace draftpen {
 
 // Serves LPT1 in the current directory: one loop waits on the pipe, on the
 // signals and on the command at once, so jobs are read as they close while
-// the command prints an earlier one. Jobs queue in order; the command runs
-// once at a time. Every job read is either taken by the command or kept.
+// an earlier one is drawn (beside the loop) or printed. Jobs queue in order;
+// the command runs once at a time. Every job read is either taken by the
+// command or kept. A job's ticket is taken as soon as it is read whole,
+// which lets the program that wrote it send its next.
 class Spooler {
 public:
     static constexpr std::chrono::seconds stopGrace{5};  // for a command still running at the stop
@@ -29,7 +31,7 @@ public:
     Spooler(const Spooler&) = delete;
     Spooler& operator=(const Spooler&) = delete;
 
-    // Until INT or TERM, or an error of its own; the exit status.
+    // Until INT, TERM or HUP, or an error of its own; the exit status.
     int run();
 
 private:
@@ -45,7 +47,10 @@ private:
     void complete(SpoolJob job);
     void cutShort();
     void startNext();
+    void finishDrawing();
+    void startCommand(std::string_view input);
     void finishCommand();
+    void sayWritersSilence(SpoolClock::time_point now);
     void beginStop();
     void closeToNewWriters();
     void keep(const SpoolJob& job, const std::string& what);
@@ -71,6 +76,8 @@ private:
     std::deque<SpoolJob> queue_;        // read whole, waiting for the command
     std::optional<SpoolJob> printing_;  // the command's
     std::string payload_;               // what the command is given, when not the bytes themselves
+    bool drawing_ = false;              // the printing job's PDF is being drawn into payload_
+    std::string drawError_;             // why it could not be, once drawn
     PrintProcess process_;
 
     bool stopping_ = false;

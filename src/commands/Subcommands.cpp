@@ -80,8 +80,9 @@ const Subcommand table[] = {
     {"spool", "", "serve LPT1 as a pipe, each job handed to a print command",
      "Makes LPT1 a named pipe and gives each job written to it (a check, a listing)\n"
      "to CMD, run by /bin/sh -c, on its standard input: a PDF laid out by the paper\n"
-     "options, or the printer bytes as they are with --raw. Runs until INT or TERM;\n"
-     "a job the command refuses is kept as LPT1-failed-DATE-TIME.prn.\n"
+     "options, or the printer bytes as they are with --raw. Runs until INT, TERM or\n"
+     "HUP (its terminal closed); a job the command refuses is kept as\n"
+     "LPT1-failed-DATE-TIME.prn. LPT1 is made readable and writable by you alone.\n"
      "\n"
      "CMD finds the job in its environment: DRAFTPEN_TITLE (draftpen LPT1 job 3),\n"
      "DRAFTPEN_JOB (3), DRAFTPEN_FORMAT (pdf or raw), DRAFTPEN_PAPER (8.5x11, in\n"

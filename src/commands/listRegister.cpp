@@ -30,7 +30,10 @@ void listRegister(Program& p) {
     // draws the register screen again. ESC while the printer takes nothing
     // stops the listing as ESC between lines does.
     bool stopped = false;
-    beginPrinting(p);
+    PagesAccepted accepted;
+    JobTicket listing;
+    listing.title = "Register listing";
+    beginPrinting(p, listing);
     try {
         try {
             for (const std::string& line : listingHeadLines()) printLine(p, line);
@@ -42,10 +45,12 @@ void listRegister(Program& p) {
                 for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
         } catch (const PrintingStopped&) {
         }
-        endPrinting(p, "Register listing");  // a listing stopped goes as far as it was printed
+        accepted = endPrinting(p);  // a listing stopped goes as far as it was printed
     } catch (const PlatformError& e) {
         throw PlatformError(e.what(), "Listing not printed whole: " + e.reason());
     }
+    if (const std::optional<std::string> held = heldJobLine(p, accepted, "Listing"))
+        throw PlatformError("the printer is stopped", *held);
     drawTotalsAndMenu(s, p.reg);
 }
 

@@ -71,15 +71,18 @@ Offer offerCheck(Program& p, CheckRun& run) {
 void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance = run.runningBalance - Money::of(r.paid);  // the stub's balance already counts this check
-    beginPrinting(p);
+    const std::string number = numberToFileText(run.checkNumber());
+    const std::string check = "Check " + number;
+    const std::string payee = withoutPadding(r.payTo);
+    beginPrinting(p, {check + " " + payee, number, payee, amountText(r.paid), 0});
     PrinterBytes out(p.head);
     appendCheck(
         out, p.layout, p.words,
         {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
-    const std::string check = "Check " + numberToFileText(run.checkNumber());
+    PagesAccepted accepted;
     try {
         sendToPrinter(p, out);
-        endPrinting(p, check + " " + withoutPadding(r.payTo));
+        accepted = endPrinting(p);
     } catch (const PlatformError& e) {
         // The form may hold part of the check: it is on record as spoiled.
         std::string said = check + " not printed: ";
@@ -96,6 +99,10 @@ void printCheck(Program& p, CheckRun& run) {
         throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
     }
     ++run.checksPrinted;
+    // Printed, as the server has it; the user must know it will not come
+    // out, before printing more into that printer.
+    if (const std::optional<std::string> held = heldJobLine(p, accepted, check))
+        throw PlatformError("the printer is stopped", *held);
 }
 
 void printChecks(Program& p) {

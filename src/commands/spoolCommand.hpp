@@ -37,7 +37,7 @@ std::string failedJobName(const std::string& port, const std::tm& when, int coun
 std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number);
 
 // draftpen spool [OPTION]...: serves LPT1 in the current directory until
-// INT or TERM. Returns the exit status; throws UsageError.
+// INT, TERM or HUP. Returns the exit status; throws UsageError.
 int spoolCommand(const CommandLine& line, CommandContext& context);
 
 }  // namespace draftpen

@@ -121,11 +121,11 @@ std::string cupsMediaName(double widthIn, double heightIn) {
     return orThrow(ok, std::move(out), error);
 }
 
-int CupsPrinter::print(const PageJob& job) const {
-    int id = 0;
+PagesAccepted CupsPrinter::print(const PageJob& job) const {
+    PagesAccepted accepted;
     std::string error;
-    if (!paperModule().cupsPrint(destination_, timeout_, job, id, error)) throw PlatformError(error);
-    return id;
+    if (!paperModule().cupsPrint(destination_, timeout_, job, accepted, error)) throw PlatformError(error);
+    return accepted;
 }
 
 }  // namespace draftpen

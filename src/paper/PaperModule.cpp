@@ -48,8 +48,8 @@ const PaperModule module{
     [](double widthIn, double heightIn, std::string& out, std::string& error) {
         return guarded(error, [&] { out = cupsMediaName(widthIn, heightIn); });
     },
-    [](const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job, int& id,
-       std::string& error) { return guarded(error, [&] { id = CupsPrinter(destination, timeout).print(job); }); },
+    [](const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job, PagesAccepted& accepted,
+       std::string& error) { return guarded(error, [&] { accepted = CupsPrinter(destination, timeout).print(job); }); },
 };
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace draftpen {
 
 struct PaperModule {
     // Checked by the loader: a module of another build is not used.
-    static constexpr int currentVersion = 2;
+    static constexpr int currentVersion = 3;
     int version;
     // Each returns true with its result, or false with the message of what failed.
     bool (*pagesText)(const std::vector<PaperPage>& pages, std::string& out, std::string& error);
@@ -35,9 +35,9 @@ struct PaperModule {
     bool (*renderPng)(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks,
                       std::string& out, std::string& error);
     bool (*cupsMediaName)(double widthIn, double heightIn, std::string& out, std::string& error);
-    // The job's id in `id`; the error is a PlatformError's reason.
-    bool (*cupsPrint)(const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job, int& id,
-                      std::string& error);
+    // What the server said of the job in `accepted`; the error is a PlatformError's reason.
+    bool (*cupsPrint)(const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job,
+                      PagesAccepted& accepted, std::string& error);
 };
 
 }  // namespace draftpen

@@ -8,17 +8,27 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/Cp437.hpp"
 
 namespace draftpen {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a silent server's wait asks whether the user gives up.
+constexpr std::chrono::milliseconds slice{100};
 
 struct HttpCloser {
     void operator()(http_t* h) const { httpClose(h); }
@@ -35,8 +45,9 @@ struct Target {
     std::string host;  // a host name, or the path of the server's local socket
     int port = 0;
     http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
-    std::string uri;    // the printer-uri of every request
-    bool queue = true;  // a queue of the print server, not a printer's own URI
+    std::string uri;             // the printer-uri of every request
+    bool queue = true;           // a queue of the print server, not a printer's own URI
+    std::string resource = "/";  // where on the server its requests go
 };
 
 bool startsWith(std::string_view s, std::string_view prefix) {
@@ -80,6 +91,7 @@ Target targetOf(const std::string& destination) {
         (startsWith(destination, "ipps://") || port == 443) ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
     t.uri = destination;
     t.queue = false;
+    t.resource = resource;
     return t;
 }
 
@@ -88,60 +100,127 @@ std::string where(const Target& t) {
     return !t.host.empty() && t.host[0] == '/' ? t.host : t.host + ":" + std::to_string(t.port);
 }
 
-// Why nothing answers at host and port. libcups says "Host is down" for
-// every connection that fails; a plain connect tells refused from missing.
-std::string whyUnreachable(const Target& t, int ms) {
-    int err = 0;
+// Whether anything answers at host and port: a connection of its own,
+// made and closed by the deadline, asking `giveUp` every slice. libcups says
+// "Host is down" for every connection that fails, and waits without a word
+// to the user; this one tells refused from missing, and ESC ends it.
+// 0, or the error number: ETIMEDOUT at the deadline, ECANCELED when given up.
+int tryConnect(const Target& t, Clock::time_point deadline, const std::function<bool()>& giveUp, std::string& why) {
+    sockaddr_un local{};
+    addrinfo* found = nullptr;
+    const sockaddr* addr = nullptr;
+    socklen_t addrLength = 0;
+    int family = AF_UNIX;
     if (!t.host.empty() && t.host[0] == '/') {
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) {
-            err = errno;
-        } else if (t.host.size() >= sizeof addr.sun_path) {
-            err = ENAMETOOLONG;
-        } else {
-            std::memcpy(addr.sun_path, t.host.c_str(), t.host.size() + 1);
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) err = errno;
-        }
-        if (fd >= 0) ::close(fd);
+        if (t.host.size() >= sizeof local.sun_path) return ENAMETOOLONG;
+        local.sun_family = AF_UNIX;
+        std::memcpy(local.sun_path, t.host.c_str(), t.host.size() + 1);
+        addr = reinterpret_cast<const sockaddr*>(&local);
+        addrLength = sizeof local;
     } else {
         addrinfo hints{};
         hints.ai_socktype = SOCK_STREAM;
-        addrinfo* found = nullptr;
-        const int gai = ::getaddrinfo(t.host.c_str(), std::to_string(t.port).c_str(), &hints, &found);
-        if (gai != 0) return where(t) + ": " + ::gai_strerror(gai);
-        const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        if (fd < 0) {
-            err = errno;
-        } else if (::connect(fd, found->ai_addr, found->ai_addrlen) != 0) {
-            err = errno;
-            if (err == EINPROGRESS) {
-                pollfd p{fd, POLLOUT, 0};
-                socklen_t len = sizeof err;
-                err = ::poll(&p, 1, ms) <= 0 ? ETIMEDOUT : 0;
-                if (err == 0) ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
-            }
+        if (const int gai = ::getaddrinfo(t.host.c_str(), std::to_string(t.port).c_str(), &hints, &found); gai != 0) {
+            why = ::gai_strerror(gai);
+            return EHOSTUNREACH;
         }
-        if (fd >= 0) ::close(fd);
-        ::freeaddrinfo(found);
+        addr = found->ai_addr;
+        addrLength = found->ai_addrlen;
+        family = found->ai_family;
     }
-    return where(t) + ": " + (err != 0 ? std::strerror(err) : cupsLastErrorString());
+    int err = 0;
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) err = errno;
+    // A local server whose backlog is full says EAGAIN: tried again each
+    // slice, as a network connection under way is waited for.
+    bool pending = false;
+    while (fd >= 0) {
+        if (!pending && ::connect(fd, addr, addrLength) == 0) break;
+        if (!pending) {
+            err = errno;
+            if (err != EINPROGRESS && err != EAGAIN && err != EINTR) break;
+            pending = err == EINPROGRESS;
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            err = ETIMEDOUT;
+            break;
+        }
+        if (giveUp && giveUp()) {
+            err = ECANCELED;
+            break;
+        }
+        const auto wait = std::min<Clock::duration>(slice, deadline - now);
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(pending ? &p : nullptr, pending ? 1 : 0,
+                                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+        if (pending && ready > 0) {
+            socklen_t len = sizeof err;
+            err = 0;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+            break;
+        }
+    }
+    if (fd >= 0) ::close(fd);
+    if (found) ::freeaddrinfo(found);
+    if (err != 0 && why.empty()) why = std::strerror(err);
+    return err;
 }
 
+// Ends every wait on a connection at the deadline, however the server
+// trickles: past it the connection is shut, and libcups's read or write
+// returns at once.
+class Deadline {
+public:
+    ~Deadline() { stop(); }
+    void watch(int fd, Clock::time_point deadline) {
+        thread_ = std::thread([this, fd, deadline] {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!done_.wait_until(lock, deadline, [this] { return stopped_; })) {
+                passed = true;
+                ::shutdown(fd, SHUT_RDWR);
+            }
+        });
+    }
+    void stop() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        done_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    std::atomic<bool> passed{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool stopped_ = false;
+    std::thread thread_;
+};
+
 // One job on its way: the connection, the destination and what the server
-// said of it, all let go when the job is in or has failed.
+// said of it, all let go when the job is in or has failed. The whole job,
+// from the connection on, has one deadline.
 class Submission {
 public:
     Submission(const std::string& destination, std::chrono::milliseconds timeout)
-            : destination_(destination), target_(targetOf(destination)), ms_(static_cast<int>(timeout.count())) {}
+            : destination_(destination), target_(targetOf(destination)), deadline_(Clock::now() + timeout) {}
 
-    int send(const PageJob& job) {
-        http_.reset(
-            httpConnect2(target_.host.c_str(), target_.port, nullptr, AF_UNSPEC, target_.encryption, 1, ms_, nullptr));
-        if (!http_) throw PlatformError(unreachable(whyUnreachable(target_, ms_)));
-        // Every wait for an answer, and for room to send more, ends here.
-        httpSetTimeout(http_.get(), ms_ / 1000.0, nullptr, nullptr);
+    PagesAccepted send(const PageJob& job) {
+        giveUp_ = job.giveUp;
+        std::string why;
+        if (const int err = tryConnect(target_, deadline_, giveUp_, why)) {
+            if (err == ECANCELED) throw PlatformError(gaveUp);
+            throw PlatformError(unreachable(where(target_) + ": " + why));
+        }
+        http_.reset(httpConnect2(target_.host.c_str(), target_.port, nullptr, AF_UNSPEC, target_.encryption, 1,
+                                 remainingMs(), nullptr));
+        if (!http_) throw PlatformError(unreachable(where(target_) + ": " + cupsLastErrorString()));
+        deadline.watch(httpGetFd(http_.get()), deadline_);
+        // Every wait for an answer, and for room to send more, asks each
+        // slice whether the deadline has come or the user gives up.
+        httpSetTimeout(http_.get(), std::chrono::duration<double>(slice).count(), onSilence, this);
 
         // The destination is made from its URI: looking a name up through
         // libcups would also browse the network and open a connection of its
@@ -177,17 +256,58 @@ public:
             if (cupsWriteRequestData(http_.get(), job.pdf.data() + at, n) != HTTP_STATUS_CONTINUE) failJob(id);
         }
         if (cupsFinishDestDocument(http_.get(), dest_.get(), info_.get()) > IPP_STATUS_OK_CONFLICTING) failJob(id);
-        return id;
+        return {id, printerStopped()};
     }
 
 private:
+    static constexpr const char* gaveUp = "given up with ESC";
+
+    int remainingMs() const {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now()).count();
+        return static_cast<int>(std::max<long long>(left, 1));
+    }
+
+    // libcups's call each slice of silence: 1 waits on, 0 gives up. Once
+    // given up the connection is shut, so no later wait of libcups's holds on.
+    static int onSilence(http_t* http, void* self) {
+        auto& s = *static_cast<Submission*>(self);
+        if (!s.timedOut_ && !s.gaveUp_) {
+            if (Clock::now() >= s.deadline_)
+                s.timedOut_ = true;
+            else if (s.giveUp_ && s.giveUp_())
+                s.gaveUp_ = true;
+            else
+                return 1;
+            ::shutdown(httpGetFd(http), SHUT_RDWR);
+        }
+        return 0;
+    }
+
+    // A stopped printer takes a job and holds it, which the user must know:
+    // asked once the job is in. What cannot be learnt is taken as running.
+    bool printerStopped() {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, target_.uri.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
+        ipp_t* response = cupsDoRequest(http_.get(), request, target_.resource.c_str());
+        ipp_attribute_t* state = response ? ippFindAttribute(response, "printer-state", IPP_TAG_ENUM) : nullptr;
+        const bool stopped = state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+        ippDelete(response);
+        return stopped;
+    }
+
     std::string unreachable(const std::string& why) const {
         return oneLine((target_.queue ? "the print server" : "the printer " + destination_) +
                        " cannot be reached: " + why);
     }
 
+    bool cutShort() const { return gaveUp_ || timedOut_ || deadline.passed; }
+
     // The reason libcups gives for the last request, as one line.
     std::string reason() const {
+        if (gaveUp_) return gaveUp;
+        if (timedOut_ || deadline.passed) return unreachable(where(target_) + ": " + std::strerror(ETIMEDOUT));
         const ipp_status_t status = cupsLastError();
         const char* text = cupsLastErrorString();
         const std::string printer = "the printer " + destination_;
@@ -206,16 +326,19 @@ private:
     // stands, so no half job waits on the server.
     [[noreturn]] void failJob(int id) const {
         const std::string why = reason();
-        if (httpError(http_.get()) == 0) cupsCancelDestJob(http_.get(), dest_.get(), id);
+        if (!cutShort() && httpError(http_.get()) == 0) cupsCancelDestJob(http_.get(), dest_.get(), id);
         throw PlatformError(why);
     }
 
     const std::string& destination_;
     Target target_;
-    int ms_;
+    Clock::time_point deadline_;
+    std::function<bool()> giveUp_;
+    bool gaveUp_ = false, timedOut_ = false;
     std::unique_ptr<http_t, HttpCloser> http_;
     std::unique_ptr<cups_dest_t, DestFreer> dest_;
     std::unique_ptr<cups_dinfo_t, InfoFreer> info_;
+    Deadline deadline;  // stopped before the connection it watches closes
 };
 
 }  // namespace
@@ -231,6 +354,6 @@ std::string cupsMediaName(double widthIn, double heightIn) {
     return name;
 }
 
-int CupsPrinter::print(const PageJob& job) const { return Submission(destination_, timeout_).send(job); }
+PagesAccepted CupsPrinter::print(const PageJob& job) const { return Submission(destination_, timeout_).send(job); }
 
 }  // namespace draftpen

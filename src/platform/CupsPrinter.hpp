@@ -20,17 +20,19 @@ std::string cupsMediaName(double widthIn, double heightIn);
 // page where it belongs.
 class CupsPrinter {
 public:
-    // The longest wait for the server to connect, to answer or to take
-    // more of a job, so an unreachable or stalled server fails and never hangs.
+    // The longest a job may take, from the connection to the server's
+    // answer, so an unreachable, stalled or trickling server fails and never hangs.
     static constexpr std::chrono::milliseconds defaultTimeout{5000};
 
     explicit CupsPrinter(std::string destination, std::chrono::milliseconds timeout = defaultTimeout)
             : destination_(std::move(destination)), timeout_(timeout) {}
 
-    // Sends the job and returns its id once the server has accepted it.
-    // Throws PlatformError with a one-line reason: the printer does not
-    // exist, is not accepting jobs, cannot be reached, or refused the job.
-    int print(const PageJob& job) const;
+    // Sends the job and returns what the server said of it once it has
+    // accepted it. Throws PlatformError with a one-line reason: the printer
+    // does not exist, is not accepting jobs, cannot be reached or did not
+    // take the job within the time limit, refused the job, or the user gave
+    // up (job.giveUp, asked while the server is silent).
+    PagesAccepted print(const PageJob& job) const;
 
     const std::string& destination() const { return destination_; }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <optional>
 #include <string>
 
 #include "platform/FileSystem.hpp"
@@ -14,6 +17,12 @@ namespace draftpen {
 // output at the byte it refused and a stalled one returns to the caller. The port is closed after each check and listing,
 // so a spooler reading a pipe gets each as a job, and a link or file put in
 // place of LPT1 during a run is the one printed to.
+//
+// A pipe a spooler serves (it holds the pipe's lock) gets a ticket beside
+// it before each described job: the job is taken once the spooler has
+// taken the ticket, and the next job waits for that, so none runs into
+// another. A ticket of another program's that is still running holds the
+// next job back as a printer that takes nothing does.
 class FilePrinterPort : public PrinterPort {
 public:
     explicit FilePrinterPort(std::string path = "LPT1", FileSystem& fs = posixFileSystem())
@@ -24,17 +33,28 @@ public:
 
     std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     // Every byte is already with the file: the port is let go.
-    void flush() override { close(); }
+    void flush() override;
+    void describeJob(const JobTicket& ticket) override { next_ = ticket; }
+    bool jobTaken(std::chrono::milliseconds wait) override;
 
 private:
     [[noreturn]] void fail(int err);
     bool isPipe();  // the port open, or else its name, is a named pipe
-    void open();
+    bool open();    // false while another program's ticket holds the pipe
     void close();
+    bool placeTicket();
+    void dropTicket();
+    bool ticketStands();  // the ticket placed is still there
     std::size_t writeSome(std::string_view bytes);
     std::string path_;  // the printer's file name
     FileSystem& fs_;    // the calls it makes
     int fd_ = -1;       // open from the first byte of a job to its flush
+
+    std::optional<JobTicket> next_;  // the job to come, as described
+    std::string ticketPath_;         // where its ticket lies, once placed
+    struct stat ticket_ {};          // the ticket placed, to know it from a later one
+    bool placed_ = false;            // a ticket of this job's lies beside the pipe
+    bool awaiting_ = false;          // the job is let go, its ticket not yet taken
 };
 
 }  // namespace draftpen

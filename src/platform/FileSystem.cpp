@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ int PosixFileSystem::ftruncate(int fd, off_t length) { return ::ftruncate(fd, le
 int PosixFileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 
 int PosixFileSystem::fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+
+int PosixFileSystem::flock(int fd, int operation) { return ::flock(fd, operation); }
 
 int PosixFileSystem::close(int fd) { return ::close(fd); }
 

@@ -34,6 +34,8 @@ public:
     virtual int ftruncate(int fd, off_t length) = 0;
     virtual int fchmod(int fd, mode_t mode) = 0;
     virtual int fchown(int fd, uid_t owner, gid_t group) = 0;
+    // flock(): LOCK_SH, LOCK_EX or LOCK_UN, with LOCK_NB.
+    virtual int flock(int fd, int operation) = 0;
     virtual int close(int fd) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
     // A second name for a file (a hard link).
@@ -68,6 +70,7 @@ public:
     int ftruncate(int fd, off_t length) override;
     int fchmod(int fd, mode_t mode) override;
     int fchown(int fd, uid_t owner, gid_t group) override;
+    int flock(int fd, int operation) override;
     int close(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
     int link(const std::string& from, const std::string& to) override;

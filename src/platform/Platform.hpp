@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/JobTicket.hpp"
 #include "platform/Key.hpp"
 #include "platform/TextScreen.hpp"
 
@@ -36,7 +37,16 @@ public:
     // `wait` while it takes nothing; returns how many it took, 0 when none.
     // Throws PlatformError when the printer fails.
     virtual std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) = 0;
-    virtual void flush() = 0;  // throws PlatformError
+    // Ends the job: every byte sent is let go. Throws PlatformError.
+    virtual void flush() = 0;
+    // What the next job is, told before its first byte to a spooler that
+    // serves the port; other ports have no use for it.
+    virtual void describeJob(const JobTicket&) {}
+    // Whether the job ended by the last flush has been taken whole by the
+    // one that reads the port, waiting at most about `wait`: a spooler's
+    // pipe once the spooler has taken its ticket, any other port at once.
+    // Throws PlatformError.
+    virtual bool jobTaken(std::chrono::milliseconds) { return true; }
 };
 
 // One finished document for a printer that takes pages.
@@ -46,6 +56,14 @@ struct PageJob {
                            // ("Check 1001 CITY WATER DEPT"); the server gets it in UTF-8
     double widthIn = 8.5;  // the page, in inches: the job's media
     double heightIn = 11;
+    // Asked while the server is silent; true gives up on the job at once.
+    std::function<bool()> giveUp = {};
+};
+
+// What a printer that takes pages said of a job it accepted.
+struct PagesAccepted {
+    int id = 0;                   // the server's number for the job
+    bool printerStopped = false;  // the printer is stopped: the job waits there until it is started
 };
 
 // How a read waits on a pipe or a device that gives nothing, by the
@@ -122,7 +140,7 @@ public:
     // Sends a document to a printer that takes pages, a CUPS queue or a
     // printer's ipp:// URI, and returns once the server has accepted it.
     // Throws PlatformError with the reason in one line.
-    virtual void printPages(const std::string& destination, const PageJob& job) = 0;
+    virtual PagesAccepted printPages(const std::string& destination, const PageJob& job) = 0;
     virtual Disk& disk() = 0;
 };
 

@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "platform/JobTicket.hpp"
 #include "platform/SpoolSystem.hpp"
 
 namespace draftpen {
@@ -53,6 +57,7 @@ void closeFd(int& fd) {
 class PosixSpoolSystem : public SpoolSystem {
 public:
     ~PosixSpoolSystem() override {
+        drawingDone(true);
         abandonCommand();
         closeReader();
         closeFd(lock_);
@@ -66,7 +71,8 @@ public:
         sa.sa_handler = onSignal;
         sa.sa_flags = SA_RESTART;
         sigemptyset(&sa.sa_mask);
-        for (const int s : {SIGINT, SIGTERM, SIGCHLD}) ::sigaction(s, &sa, nullptr);
+        // HUP too: the terminal the spooler runs in was closed, a stop like any other.
+        for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD}) ::sigaction(s, &sa, nullptr);
         ::signal(SIGPIPE, SIG_IGN);
         // A file-size limit makes a kept file fail to write, said, not a crash.
         ::signal(SIGXFSZ, SIG_IGN);
@@ -85,7 +91,7 @@ public:
         return errno == ENOENT ? 0 : errno;
     }
     int makePort(const std::string& name) override {
-        if (::mkfifo(name.c_str(), 0666) != 0 || ::lstat(name.c_str(), &made_) != 0) return errno;
+        if (::mkfifo(name.c_str(), 0600) != 0 || ::lstat(name.c_str(), &made_) != 0) return errno;
         return 0;
     }
     int openPort(const std::string& name) override {
@@ -94,6 +100,9 @@ public:
         lock_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
         if (lock_ < 0) return errno;
         if (::fstat(lock_, &served_) != 0 || !S_ISFIFO(served_.st_mode)) return ENXIO;
+        // The owner's alone, whatever the umask made of it: a reader of
+        // another user's would take checks out of it.
+        if (sameFile(served_, made_) && ::fchmod(lock_, 0600) != 0) return errno;
         return 0;
     }
     int lockPort() override { return ::flock(lock_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
@@ -128,6 +137,48 @@ public:
         return ::lstat(name.c_str(), &now) == 0 && sameFile(now, made_);
     }
     int removePort(const std::string& name) override { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
+    int takeTicket(const std::string& name, std::string& text) override {
+        text.clear();
+        const std::string ticket = ticketName(name);
+        const int fd = ::open(ticket.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+        struct stat st {};
+        int err = 0;
+        // Only a plain file of this user's: one of another's is no job's of ours.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            char buf[4096];
+            ssize_t n = 0;
+            while ((n = ::read(fd, buf, sizeof buf)) > 0 && text.size() < 65536)
+                text.append(buf, static_cast<std::size_t>(n));
+            if (n < 0) err = errno;
+            if (err == 0 && ::unlink(ticket.c_str()) != 0) err = errno;
+        }
+        ::close(fd);
+        if (err != 0) text.clear();
+        return err;
+    }
+
+    int startDrawing(std::function<void()> draw) override {
+        drawingDone(true);
+        drawn_ = false;
+        try {
+            drawer_ = std::thread([this, draw = std::move(draw)] {
+                draw();
+                drawn_ = true;
+                const char b = 1;
+                [[maybe_unused]] const ssize_t n = ::write(wake_[1], &b, 1);
+            });
+        } catch (const std::system_error& e) {
+            return e.code().value();
+        }
+        return 0;
+    }
+    bool drawingDone(bool wait) override {
+        if (!drawer_.joinable()) return true;
+        if (!wait && !drawn_) return false;
+        drawer_.join();
+        return true;
+    }
 
     int startCommand(const CommandStart& start) override {
         // The group's orphans come to this process, so that they are reaped
@@ -149,7 +200,7 @@ public:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::setpgid(0, 0);
-            for (const int s : {SIGINT, SIGTERM, SIGCHLD, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
+            for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGCHLD, SIGPIPE, SIGXFSZ}) ::signal(s, SIG_DFL);
             ::sigprocmask(SIG_SETMASK, &old, nullptr);
             if (in[0] == STDIN_FILENO)
                 ::fcntl(in[0], F_SETFD, 0);
@@ -250,12 +301,14 @@ public:
     FileSystem& files() override { return posixFileSystem(); }
 
 private:
-    int wake_[2] = {-1, -1};  // the signals' self-pipe
-    struct stat made_ {};     // the pipe as this spooler made it
-    struct stat served_ {};   // the pipe it serves
-    int lock_ = -1;           // a reader of the pipe that holds its lock the whole run
-    int reader_ = -1;         // the reader jobs come through
-    pid_t pid_ = -1;          // the command, also its process group
+    int wake_[2] = {-1, -1};  // the signals' self-pipe, and the drawing's
+    std::thread drawer_;      // a job's pages being drawn
+    std::atomic<bool> drawn_{false};
+    struct stat made_ {};    // the pipe as this spooler made it
+    struct stat served_ {};  // the pipe it serves
+    int lock_ = -1;          // a reader of the pipe that holds its lock the whole run
+    int reader_ = -1;        // the reader jobs come through
+    pid_t pid_ = -1;         // the command, also its process group
     bool reaped_ = true;
     int input_ = -1;  // the command's standard input
 };

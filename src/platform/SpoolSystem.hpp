@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ class SpoolSystem {
 public:
     virtual ~SpoolSystem() = default;
 
-    // --- the stop request: INT or TERM, and a command's exit, wake a wait
+    // --- the stop request: INT, TERM or HUP, and a command's exit, wake a wait
     virtual int watchSignals() = 0;
     virtual bool stopRequested() = 0;
 
@@ -76,6 +77,16 @@ public:
     // Whether the name still leads to the pipe this spooler made.
     virtual bool portIsMade(const std::string& name) = 0;
     virtual int removePort(const std::string& name) = 0;
+    // Takes the ticket beside the port (ticketName), if one of this user's
+    // lies there: its text, removed from the folder; empty when there is none.
+    virtual int takeTicket(const std::string& name, std::string& text) = 0;
+
+    // --- drawing a job's pages, beside the loop, one at a time, so the pipe
+    // is read all the while
+    // Runs `draw` apart from the loop; a wait wakes once it has finished.
+    virtual int startDrawing(std::function<void()> draw) = 0;
+    // Whether the drawing started last has finished; with `wait`, once it has.
+    virtual bool drawingDone(bool wait) = 0;
 
     // --- the print command, one at a time
     // Starts /bin/sh -c COMMAND in a process group of its own, its standard
@@ -105,7 +116,7 @@ public:
 };
 
 // The real one, for the current directory; one per run, as it takes the
-// process's INT, TERM and CHLD.
+// process's INT, TERM, HUP and CHLD.
 std::unique_ptr<SpoolSystem> posixSpoolSystem();
 
 }  // namespace draftpen

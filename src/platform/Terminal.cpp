@@ -371,7 +371,9 @@ void Terminal::showScreen() { present(); }
 
 void Terminal::beep() { ::beep(); }
 
-void Terminal::printPages(const std::string& destination, const PageJob& job) { CupsPrinter(destination).print(job); }
+PagesAccepted Terminal::printPages(const std::string& destination, const PageJob& job) {
+    return CupsPrinter(destination).print(job);
+}
 
 std::chrono::milliseconds Terminal::now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());

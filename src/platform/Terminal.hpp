@@ -37,7 +37,7 @@ public:
     std::chrono::milliseconds now() override;
     LocalTime localTime() override { return systemLocalTime(); }
     PrinterPort& printer() override { return printer_; }
-    void printPages(const std::string& destination, const PageJob& job) override;
+    PagesAccepted printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }
 
     // Puts the terminal back as it was; safe to call more than once.

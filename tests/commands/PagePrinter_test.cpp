@@ -227,5 +227,40 @@ TEST_F(PagePrinterThroughCups, AQueueThatCannotTakeTheJobIsSaidOnRow24AndEndsThe
         });
 }
 
+// A stopped queue takes the check and holds it: the check is printed as
+// far as the program can tell (and journalled so), and row 24 says where it
+// waits, before any more are printed into that queue.
+TEST_F(PagePrinterThroughCups, AStoppedQueueHoldingTheCheckIsSaidOnRow24) {
+    cups->addQueue("Office");
+    cups->disable("Office");
+    CupsPlatform platform(std::chrono::seconds(2));
+    ProgramSettings settings = printingTo("Office");
+    settings.journal = "checks.csv";
+    Program program(platform, settings);
+    startWithBills(program, platform, 2);
+    printRun(program, platform, 2);
+    ASSERT_EQ(platform.ids.size(), 1u);
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(rowText(platform.screen(), 24), line80("Check 1001 waits in Office, which is stopped"));
+    EXPECT_FALSE(platform.scriptDone());  // the second check was never offered
+    const std::string journal = platform.memoryDisk().read("checks.csv").value_or("");
+    EXPECT_NE(journal.find(",1001,"), std::string::npos) << journal;
+    EXPECT_NE(journal.find(",printed"), std::string::npos) << journal;
+    const ProgramRun queued = cups->run({"lpstat", "-o", "Office"});
+    EXPECT_NE(queued.out.find("Office-" + std::to_string(platform.ids[0])), std::string::npos) << queued.out;
+}
+
+TEST(PagePrinter, AListingHeldByAStoppedPrinterIsSaidOnRow24) {
+    MemoryPlatform platform;
+    Program program(platform, printingTo("Office"));
+    startWithBills(program, platform, 2);
+    platform.printerStopped = true;
+    platform.line("72");
+    dispatchKey(program, Key::character('L'));
+    EXPECT_EQ(platform.pageJobs.size(), 1u);
+    EXPECT_EQ(platform.beeps, 1);
+    EXPECT_EQ(rowText(platform.screen(), 24), line80("Listing waits in Office, which is stopped"));
+}
+
 }  // namespace
 }  // namespace draftpen

@@ -152,5 +152,53 @@ TEST(Printer, EachPieceIsHandedOverAsItWasBuilt) {
     EXPECT_EQ(pieces[4], "x\r\n");
 }
 
+// After the last byte the job is waited for until the spooler has taken
+// it, by the printer's rule: 10 seconds, or ESC at once.
+TEST(Printer, TheEndOfAJobWaitsForTheSpoolerToTakeItByThePrintersRule) {
+    struct Case {
+        std::string name;
+        std::optional<std::chrono::milliseconds> takenAt;
+        int escAt;            // the ESC key's turn among the looks at the keyboard, 0 for none
+        std::string failure;  // the reason, or "" when it ends well
+        std::chrono::milliseconds waitedAtMost;
+    };
+    const std::vector<Case> cases{
+        {"taken at once", std::nullopt, 0, "", 0ms},
+        {"taken after a while", 9900ms, 0, "", 9900ms},
+        {"never taken", 60s, 0, "the spooler did not take the job within 10 seconds", 10050ms},
+        {"given up", 60s, 3, "given up with ESC", 150ms},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.name; },
+        [](const Case& c) {
+            MemoryPlatform platform;
+            Program program{platform};
+            CapturedPrinter& port = platform.capturedPrinter();
+            port.takesJobAt = c.takenAt;
+            JobTicket check;
+            check.title = "Check 1001 CITY WATER DEPT";
+            beginPrinting(program, check);
+            ASSERT_EQ(port.described.size(), 1u);
+            EXPECT_EQ(port.described[0].title, check.title);
+            PrinterBytes out(program.head);
+            out.append("check");
+            sendToPrinter(program, out);
+            for (int k = 1; k < c.escAt; ++k) platform.pause();
+            if (c.escAt > 0) platform.key(esc);
+            std::string failure;
+            try {
+                endPrinting(program);
+            } catch (const PlatformError& e) {
+                failure = e.reason();
+            }
+            EXPECT_EQ(failure, c.failure);
+            EXPECT_EQ(port.flushes, 1);
+            EXPECT_LE(port.waited, c.waitedAtMost);
+            if (c.takenAt && c.failure.empty()) {
+                EXPECT_GE(port.waited, *c.takenAt);
+            }
+        });
+}
+
 }  // namespace
 }  // namespace draftpen

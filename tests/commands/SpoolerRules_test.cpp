@@ -53,6 +53,7 @@ protected:
     }
 
     static constexpr const char* serving = "each job written to LPT1 goes to: lp (raw)";
+    static constexpr const char* servingPdf = "each job written to LPT1 goes to: lp (PDF)";
     static constexpr const char* removed = "stopped; the pipe LPT1 is removed";
     SpoolRequest request;
     MemorySpoolSystem sys;
@@ -551,6 +552,108 @@ TEST_F(SpoolerRules, AnErrorOfItsOwnStopsItKeepingWhatItHasWithStatusOne) {
             EXPECT_EQ(lines.back(), removed);
             EXPECT_LT(sys.elapsed(), 60s);
         });
+}
+
+// The program prints each check after the spooler has taken the last one's
+// ticket, and the spooler reads while it draws: however fast the checks
+// are typed, and however long a drawing takes, each is a job of its own.
+TEST_F(SpoolerRules, ChecksPrintedWhileAnEarlierIsDrawnAreAJobEachAtAnySpeedOfTyping) {
+    const std::vector<std::string> checks{"check 1001\r\n", "check 1002 GAS CO\r\n", "check 1003\r\n\f"};
+    for (const std::chrono::milliseconds typing : {0ms, 1ms, 72ms, 1000ms, 4000ms}) {
+        SCOPED_TRACE("a check every " + std::to_string(typing.count()) + " ms");
+        MemorySpoolSystem sys;
+        MemoryCommandIo io;
+        request.raw = false;
+        sys.drawTakes = 3s;  // as the first drawing takes, loading the renderer
+        sys.programPrints(1s, checks, typing);
+        sys.stopAt(40s);
+        Spooler spooler(request, sys, io);
+        EXPECT_EQ(spooler.run(), 0) << io.standardError;
+        ASSERT_EQ(sys.runs.size(), 3u) << io.standardError;
+        for (const CommandRun& r : sys.runs) EXPECT_EQ(r.input.substr(0, 5), "%PDF-");
+        for (int n = 1; n <= 3; ++n) {
+            const std::string line = "job " + std::to_string(n) + " (" +
+                                     std::to_string(checks[static_cast<std::size_t>(n - 1)].size()) +
+                                     " bytes) taken by the command\n";
+            EXPECT_NE(io.standardError.find(line), std::string::npos) << line << io.standardError;
+        }
+        // Each ticket was taken as its check came, not after a drawing.
+        ASSERT_EQ(sys.ticketsTaken.size(), 3u);
+        for (std::size_t n = 0; n < 3; ++n)
+            EXPECT_EQ(sys.ticketsTaken[n], 1s + typing * static_cast<int>(n)) << "check " << n + 1;
+        EXPECT_EQ(sys.drawings.size(), 3u);
+        EXPECT_EQ(sys.drawings[0], 1s);
+        EXPECT_FALSE(sys.ticket);
+    }
+}
+
+// The ticket goes with the job it came before: taken once that job is read
+// whole, not at an open and close with nothing written, nor while the
+// job's writer still has the pipe open.
+TEST_F(SpoolerRules, TheTicketIsTakenOnceItsJobIsReadWhole) {
+    sys.at(500ms, [this] { sys.ticket = "draftpen job ticket 1\nwriter 4242\ntitle Register listing\n"; });
+    sys.writerOpens(1s);  // nothing written: no job, and the ticket stays
+    sys.writerCloses(1100ms);
+    sys.writerOpens(2s);
+    sys.writes(2s, "TOTALS\r\n");
+    sys.writerCloses(3s);
+    sys.job(4s, "no ticket\r\n");  // a writer outside the program: a plain job
+    sys.stopAt(5s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(inputs(), (std::vector<std::string>{"TOTALS\r\n", "no ticket\r\n"}));
+    EXPECT_EQ(sys.ticketsTaken, (std::vector<std::chrono::milliseconds>{3s}));
+}
+
+// A writer that keeps the pipe open and falls silent holds every later job
+// in its own: the log says so once, after the printer's 10 seconds.
+TEST_F(SpoolerRules, AWriterThatKeepsThePipeOpenIsSaidAfterTenSecondsOfSilence) {
+    const std::string silent =
+        "job 1 (9 bytes so far) has had nothing for 10 seconds from a writer that keeps LPT1 open; it ends, with "
+        "whatever else is written meanwhile, when that writer closes";
+    sys.writerOpens(1s);
+    sys.writes(1s, "half");
+    sys.writes(3s, " more");
+    Lines before, after;
+    sys.at(12900ms, [&] { before = said(); });
+    sys.at(13100ms, [&] { after = said(); });
+    sys.writerCloses(30s);
+    sys.stopAt(31s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(before, (Lines{serving}));
+    EXPECT_EQ(after, (Lines{serving, silent}));
+    EXPECT_EQ(inputs(), (std::vector<std::string>{"half more"}));
+    EXPECT_EQ(said(), (Lines{serving, silent, "job 1 (9 bytes) taken by the command", removed}));
+}
+
+// A job that could not be drawn is kept, and the next is drawn and printed.
+TEST_F(SpoolerRules, AJobItCannotStartDrawingIsKept) {
+    request.raw = false;
+    sys.failing["startDrawing"] = EAGAIN;
+    sys.job(1s, checkLine);
+    sys.stopAt(2s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(sys.runs.empty());
+    EXPECT_EQ(said(), (Lines{servingPdf,
+                             "job 1 (23 bytes) could not be made a PDF: Resource temporarily unavailable; its printer "
+                             "bytes are kept in " +
+                                 kept1,
+                             removed}));
+    EXPECT_EQ(sys.kept.files[kept1], checkLine);
+}
+
+// At the stop a drawing under way is let finish, and its job kept.
+TEST_F(SpoolerRules, AJobBeingDrawnAtTheStopIsKept) {
+    request.raw = false;
+    sys.drawTakes = 3s;
+    sys.job(1s, checkLine);
+    sys.stopAt(2s);
+    EXPECT_EQ(run(), 0);
+    EXPECT_TRUE(sys.runs.empty());
+    EXPECT_EQ(said(),
+              (Lines{servingPdf,
+                     "job 1 (23 bytes) was not printed as the spooler stopped; its printer bytes are kept in " + kept1,
+                     removed}));
+    EXPECT_EQ(sys.elapsed(), 4s);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "support/Cases.hpp"
+#include "support/PdfWords.hpp"
 #include "support/SpoolFixture.hpp"
 
 namespace draftpen {
@@ -85,14 +86,23 @@ TEST_F(Spooling, JobsWrittenWhileTheCommandRunsReachItOneByOneInOrder) {
     stop();
 }
 
-TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
+// Every way of telling it to stop is the same stop: INT (Ctrl-C), TERM
+// (kill) and HUP (the terminal it runs in closed).
+class StopSignal : public Spooling, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Spooling, StopSignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
+TEST_P(StopSignal, KeepsTheQueuedJobsAndTheOneStillBeingWritten) {
     start({"--raw", "--command", gated()});
     print(checkBytes);
     waitForFile(ctl.file("running1"));
     print("queued\r\n");
     waitForSaid("job 2 (8 bytes) waits for the command");
     std::unique_ptr<FilePrinterPort> writer = printPart("half of ");
-    spooler->signal(SIGTERM);
+    spooler->signal(GetParam());
     waitForSaid("stopping; the command has 5 seconds to finish job 1 (");
     sendWhole(*writer, "the third");
     writer->flush();
@@ -111,11 +121,11 @@ TEST_F(Spooling, AStopKeepsTheQueuedJobsAndTheOneStillBeingWritten) {
     EXPECT_TRUE(said("stopped; the pipe LPT1 is removed")) << spooler->err();
 }
 
-TEST_F(Spooling, ACommandStillRunningAtTheStopIsEndedAfterItsGraceAndItsJobKept) {
+TEST_P(StopSignal, EndsACommandStillRunningAfterItsGraceWithItsGroupAndKeepsItsJob) {
     start({"--raw", "--command", "sleep 60 & echo $$ > '" + ctl.file("pgid") + "'; wait"});
     print(checkBytes);
     const int group = groupOf();
-    spooler->signal(SIGTERM);
+    spooler->signal(GetParam());
     EXPECT_EQ(spooler->wait(), 0) << spooler->err();
     EXPECT_TRUE(said("job 1 (" + sizeOf(checkBytes) +
                      "was not printed: the command had not finished 5 seconds after the spooler was told to stop and "
@@ -230,6 +240,51 @@ TEST_F(Spooling, AJobPastTheSizeLimitIsKeptAsItCameAndNotDrawn) {
     waitForSaid("job 3 (" + sizeOf(endless) + "was cut short as the spooler stopped; its printer bytes are kept in ");
     EXPECT_TRUE(dir.read(keptName(3)) == endless) << keptName(3);
     EXPECT_EQ(namesIn(jobs.path(), "job").size(), 1u);
+}
+
+// The program's checks, printed one after another with no pause while the
+// spooler draws (the first drawing also loads the renderer), are a job
+// each: every check waits until the spooler has taken the last.
+TEST_F(Spooling, ChecksPrintedWithNoPauseWhileItDrawsAreAJobEach) {
+    start({"--command", recorder()});
+    std::vector<std::string> payees;
+    for (int n = 1; n <= 3; ++n) {
+        const std::string payee = "PAYEE" + std::to_string(n);
+        std::string bytes = checkBytes;
+        bytes.replace(bytes.find("CITY WATER DEPT"), 15, payee + "         ");
+        printCheck(bytes, {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0});
+        payees.push_back(payee);
+    }
+    waitForJobs(3);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1.ticket")));
+    for (int n = 1; n <= 3; ++n) {
+        const std::string pdf = job(n).value_or("");
+        ASSERT_EQ(pdf.substr(0, 5), "%PDF-") << "job " << n;
+        jobs.write("job.pdf", pdf);
+        const std::string text = commandOutput("pdftotext '" + jobs.file("job.pdf") + "' -");
+        for (int other = 1; other <= 3; ++other)
+            EXPECT_EQ(text.find(payees[static_cast<std::size_t>(other - 1)]) != std::string::npos, other == n)
+                << "job " << n << ": " << text;
+    }
+    EXPECT_EQ(namesIn(jobs.path(), "job").size(), 4u);  // job1..job3, and job.pdf
+    stop();
+}
+
+// Only its owner may read the pipe, or write to it, whatever the umask: a
+// reader of another user's would take checks out of it.
+TEST_F(Spooling, ThePipeItMakesIsTheOwnersAloneWhateverTheUmask) {
+    for (const mode_t mask : {0000, 0022, 0077, 0277}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        const mode_t before = ::umask(mask);
+        start({"--raw", "--command", recorder()});
+        ::umask(before);
+        ASSERT_TRUE(eventually([&] { return said("each job written to LPT1 goes to: ").has_value(); }))
+            << spooler->err();
+        struct stat st {};
+        ASSERT_EQ(::lstat(dir.file("LPT1").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        stop();
+    }
 }
 
 TEST_F(Spooling, OnlyItsOwnPipeIsRemoved) {

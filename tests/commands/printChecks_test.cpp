@@ -84,6 +84,25 @@ TEST_F(ChecksTest, TheNextCheckStartsAfterTheCodesWithANewLine) {
     EXPECT_NE(second.find("  3665.50"), std::string::npos);  // the balance counts both checks
 }
 
+// Each check is told to the port as what it is, for a spooler's ticket:
+// its number, payee and amount.
+TEST_F(ChecksTest, EachCheckIsDescribedToThePortBeforeItsFirstByte) {
+    bill(5, 1234.5f);
+    bill(6, 100);
+    answer("5", "6", true);
+    platform.key(Key::character('p')).key(Key::character('p'));
+    press('c');
+    const std::vector<JobTicket>& jobs = platform.capturedPrinter().described;
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[0].title, "Check 1001 CITY WATER DEPT");
+    EXPECT_EQ(jobs[0].checkNumber, "1001");
+    EXPECT_EQ(jobs[0].payee, "CITY WATER DEPT");
+    EXPECT_EQ(jobs[0].amount, "1234.50");
+    EXPECT_EQ(jobs[1].title, "Check 1002 CITY WATER DEPT");
+    EXPECT_EQ(jobs[1].checkNumber, "1002");
+    EXPECT_EQ(jobs[1].amount, "100.00");
+}
+
 TEST_F(ChecksTest, TheWorkedCheckWithoutStubs) {
     bill(5, 1234.5f);
     bill(9, 1234.5f);

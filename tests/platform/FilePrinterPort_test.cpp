@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <csignal>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -179,6 +181,167 @@ TEST(FilePrinterPort, ALinkToAMissingPrinterIsAFailureAndCreatesNothing) {
     EXPECT_NE(::lstat(dir.file("lp0").c_str(), &st), 0);  // no file made at the link's target
     EXPECT_EQ(::lstat(dir.file("LPT1").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+}  // namespace
+}  // namespace draftpen
+
+namespace draftpen {
+namespace {
+
+// A spooler as the port sees one: a reader of the pipe that holds its lock.
+class FakeSpooler {
+public:
+    explicit FakeSpooler(const std::string& pipe, bool locks = true) {
+        fd_ = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0 || (locks && ::flock(fd_, LOCK_EX | LOCK_NB) != 0)) throw std::runtime_error("no reader");
+    }
+    ~FakeSpooler() { ::close(fd_); }
+    FakeSpooler(const FakeSpooler&) = delete;
+    FakeSpooler& operator=(const FakeSpooler&) = delete;
+    std::string read() {
+        std::string all;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) all.append(buf, static_cast<std::size_t>(n));
+        return all;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+JobTicket check1001() { return {"Check 1001 CITY WATER DEPT", "1001", "CITY WATER DEPT", "1234.50", 0}; }
+
+// Before the job's first byte its ticket lies beside the pipe; the job is
+// taken once the spooler has taken the ticket, not before.
+TEST(FilePrinterPort, ASpoolersPipeGetsATicketBeforeTheJobAndTheJobIsTakenWithIt) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    FakeSpooler spooler(dir.file("LPT1"));
+    FilePrinterPort port(dir.file("LPT1"));
+    port.describeJob(check1001());
+    EXPECT_FALSE(dir.read("LPT1.ticket"));  // nothing before the job's first byte
+    ASSERT_EQ(port.send("check", 0ms), 5u);
+    const std::optional<std::string> text = dir.read("LPT1.ticket");
+    ASSERT_TRUE(text);
+    const std::optional<JobTicket> ticket = readTicket(*text);
+    ASSERT_TRUE(ticket) << *text;
+    EXPECT_EQ(ticket->title, "Check 1001 CITY WATER DEPT");
+    EXPECT_EQ(ticket->checkNumber, "1001");
+    EXPECT_EQ(ticket->payee, "CITY WATER DEPT");
+    EXPECT_EQ(ticket->amount, "1234.50");
+    EXPECT_EQ(ticket->writer, ::getpid());
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("LPT1.ticket").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    port.flush();
+    EXPECT_EQ(spooler.read(), "check");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(port.jobTaken(20ms));  // read, but its ticket not yet taken
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+    std::filesystem::remove(dir.file("LPT1.ticket"));
+    EXPECT_TRUE(port.jobTaken(20ms));
+    EXPECT_TRUE(port.jobTaken(20ms));
+}
+
+// A pipe no spooler serves (its reader holds no lock), a file and a job
+// nobody described get no ticket and are taken at once.
+TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    {
+        FakeSpooler reader(dir.file("LPT1"), false);
+        FilePrinterPort port(dir.file("LPT1"));
+        port.describeJob(check1001());
+        port.send("check", 0ms);
+        EXPECT_FALSE(dir.read("LPT1.ticket"));
+        port.flush();
+        EXPECT_TRUE(port.jobTaken(0ms));
+        EXPECT_EQ(reader.read(), "check");
+    }
+    {
+        FakeSpooler spooler(dir.file("LPT1"));
+        FilePrinterPort port(dir.file("LPT1"));
+        port.send("sample", 0ms);
+        EXPECT_FALSE(dir.read("LPT1.ticket"));
+        port.flush();
+        EXPECT_TRUE(port.jobTaken(0ms));
+    }
+    FilePrinterPort file(dir.file("PRN"));
+    file.describeJob(check1001());
+    file.send("check", 0ms);
+    file.flush();
+    EXPECT_TRUE(file.jobTaken(0ms));
+    EXPECT_FALSE(dir.read("PRN.ticket"));
+}
+
+// The ticket lies beside the pipe the port's link leads to, where the
+// spooler serving it looks.
+TEST(FilePrinterPort, ALinkedPortsTicketLiesBesideThePipe) {
+    ScratchDir dir, spool;
+    ASSERT_EQ(::mkfifo(spool.file("LPT1").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(spool.file("LPT1").c_str(), dir.file("LPT1").c_str()), 0);
+    FakeSpooler spooler(spool.file("LPT1"));
+    FilePrinterPort port(dir.file("LPT1"));
+    port.describeJob(check1001());
+    port.send("check", 0ms);
+    EXPECT_TRUE(spool.read("LPT1.ticket"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1.ticket"))));
+}
+
+// A ticket of another running program's holds the job back as a printer
+// that takes nothing; a leftover one (its writer gone, or this program's
+// own from a job given up on) is replaced. With no spooler reading, the
+// ticket placed is taken away again.
+TEST(FilePrinterPort, AnotherRunningProgramsTicketHoldsTheJobBackALeftoverIsReplaced) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    FilePrinterPort port(dir.file("LPT1"));
+    port.describeJob(check1001());
+    JobTicket other = check1001();
+    other.writer = ::getppid();  // running
+    dir.write("LPT1.ticket", ticketText(other));
+    EXPECT_EQ(failureOf(port, "x"), "");  // a ticket there: the job waits, not even the pipe is opened
+    EXPECT_EQ(port.send("check", 10ms), 0u);
+    EXPECT_EQ(readTicket(dir.read("LPT1.ticket").value_or("")).value_or(JobTicket{}).writer, ::getppid());
+
+    for (const long leftover : {static_cast<long>(::getpid()), 0x3fffffffL}) {
+        other.writer = leftover;
+        dir.write("LPT1.ticket", ticketText(other));
+        FakeSpooler spooler(dir.file("LPT1"));
+        ASSERT_EQ(port.send("check", 0ms), 5u) << leftover;
+        EXPECT_EQ(readTicket(dir.read("LPT1.ticket").value_or("")).value_or(JobTicket{}).writer, ::getpid());
+        port.flush();
+        std::filesystem::remove(dir.file("LPT1.ticket"));
+        EXPECT_TRUE(port.jobTaken(0ms));
+        port.describeJob(check1001());
+    }
+
+    EXPECT_EQ(failureOf(port, "x"), "no spooler is reading " + dir.file("LPT1"));
+    EXPECT_FALSE(dir.read("LPT1.ticket"));  // nobody would take it
+}
+
+TEST(JobTicket, ReadsBackWhatItWritesWhateverTheBytes) {
+    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337};
+    const std::string text = ticketText(written);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);  // one line a field, and the first
+    const std::optional<JobTicket> read = readTicket(text);
+    ASSERT_TRUE(read) << text;
+    EXPECT_EQ(read->title, written.title);
+    EXPECT_EQ(read->checkNumber, written.checkNumber);
+    EXPECT_EQ(read->payee, written.payee);
+    EXPECT_EQ(read->amount, written.amount);
+    EXPECT_EQ(read->writer, 31337);
+    EXPECT_EQ(ticketText({"Register listing", "", "", "", 7}),
+              "draftpen job ticket 1\nwriter 7\ntitle Register listing\n");
+    // A later writer's fields are passed over.
+    EXPECT_TRUE(readTicket("draftpen job ticket 1\nwriter 7\nmemo anything\n"));
+    for (const char* bad :
+         {"", "draftpen job ticket 1\n", "something else\nwriter 7\n", "draftpen job ticket 1\nwriter 7",
+          "draftpen job ticket 1\nwriter seven\n", "draftpen job ticket 1\nwriter 7\ntitle \\x4\n",
+          "draftpen job ticket 1\nwriter 7\ntitle\n"})
+        EXPECT_FALSE(readTicket(bad)) << bad;
 }
 
 }  // namespace

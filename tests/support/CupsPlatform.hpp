@@ -15,9 +15,11 @@ namespace draftpen::test {
 class CupsPlatform : public MemoryPlatform {
 public:
     explicit CupsPlatform(std::chrono::milliseconds timeout = CupsPrinter::defaultTimeout) : timeout_(timeout) {}
-    void printPages(const std::string& destination, const PageJob& job) override {
-        ids.push_back(CupsPrinter(destination, timeout_).print(job));
+    PagesAccepted printPages(const std::string& destination, const PageJob& job) override {
+        const PagesAccepted accepted = CupsPrinter(destination, timeout_).print(job);
+        ids.push_back(accepted.id);
         lastPdf = job.pdf;
+        return accepted;
     }
     std::vector<int> ids;  // the jobs the server accepted, in order
     std::string lastPdf;   // the last one sent

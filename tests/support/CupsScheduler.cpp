@@ -114,7 +114,7 @@ std::optional<std::string> CapturedJob::option(const std::string& name) const {
 }
 
 std::string CupsScheduler::missingPrerequisite() {
-    for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "lp", "lpstat"})
+    for (const char* tool : {"cupsd", "lpadmin", "cupsreject", "cupsdisable", "lp", "lpstat"})
         if (findProgram(tool).empty()) return std::string(tool) + " is not installed";
     if (!fs::exists(std::string(systemServerBin) + "/daemon/cups-exec"))
         return std::string(systemServerBin) + "/daemon/cups-exec is missing";
@@ -251,6 +251,11 @@ void CupsScheduler::addQueue(const std::string& name, const std::vector<std::str
 void CupsScheduler::reject(const std::string& name) {
     const ProgramRun r = run({"cupsreject", name});
     if (r.status != 0) throw std::runtime_error("cupsreject " + name + " failed: " + r.out + r.err + log());
+}
+
+void CupsScheduler::disable(const std::string& name) {
+    const ProgramRun r = run({"cupsdisable", name});
+    if (r.status != 0) throw std::runtime_error("cupsdisable " + name + " failed: " + r.out + r.err + log());
 }
 
 std::optional<CapturedJob> CupsScheduler::waitForJob(int id, std::chrono::milliseconds deadline) const {

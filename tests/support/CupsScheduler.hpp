@@ -54,6 +54,8 @@ public:
     void addQueue(const std::string& name, const std::vector<std::string>& extra = {});
     // The queue takes no more jobs.
     void reject(const std::string& name);
+    // The queue is stopped: it takes jobs and holds them.
+    void disable(const std::string& name);
     // The job as the backend kept it, once it has printed; nullopt when it
     // has not within the deadline.
     std::optional<CapturedJob> waitForJob(int id, std::chrono::milliseconds deadline = std::chrono::seconds(20)) const;

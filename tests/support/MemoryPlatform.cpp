@@ -52,15 +52,23 @@ std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds 
     return taken;
 }
 
+bool CapturedPrinter::jobTaken(std::chrono::milliseconds wait) {
+    if (!takesJobAt || clock_ >= *takesJobAt) return true;
+    clock_ += wait;
+    waited += wait;
+    return false;
+}
+
 void CapturedPrinter::flush() {
     open = false;
     if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");
     ++flushes;
 }
 
-void MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
+PagesAccepted MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
     if (refuseJobs && pageJobs.size() >= acceptFirst) throw PlatformError(*refuseJobs);
     pageJobs.push_back({destination, std::string(job.pdf), job.title, job.widthIn, job.heightIn});
+    return {static_cast<int>(pageJobs.size()), printerStopped};
 }
 
 Key MemoryPlatform::waitForKey() {

@@ -43,7 +43,11 @@ public:
     explicit CapturedPrinter(std::chrono::milliseconds& clock) : clock_(clock) {}
     std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     void flush() override;
-    std::string bytes;  // everything the printer took
+    void describeJob(const JobTicket& ticket) override { described.push_back(ticket); }
+    bool jobTaken(std::chrono::milliseconds wait) override;
+    std::string bytes;                                    // everything the printer took
+    std::vector<JobTicket> described;                     // each job as it was described, in order
+    std::optional<std::chrono::milliseconds> takesJobAt;  // a spooler takes a job let go only once the clock is here
     int flushes = 0;
     bool open = false;                                   // a job begun and not yet let go, as a port's open file
     std::optional<std::size_t> failAfter;                // fail once this many bytes are in
@@ -65,7 +69,7 @@ public:
     std::chrono::milliseconds now() override { return clock; }
     LocalTime localTime() override { return wallClock; }
     PrinterPort& printer() override { return printer_; }
-    void printPages(const std::string& destination, const PageJob& job) override;
+    PagesAccepted printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }
 
     // Script: keys in order; pause() makes one non-waiting read find nothing.
@@ -93,6 +97,7 @@ public:
     std::vector<SentJob> pageJobs;
     std::optional<std::string> refuseJobs;  // jobs past the first acceptFirst are refused with this reason
     std::size_t acceptFirst = 0;
+    bool printerStopped = false;  // the jobs accepted wait in a stopped printer
     // The files the program finds on its disk.
     MemoryDisk& memoryDisk() { return disk_; }
 

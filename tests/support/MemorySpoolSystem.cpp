@@ -121,6 +121,54 @@ void MemorySpoolSystem::stopAt(ms when) {
     at(when, [this] { stop_ = woken_ = true; });
 }
 
+void MemorySpoolSystem::programPrints(ms when, std::vector<std::string> jobs, ms typing) {
+    programJobs_.assign(jobs.begin(), jobs.end());
+    typing_ = typing;
+    at(when, [this] { programNext(); });
+}
+
+void MemorySpoolSystem::programNext() {
+    if (programJobs_.empty()) return;
+    if (ticket) throw std::logic_error("the program wrote a job while its last ticket lay there");
+    ticket = "draftpen job ticket 1\nwriter 4242\ntitle Check " + std::to_string(1001 + programJob_++) + "\n";
+    ++writers_;
+    pipe_ += programJobs_.front();
+    programJobs_.pop_front();
+    if (--writers_ == 0 && readerOpen_) hangup_ = true;
+}
+
+int MemorySpoolSystem::takeTicket(const std::string&, std::string& text) {
+    int error = 0;
+    text.clear();
+    if (fails("takeTicket", error)) return error;
+    if (!ticket) return 0;
+    text = *ticket;
+    ticket.reset();
+    ticketsTaken.push_back(elapsed());
+    // The program sees it gone, and prints its next check as the user types it.
+    if (!programJobs_.empty()) at(elapsed() + typing_, [this] { programNext(); });
+    return 0;
+}
+
+int MemorySpoolSystem::startDrawing(std::function<void()> draw) {
+    int error = 0;
+    if (fails("startDrawing", error)) return error;
+    if (drawing_) throw std::logic_error("a second drawing while one runs");
+    draw();
+    drawing_ = true;
+    drawings.push_back(elapsed());
+    at(elapsed() + drawTakes, [this] {
+        drawing_ = false;
+        woken_ = true;
+    });
+    return 0;
+}
+
+bool MemorySpoolSystem::drawingDone(bool wait) {
+    if (wait) drawing_ = false;  // it has run already; only its time is cut short
+    return !drawing_;
+}
+
 bool MemorySpoolSystem::fails(const std::string& call, int& error) {
     const auto it = failing.find(call);
     if (it == failing.end()) return false;

@@ -41,6 +41,7 @@ public:
     int waitReadable(int, int) override { return none(); }
     int fchmod(int, mode_t) override { return none(); }
     int fchown(int, uid_t, gid_t) override { return none(); }
+    int flock(int, int) override { return none(); }
     int rename(const std::string&, const std::string&) override { return none(); }
     int link(const std::string&, const std::string&) override { return none(); }
     int stat(const std::string&, struct stat*) override { return none(); }
@@ -101,6 +102,12 @@ public:
     // A writer that opens, writes the bytes and closes at once.
     void job(ms when, std::string bytes);
     void stopAt(ms when);
+    // The program printing `jobs` from `when` on, as its port does with a
+    // spooler: a ticket, the job in one write, the close; the next `typing`
+    // after the spooler has taken the ticket.
+    void programPrints(ms when, std::vector<std::string> jobs, ms typing);
+    // How long drawing a job's pages takes, beside the loop.
+    ms drawTakes{0};
     // The commands started take these behaviours in turn, then the default.
     std::deque<FakeCommand> behaviours;
     // Every call of this name fails with that error number.
@@ -111,6 +118,9 @@ public:
 
     // --- what happened
     std::vector<CommandRun> runs;
+    std::optional<std::string> ticket;  // the ticket beside the pipe
+    std::vector<ms> ticketsTaken;       // when the spooler took each
+    std::vector<ms> drawings;           // when each drawing began
     MemoryFiles kept;
     bool made = false, removed = false, locked = false;
     ms elapsed() const { return std::chrono::duration_cast<ms>(now_ - start_); }
@@ -126,6 +136,9 @@ public:
     long readPort(char* buf, std::size_t size, int& error) override;
     bool portIsMade(const std::string& name) override;
     int removePort(const std::string& name) override;
+    int takeTicket(const std::string& name, std::string& text) override;
+    int startDrawing(std::function<void()> draw) override;
+    bool drawingDone(bool wait) override;
     int startCommand(const CommandStart& start) override;
     long writeCommand(std::string_view bytes, int& error) override;
     void closeCommandInput() override;
@@ -154,6 +167,11 @@ private:
     int writers_ = 0;
     std::string pipe_;  // written, not yet read
     int waits_ = 0;
+    bool drawing_ = false;
+    std::deque<std::string> programJobs_;  // what the program has still to print
+    ms typing_{0};
+    int programJob_ = 0;
+    void programNext();
 };
 
 }  // namespace draftpen::test

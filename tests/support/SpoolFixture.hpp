@@ -96,6 +96,16 @@ protected:
         send(port, bytes, name);
         port.flush();
     }
+    // Writes one job as the program's printer does for a check: described
+    // (its ticket beside the pipe), written, closed, then waited for until
+    // the spooler has taken it.
+    void printCheck(const std::string& bytes, const JobTicket& ticket) {
+        FilePrinterPort port(dir.file("LPT1"));
+        port.describeJob(ticket);
+        send(port, bytes, "LPT1");
+        port.flush();
+        ASSERT_TRUE(eventually([&] { return port.jobTaken(10ms); })) << spooler->err();
+    }
     // The first bytes of a job whose writer keeps the port open.
     std::unique_ptr<FilePrinterPort> printPart(const std::string& bytes) {
         auto port = std::make_unique<FilePrinterPort>(dir.file("LPT1"));

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/ChildProgram.hpp"
+#include "support/PdfWords.hpp"
 #include "terminal/Journey.hpp"
 
 namespace draftpen::terminal {
@@ -105,6 +106,53 @@ TEST_F(SpoolJourney, EachPrintedCheckIsOneJob) {
     spooler.signal(SIGTERM);
     EXPECT_EQ(spooler.wait(), 0);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1"))));
+    quit();
+}
+
+// Checks typed ahead, P after P before the first is even drawn (the first
+// drawing also loads the renderer): each reaches the command as a PDF of
+// its own, with its own payee.
+class TypedAheadJourney : public SpoolJourney {
+protected:
+    TypedAheadJourney() { startOnSetUp = false; }
+};
+
+TEST_F(TypedAheadJourney, ChecksTypedAheadWhileTheSpoolerDrawsAreAPdfEach) {
+    seedFile("draftpen.toml", "feed = \"pages\"\ncpi = 17\n");
+    start();
+    ChildProgram spooler({builtBinary(), "spool", "--command", "cat > '" + jobs.path() + "'/job-$DRAFTPEN_JOB.pdf"},
+                         dir.path());
+    ASSERT_TRUE(eventually([&] { return spooler.err().find("goes to") != std::string::npos; })) << spooler.err();
+
+    press(' ');
+    const std::vector<std::string> payees{"CITY WATER DEPT", "GAS COMPANY", "PHONE COMPANY"};
+    for (const std::string& payee : payees) {
+        editRecord(payee, "ACCT 2231", "", "12.50");
+        press(down);
+    }
+    startCheckRun();
+    for (int n = 0; n < 3; ++n) send(Key::character('p'));  // typed ahead, the screen not waited for
+    ASSERT_TRUE(eventually([&] { return spooler.err().find("job 3 (") != std::string::npos; })) << spooler.err();
+    expectModelScreen();  // the run is over, the register screen back
+    auto taken = [&] {
+        const std::string err = spooler.err();
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = err.find(" taken by the command\n", at)) != std::string::npos; ++at) ++n;
+        return n;
+    };
+    ASSERT_TRUE(eventually([&] { return taken() >= 3; })) << spooler.err();
+    EXPECT_EQ(jobCount(), 3u) << spooler.err();
+    EXPECT_EQ(spooler.err().find("job 4"), std::string::npos) << spooler.err();
+    for (int n = 1; n <= 3; ++n) {
+        const std::string file = jobs.file("job-" + std::to_string(n) + ".pdf");
+        const std::string text = commandOutput("pdftotext '" + file + "' -");
+        for (std::size_t other = 0; other < payees.size(); ++other)
+            EXPECT_EQ(text.find(payees[other]) != std::string::npos, other == static_cast<std::size_t>(n - 1))
+                << "job " << n << ": " << text;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1.ticket")));
+    spooler.signal(SIGTERM);
+    EXPECT_EQ(spooler.wait(), 0);
     quit();
 }
 
