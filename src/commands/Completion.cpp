@@ -41,8 +41,9 @@ void addValues(std::map<std::string, std::string>& cases, std::span<const Option
         case ValueKind::printer: action = "_draftpen_words \"LPT1 $(lpstat -e 2>/dev/null)\""; break;
         case ValueKind::choice: action = "_draftpen_words '" + std::string(v.words) + "'"; break;
         }
-        std::string pattern = "--" + std::string(o.name);
-        if (o.letter) pattern = "-" + std::string(1, o.letter) + "|" + pattern;
+        std::string pattern;
+        if (o.letter) pattern.append("-").append(1, o.letter).append("|");
+        pattern.append("--").append(o.name);
         const auto [it, added] = cases.emplace(pattern, action);
         // One case for each name: an option of that name means the same in every command.
         if (!added && it->second != action)
@@ -51,7 +52,9 @@ void addValues(std::map<std::string, std::string>& cases, std::span<const Option
 }
 
 // Whether the command's operands are files: any named operand is.
-bool takesFiles(std::string_view operands) { return operands.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != operands.npos; }
+bool takesFiles(std::string_view operands) {
+    return operands.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != operands.npos;
+}
 
 }  // namespace
 
@@ -113,7 +116,8 @@ std::string bashCompletion() {
          "    esac\n"
          "    if [[ $valued == *\" $prev \"* ]]; then\n"
          "        case $prev in\n";
-    for (const auto& [pattern, action] : values) s += "        " + pattern + ") " + action + " ;;\n";
+    for (const auto& [pattern, action] : values)
+        s.append("        ").append(pattern).append(") ").append(action).append(" ;;\n");
     s += "        esac\n"
          "        return 0\n"
          "    fi\n"

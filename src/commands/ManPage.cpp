@@ -171,8 +171,7 @@ std::string manPage(std::string_view pageTemplate) {
             out.append(line).append("\n");
         }
     }
-    if (!statusesListed)
-        throw ManPageError("the page has no '" + std::string(exitStatusMarker) + "' line");
+    if (!statusesListed) throw ManPageError("the page has no '" + std::string(exitStatusMarker) + "' line");
     if (!listed.count(programName))
         throw ManPageError("the page has no '" + std::string(optionsMarker) + std::string(programName) + "' line");
     for (const Subcommand& c : subcommands())

@@ -390,7 +390,7 @@ private:
         std::string text;
     };
     std::vector<Placed> placed_;  // the page's notes
-    LegendLayout legend_;  // the page's
+    LegendLayout legend_;         // the page's
     double cellWidth_ = 0, cellHeight_ = 0, fontSize_ = 0, ascent_ = 0;
     cairo_font_extents_t small_{};
     std::array<unsigned long, 256> glyphIndex_{};

@@ -17,7 +17,7 @@ struct Ending {
     int status;
     std::map<std::string, std::string> files = {};  // the inputs there
     std::string toml = {};                          // draftpen.toml, when not empty
-    bool unwritable = false;                   // out.pdf and standard output take nothing
+    bool unwritable = false;                        // out.pdf and standard output take nothing
 };
 
 std::span<const ExitStatus> statusesOf(const std::string& command) {
@@ -73,9 +73,9 @@ TEST(ExitStatus, EachStatusTheManPageGivesIsOneTheCommandEndsWith) {
             EXPECT_EQ(runCommandLine(r.args, context), r.status) << io.standardError;
             const std::string command = r.args.empty() ? "" : r.args.front();
             const auto listed = statusesOf(command);
-            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const ExitStatus& e) {
-                return e.status == r.status;
-            })) << "the man page gives no status " << r.status;
+            EXPECT_TRUE(
+                std::any_of(listed.begin(), listed.end(), [&](const ExitStatus& e) { return e.status == r.status; }))
+                << "the man page gives no status " << r.status;
             met.insert({command.empty() || command.front() == '-' ? "" : command, r.status});
         });
     // Every status of the page met, but those only a terminal or a running spooler gives.

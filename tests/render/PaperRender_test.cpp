@@ -294,9 +294,14 @@ TEST(PaperRender, TheLegendKeepsClearOfTheRulersNumbers) {
         double widthIn, heightIn, cpi, lpi;
     };
     const std::vector<Sheet> sheets = {
-        {"letter", 8.5, 11, 17, 6}, {"letter", 8.5, 11, 10, 8},  {"legal", 8.5, 14, 12, 6},
-        {"a4", 210 / 25.4, 297 / 25.4, 17, 6}, {"a4", 210 / 25.4, 297 / 25.4, 15, 7.5},
-        {"check", 8.5, 3.5, 17, 6}, {"narrow", 3.5, 5, 10, 6}, {"card", 4, 6, 16.5, 9},
+        {"letter", 8.5, 11, 17, 6},
+        {"letter", 8.5, 11, 10, 8},
+        {"legal", 8.5, 14, 12, 6},
+        {"a4", 210 / 25.4, 297 / 25.4, 17, 6},
+        {"a4", 210 / 25.4, 297 / 25.4, 15, 7.5},
+        {"check", 8.5, 3.5, 17, 6},
+        {"narrow", 3.5, 5, 10, 6},
+        {"card", 4, 6, 16.5, 9},
     };
     int checked = 0;
     for (const Sheet& sheet : sheets) {
@@ -316,8 +321,8 @@ TEST(PaperRender, TheLegendKeepsClearOfTheRulersNumbers) {
                     o.sources.paper = "draftpen.toml line 5";
                     o.sources.offset = "draftpen.toml line 7";
                 }
-                SCOPED_TRACE(sheet.paper + " at " + std::to_string(sheet.cpi) + " cpi, " +
-                             std::to_string(sheet.lpi) + " lpi" + (fromTheFile ? ", from the file" : "") +
+                SCOPED_TRACE(sheet.paper + " at " + std::to_string(sheet.cpi) + " cpi, " + std::to_string(sheet.lpi) +
+                             " lpi" + (fromTheFile ? ", from the file" : "") +
                              (bytes.size() > 100 ? ", text to the foot" : ""));
                 dir.write("check.pdf", renderPdf(bytes, o, marks));
                 const PdfText pdf = pdfText(dir.file("check.pdf"));
