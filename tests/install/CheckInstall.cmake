@@ -81,7 +81,7 @@ if(MAN)
   if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "LPT1" OR NOT out MATCHES "DRAFTPEN.INS")
     message(FATAL_ERROR "man -l ${manpage}: exit ${rc}\n${err}")
   endif()
-  foreach(part "draftpen page" "draftpen sample" "draftpen spool" "EXAMPLES" "ENVIRONMENT" "SEE ALSO" "NO_COLOR"
+  foreach(part "draftpen page" "draftpen sample" "draftpen spool" "EXIT STATUS" "EXAMPLES" "ENVIRONMENT" "SEE ALSO" "NO_COLOR"
                "AUTHORS" "REPORTING BUGS" "COPYRIGHT" "Copyright +\\(c\\) +2026 +The DRAFTPEN authors" "MIT")
     if(NOT out MATCHES "${part}")
       message(FATAL_ERROR "man -l ${manpage}: no '${part}'")
