@@ -306,7 +306,7 @@ TEST(PaperRender, TheLegendKeepsClearOfTheRulersNumbers) {
     int checked = 0;
     for (const Sheet& sheet : sheets) {
         for (const bool fromTheFile : {false, true}) {
-            for (const std::string& bytes : {checkBytes(1), std::string(100, '\n') + "LAST"}) {
+            for (const bool textAtTheFoot : {false, true}) {
                 PaperOptions o;
                 o.widthIn = sheet.widthIn;
                 o.heightIn = sheet.heightIn;
@@ -321,9 +321,12 @@ TEST(PaperRender, TheLegendKeepsClearOfTheRulersNumbers) {
                     o.sources.paper = "draftpen.toml line 5";
                     o.sources.offset = "draftpen.toml line 7";
                 }
+                // Text on the last line above the bottom edge sends the legend to the top.
+                const auto lastLine = static_cast<std::size_t>(((o.heightIn * 72 - 20) / 72 - o.offsetY) * o.lpi);
+                const std::string bytes = textAtTheFoot ? std::string(lastLine, '\n') + "LAST" : checkBytes(1);
                 SCOPED_TRACE(sheet.paper + " at " + std::to_string(sheet.cpi) + " cpi, " + std::to_string(sheet.lpi) +
                              " lpi" + (fromTheFile ? ", from the file" : "") +
-                             (bytes.size() > 100 ? ", text to the foot" : ""));
+                             (textAtTheFoot ? ", text at the foot" : ""));
                 dir.write("check.pdf", renderPdf(bytes, o, marks));
                 const PdfText pdf = pdfText(dir.file("check.pdf"));
                 // The legend's lines are those with a word of its own.
@@ -332,6 +335,7 @@ TEST(PaperRender, TheLegendKeepsClearOfTheRulersNumbers) {
                     if (w.page == 1 && (w.text == "cpi" || w.text == "lpi" || w.text == "offset" || w.text == "in"))
                         legendRows.push_back(w.yMin);
                 ASSERT_FALSE(legendRows.empty());
+                EXPECT_EQ(*std::min_element(legendRows.begin(), legendRows.end()) < o.heightIn * 36, textAtTheFoot);
                 std::vector<PdfWord> legend, numbers;
                 for (const PdfWord& w : pdf.words) {
                     if (w.page != 1) continue;
