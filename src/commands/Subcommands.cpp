@@ -50,16 +50,35 @@ const std::vector<OptionSpec> programOptionList = [] {
     return options;
 }();
 
+const ExitStatus programExitStatusList[] = {
+    {0, "Q)uit was answered Y, or --help or --version was written."},
+    {1,
+     "Standard input or output is not a terminal, the terminal cannot be opened or cannot place the "
+     "cursor, or an error ended the program."},
+    {2, "An argument it does not take, or a line of draftpen.toml that cannot be used."},
+};
+
 const Subcommand table[] = {
-    {"page", "[FILE]", "lay printer bytes on paper, as text, PDF or PNG",
+    {"page",
+     "[FILE]",
+     "lay printer bytes on paper, as text, PDF or PNG",
      "Lays a printer byte stream (FILE, - for standard input, LPT1 when none) on\n"
      "paper: as text on standard output, or as a PDF or a PNG at exact scale. The\n"
      "text begins with a line of the paper options; the PDF and PNG carry it at\n"
      "the foot of each sheet, and mark where text falls off it.",
      joined(joined(drawnOptions, paperOptions),
             {{"plain", 0, "", "the printer's text alone, no legend or marks (for a form)"}}),
+     {{0, "The pages were written."},
+      {1,
+       "The input cannot be read or holds more than 64 MiB, the page cannot be drawn, or the output "
+       "cannot be written."},
+      {2,
+       "A usage error, a PDF or PNG to a terminal without --force, a named pipe as the input, or a line "
+       "of draftpen.toml that cannot be used."}},
      pageCommand},
-    {"sample", "", "the bytes C)hecks sends for a sample check, for a test print",
+    {"sample",
+     "",
+     "the bytes C)hecks sends for a sample check, for a test print",
      "Writes what C)hecks sends for the sample bill (CITY WATER DEPT, 1234.50), with\n"
      "the layout of DRAFTPEN.INS here, for a test print:\n"
      "  draftpen sample | draftpen page -\n"
@@ -76,8 +95,15 @@ const Subcommand table[] = {
                     {"lpi", 0, "N", "the line spacing of the table or drawing (default 6)"}},
                    drawnOptions),
             joined({{"field-names", 0, "", "write each field's name beside it (PDF and PNG)"}}, sheetOptions)),
+     {{0, "The sample was written."},
+      {1, "The output cannot be written, or the page cannot be drawn."},
+      {2,
+       "A usage error, a PDF or PNG to a terminal without --force, or a line of draftpen.toml that "
+       "cannot be used."}},
      sampleCommand},
-    {"spool", "", "serve LPT1 as a pipe, each job handed to a print command",
+    {"spool",
+     "",
+     "serve LPT1 as a pipe, each job handed to a print command",
      "Makes LPT1 a named pipe and gives each job written to it (a check, a listing)\n"
      "to CMD, run by /bin/sh -c, on its standard input: a PDF laid out by the paper\n"
      "options, or the printer bytes as they are with --raw. Runs until INT, TERM or\n"
@@ -94,6 +120,12 @@ const Subcommand table[] = {
              {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"},
              {"log", 0, "FILE", "append its lines and the command's output to FILE"}},
             paperOptions),
+     {{0, "Ended by INT, TERM or HUP with no job lost and no error met."},
+      {1,
+       "LPT1 cannot be made, opened or locked, is something other than a named pipe, or is served by "
+       "another spooler; the log cannot be opened; or, once serving, a job was lost, the pipe failed, or "
+       "the pipe it made could not be removed."},
+      {2, "A usage error, or a line of draftpen.toml that cannot be used."}},
      spoolCommand},
     {"export",
      "FILE",
@@ -118,6 +150,14 @@ const Subcommand table[] = {
          {"header", 0, "", "positive pay: a line of the column names first"},
          {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
      },
+     {{0, "The export was written."},
+      {1,
+       "FILE cannot be read, is a named pipe or too large, is no whole register file (--csv), holds a "
+       "line that is no journal line or a check with no date or amount to export; or the output cannot be "
+       "written."},
+      {2,
+       "A usage error (no kind of export or more than one, not one FILE, a date that is no date), or a "
+       "line of draftpen.toml that cannot be used."}},
      exportCommand},
     {"import",
      "BILLS.CSV NEW.REG",
@@ -129,6 +169,11 @@ const Subcommand table[] = {
      {
          {"replace", 0, "", "write over NEW.REG if it is there"},
      },
+     {{0, "NEW.REG was written."},
+      {1,
+       "BILLS.CSV cannot be read, a row or cell of it does not fit (nothing is written), NEW.REG is "
+       "there already without --replace, or it cannot be written."},
+      {2, "A usage error: not two files, or NEW.REG is no name a register file can have."}},
      importCommand},
 };
 
@@ -179,6 +224,8 @@ std::string subcommandHelp(const Subcommand& c) {
 }
 
 std::span<const OptionSpec> programOptions() { return programOptionList; }
+
+std::span<const ExitStatus> programExitStatuses() { return programExitStatusList; }
 
 ProgramSettings settingsFrom(const CommandLine& line, Disk& disk) {
     return settingsOver(loadProgramSettings(disk), line);

@@ -31,6 +31,7 @@ void retrieveRegister(Program& p) {
         reportFailure(p, failure);  // the window stays where it was
         return;
     }
+    p.savedRegister = registerContents(p.reg);  // a whole file read: what the register holds is kept there
     p.reg.homeWindow();
     drawRegisterScreen(p.screen(), p.reg);
 }

@@ -18,6 +18,7 @@ void saveRegister(Program& p) {
         return;
     }
     p.registerFile = name;
+    p.savedRegister = registerContents(p.reg);
     drawRegisterScreen(p.screen(), p.reg);
 }
 
