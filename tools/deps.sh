@@ -21,7 +21,7 @@ case "${1:-}" in
 esac
 # The compiler and build tools, the libraries the program and its paper
 # module link, the font the pages are drawn in, the terminal types.
-build="cmake make g++ pkg-config libncurses-dev ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core"
+build="cmake make g++ pkg-config libncurses-dev ncurses-term libcairo2-dev libfontconfig-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core"
 if $run_only; then
     wanted="$build $*"
     # The CUPS client library alone: the paper module prints through it.

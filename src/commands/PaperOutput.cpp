@@ -92,6 +92,7 @@ std::string inputFaultText(const std::string& inputName, const InputStatus& stat
 int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, InputReader& input,
                const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks) {
     try {
+        const PaperHold hold;  // one load for all the pages
         PaperSink sink(io, output.file);
         // Drawing stops at its first failure; the pages are still laid out,
         // so that every warning is said.

@@ -268,6 +268,7 @@ void Spooler::startNext() {
         // Drawn beside the loop (the first also loads the renderer), so the
         // pipe is read, and the jobs written meanwhile told apart, all along.
         drawing_ = true;
+        paperHold_.emplace();
         drawError_.clear();
         const std::string& bytes = printing_->bytes;
         const int err = system_.startDrawing([this, &bytes] {
@@ -280,6 +281,7 @@ void Spooler::startNext() {
         });
         if (err != 0) {
             drawing_ = false;
+            paperHold_.reset();
             keep(*printing_, std::string("could not be made a PDF: ") + std::strerror(err));
             printing_.reset();
         }
@@ -288,6 +290,7 @@ void Spooler::startNext() {
 
 void Spooler::finishDrawing() {
     drawing_ = false;
+    paperHold_.reset();
     if (!drawError_.empty() || stopping_) {
         keep(*printing_, stopping_ && drawError_.empty() ? "was not printed as the spooler stopped"
                                                          : "could not be made a PDF: " + drawError_);
@@ -424,6 +427,7 @@ int Spooler::run() {
             process_.abandon();
             if (drawing_) system_.drawingDone(true);
             drawing_ = false;
+            paperHold_.reset();
             break;
         }
         if (system_.stopRequested()) beginStop();

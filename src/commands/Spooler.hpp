@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "commands/PrintProcess.hpp"
+#include "render/PaperRender.hpp"
 #include "commands/spoolCommand.hpp"
 #include "commands/SpoolJob.hpp"
 #include "platform/CommandIo.hpp"
@@ -78,6 +79,8 @@ private:
     std::string payload_;               // what the command is given, when not the bytes themselves
     bool drawing_ = false;              // the printing job's PDF is being drawn into payload_
     std::string drawError_;             // why it could not be, once drawn
+    // Kept here while drawing, so the renderer is let go by this thread once the drawing one has ended.
+    std::optional<PaperHold> paperHold_;
     PrintProcess process_;
 
     bool stopping_ = false;

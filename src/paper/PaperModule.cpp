@@ -1,6 +1,9 @@
 // The module's side: the renderer and the CUPS client behind plain entries.
 #include "paper/PaperModule.hpp"
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <exception>
 
 #include "platform/CupsPrinter.hpp"
@@ -50,6 +53,12 @@ const PaperModule module{
     },
     [](const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job, PagesAccepted& accepted,
        std::string& error) { return guarded(error, [&] { accepted = CupsPrinter(destination, timeout).print(job); }); },
+    // Cairo's font and surface caches, then fontconfig's configuration, which
+    // cairo opened and would otherwise stay on the heap after the module goes.
+    [] {
+        cairo_debug_reset_static_data();
+        FcFini();
+    },
 };
 
 }  // namespace

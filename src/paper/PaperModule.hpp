@@ -18,7 +18,7 @@ namespace draftpen {
 
 struct PaperModule {
     // Checked by the loader: a module of another build is not used.
-    static constexpr int currentVersion = 3;
+    static constexpr int currentVersion = 4;
     int version;
     // Each returns true with its result, or false with the message of what failed.
     bool (*pagesText)(const std::vector<PaperPage>& pages, std::string& out, std::string& error);
@@ -38,6 +38,8 @@ struct PaperModule {
     // What the server said of the job in `accepted`; the error is a PlatformError's reason.
     bool (*cupsPrint)(const std::string& destination, std::chrono::milliseconds timeout, const PageJob& job,
                       PagesAccepted& accepted, std::string& error);
+    // Frees what the libraries keep for later calls, before the module is closed.
+    void (*letGo)();
 };
 
 }  // namespace draftpen

@@ -15,6 +15,18 @@
 
 namespace draftpen {
 
+// Keeps the renderer ready from its construction to its end, so that the
+// calls of one run find it loaded once; where it is loaded on demand (the
+// terminal program's paper module), it is let go, and its memory with it,
+// when the last hold and the last call made outside one end.
+class PaperHold {
+public:
+    PaperHold();
+    ~PaperHold();
+    PaperHold(const PaperHold&) = delete;
+    PaperHold& operator=(const PaperHold&) = delete;
+};
+
 // The resolution of renderPng.
 inline constexpr int pngDotsPerInch = 150;
 
