@@ -30,6 +30,10 @@ void FilePrinterPort::fail(int err) {
 }
 
 void FilePrinterPort::open() {
+    const int foreign = isForeignLink(fs_, path_);
+    if (foreign < 0) fail(errno);
+    if (foreign > 0)
+        throw PlatformError("printer " + path_ + ": " + foreignLinkReason, path_ + " is " + foreignLinkReason);
     // Never waiting, at open or at a write: a pipe with no spooler reading
     // it is a printer that is not ready, not a reason to hang.
     constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;

@@ -105,6 +105,24 @@ int PosixFileSystem::fsyncDirectory(const std::string& path) {
     return r;
 }
 
+ssize_t PosixFileSystem::readAt(int fd, void* buf, std::size_t count, off_t offset) {
+    return ::pread(fd, buf, count, offset);
+}
+
+uid_t PosixFileSystem::effectiveUser() { return ::geteuid(); }
+
+int isForeignLink(FileSystem& fs, const std::string& path) {
+    struct stat link {};
+    if (fs.lstat(path, &link) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    if (!S_ISLNK(link.st_mode) || link.st_uid == fs.effectiveUser() || link.st_uid == 0) return 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat d {};
+    // A directory that cannot be looked at is taken as shared.
+    if (fs.stat(dir, &d) != 0) return 1;
+    return (d.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? 1 : 0;
+}
+
 FileSystem& posixFileSystem() {
     static PosixFileSystem fs;
     return fs;
