@@ -207,9 +207,9 @@ TEST(ImportCommand, ATableOfBillsBecomesTheRegisterFileSaveWouldWrite) {
     MemoryDisk disk(clock);
     MemoryCommandIo io;
     // A spreadsheet's own habits: a byte order mark, headers in its case,
-    // columns in its order and some of its own.
+    // columns in its order and one it left without a name.
     io.files["bills.csv"] =
-        "\xEF\xBB\xBFNotes,Paid,Pay To,Due,For\r\n"
+        "\xEF\xBB\xBF,Paid,Pay To,Due,For\r\n"
         "call first,1234.50,CITY WATER DEPT,1234.50,ACCT 2231\r\n"
         ",,\"GAS, INC\",12,'=1+1\r\n"
         ",  7 ,M\xC3\x9CLLER,,\r\n";
@@ -257,7 +257,14 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
          "bills.csv line 2, column 'pay to': a character the register's code page lacks"},
         {tooMany, "bills.csv line 74: a row too many, a register holds 72"},
         {head + "\"A,,,\r\n", "bills.csv line 2: a quoted cell is never closed"},
-        {"name,amount\r\nA,1\r\n", "bills.csv line 1: the header names none of pay to, for, due, paid"},
+        {"record,balance\r\n1,1\r\n", "bills.csv line 1: the header names none of pay to, for, due, paid"},
+        {"pay to,Amount,paid\r\nA,1,2\r\n",
+         "bills.csv line 1: no column is named 'Amount'; the columns are pay to (or payee), for (or memo), due (or "
+         "amount due), paid (or amount paid), record, balance"},
+        {"payee,pay to\r\nA,B\r\n", "bills.csv line 1: 'pay to' names the column pay to a second time"},
+        // Refused at the row too many, before the fault further on is read.
+        {tooMany + "\"never closed", "bills.csv line 74: a row too many, a register holds 72"},
+        {head + "A,,1,\r\n\"B,,1,\r\n", "bills.csv line 3: a quoted cell is never closed"},
         {"record,pay to\r\n3,A\r\n3,B\r\n", "bills.csv line 3, column 'record': record 3 is on an earlier line too"},
         {"record,pay to\r\n73,A\r\n", "bills.csv line 2, column 'record': '73' is no record number from 1 to 72"},
     };
@@ -271,6 +278,30 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
             EXPECT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 1);
             EXPECT_EQ(io.standardError, "draftpen import: " + c.second + "; nothing written\n");
             EXPECT_TRUE(disk.listFiles().empty());
+        });
+}
+
+// The names the usual tables give the columns, and the line ends of any
+// system: each table is the same register.
+TEST(ImportCommand, UsualColumnNamesAndEveryLineEndReadAlike) {
+    const std::vector<std::string> cases{
+        "pay to,for,due,paid\r\nCITY WATER DEPT,ACCT 2231,12.50,12.50\r\nGAS,,3,\r\n",
+        "Payee,Memo,Amount Due,Amount Paid\nCITY WATER DEPT,ACCT 2231,12.50,12.50\nGAS,,3,\n",
+        "payee,memo,amount due,amount paid\rCITY WATER DEPT,ACCT 2231,12.50,12.50\rGAS,,3,\r",
+        "amount paid,payee,memo,amount due\r12.50,CITY WATER DEPT,ACCT 2231,12.50\r\n,GAS,,3",
+    };
+    CheckRegister expected;
+    expected.record(1) = {"CITY WATER DEPT", "ACCT 2231", 12.5f, 12.5f};
+    expected.record(2) = {"GAS", "", 3, 0};
+    forEachCase(
+        cases, [](const std::string& c) { return visible(c); },
+        [&](const std::string& c) {
+            std::chrono::milliseconds clock{0};
+            MemoryDisk disk(clock);
+            MemoryCommandIo io;
+            io.files["bills.csv"] = c;
+            EXPECT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
+            EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
         });
 }
 
