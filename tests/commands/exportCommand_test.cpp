@@ -179,9 +179,13 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
              usage},
         {{"--qif"}, "check,amount\r\n1001,1.00\r\n", 1, "draftpen export: checks.csv line 1: no column 'printed at'\n"},
         {{"--qif"},
-         head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1\r\n",
+         head + "2025-03-15T09:30:00-04:00,\"1001\n^\nD01/01/2025\",x,,A,,1.00,,,1,LPT1,printed\r\n",
          1,
-         "draftpen export: checks.csv line 2: 11 cells where the header has 12\n"},
+         "draftpen export: checks.csv line 2: the check '1001 ^ D01/01/2025' is no check number, only digits are\n"},
+        {{"--qif"},
+         head + "2025-03-15T09:30:00-04:00,10O1,x,,A,,1.00,,,1,LPT1,printed\r\n",
+         1,
+         "draftpen export: checks.csv line 2: the check '10O1' is no check number, only digits are\n"},
         {{"--qif"},
          head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1,voided\r\n",
          1,
@@ -199,6 +203,28 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
             EXPECT_EQ(e.err, c.err);
             EXPECT_EQ(e.out, "");
         });
+}
+
+// A line a crash cut short (the power went mid-write), on a line of its own
+// or glued to the next by an older program, is named and passed over: the
+// checks around it are still exported.
+TEST(ExportCommand, ATornLineIsNamedAndPassedOver) {
+    const std::string head =
+        "printed at,check,check date,date,pay to,for,amount,balance,register file,record,printer,status\r\n";
+    const std::string first = "2025-03-15T09:30:00-04:00,1001,x,2025-03-15,A,,1.00,,,1,LPT1,printed\r\n";
+    const std::string second = "2025-03-15T09:31:00-04:00,1002,x,2025-03-15,B,,2.00,,,2,LPT1,printed\r\n";
+    const std::string journal = head + first + "2025-03-15T09:30:30-04:00,1003,x\r\n" +
+                                "2025-03-15T09:30:40-04:00,1004,x,2025-03-15,C,,3.00,,,4,LPT1,prin\r\n" +
+                                "2025-03-15T09:30:50-04:00,1005,x,2025-03-15,C,,3" + first + second;
+    const Exported e = exportOf(journal, {"--qif"});
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.err,
+              "draftpen export: checks.csv line 3: a torn line (3 cells where the header has 12), passed over\n"
+              "draftpen export: checks.csv line 4: a torn line (its status is 'prin'), passed over\n"
+              "draftpen export: checks.csv line 5: a torn line (18 cells where the header has 12), passed over\n");
+    EXPECT_EQ(e.out,
+              "!Type:Bank\nD03/15/2025\nT-1.00\nN1001\nPA\n^\n"
+              "D03/15/2025\nT-2.00\nN1002\nPB\n^\n");
 }
 
 // A register of bills imported, then exported again: the same register file.
