@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,6 +111,8 @@ ssize_t PosixFileSystem::readAt(int fd, void* buf, std::size_t count, off_t offs
 }
 
 uid_t PosixFileSystem::effectiveUser() { return ::geteuid(); }
+
+int PosixFileSystem::tryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
 
 int isForeignLink(FileSystem& fs, const std::string& path) {
     struct stat link {};

@@ -56,6 +56,8 @@ public:
     virtual ssize_t readAt(int fd, void* buf, std::size_t count, off_t offset) = 0;
     // The user the process acts as (geteuid()), whose links are followed.
     virtual uid_t effectiveUser() = 0;
+    // flock(fd, LOCK_EX | LOCK_NB): held until the descriptor is closed.
+    virtual int tryLock(int fd) = 0;
 };
 
 // The real calls.
@@ -86,6 +88,7 @@ public:
     int fsyncDirectory(const std::string& path) override;
     ssize_t readAt(int fd, void* buf, std::size_t count, off_t offset) override;
     uid_t effectiveUser() override;
+    int tryLock(int fd) override;
 };
 
 // One shared instance; it holds no state.

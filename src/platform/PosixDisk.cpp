@@ -64,6 +64,9 @@ std::string directoryOf(const std::string& path) {
 
 const char temporaryPrefix[] = ".draftpen-";
 
+// How many times, a millisecond apart, an append asks for the journal's lock.
+constexpr int lockTries = 2000;
+
 // A hidden name, so a temporary file can never show in the listing, and one
 // that stays short whatever the length of the name being saved. Its number
 // is drawn at random: names planted in a shared directory cannot be the
@@ -376,6 +379,11 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
     }
     if (fd < 0) fail("cannot open", name);
     OpenFile file(fs_, fd);
+    // Another program's append is let finish before the file's end is looked
+    // at, or its half-written line would look torn; one that holds the lock
+    // for long is not waited for.
+    for (int tries = 0; !made && tries < lockTries && fs_.tryLock(fd) != 0 && errno == EWOULDBLOCK; ++tries)
+        fs_.waitWritable(-1, 1);
     struct stat st {};
     if (fs_.fstat(fd, &st) != 0) fail("cannot write", name);
     if (!S_ISREG(st.st_mode)) fail("cannot write", name, EINVAL);

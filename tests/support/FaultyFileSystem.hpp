@@ -114,6 +114,7 @@ public:
     }
     std::optional<uid_t> user;  // the user the process acts as, where not its own
     uid_t effectiveUser() override { return user ? *user : PosixFileSystem::effectiveUser(); }
+    int tryLock(int fd) override { return hit("tryLock") ? -1 : PosixFileSystem::tryLock(fd); }
 
 private:
     bool hit(const char* name) {
