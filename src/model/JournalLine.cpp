@@ -100,10 +100,12 @@ JournalRead readJournal(std::string_view text) {
         const std::string& status = row.cells[at[columns.size()]];
         if (status != "printed" && status != "failed") {
             if (std::string_view("printed").starts_with(status) || std::string_view("failed").starts_with(status)) {
-                read.torn.push_back(line + ": a torn line (its status is '" + status + "')");
+                read.torn.push_back(
+                    std::string(line).append(": a torn line (its status is '").append(status).append("')"));
                 continue;
             }
-            read.error = line + ": status '" + status + "' is neither printed nor failed";
+            read.error =
+                std::string(line).append(": status '").append(status).append("' is neither printed nor failed");
             return read;
         }
         if (!isCheckNumber(e.checkNumber)) {
