@@ -30,17 +30,15 @@ void FilePrinterPort::fail(int err) {
 }
 
 void FilePrinterPort::open() {
-    const int foreign = isForeignLink(fs_, path_);
-    if (foreign < 0) fail(errno);
-    if (foreign > 0)
-        throw PlatformError("printer " + path_ + ": " + foreignLinkReason, path_ + " is " + foreignLinkReason);
     // Never waiting, at open or at a write: a pipe with no spooler reading
     // it is a printer that is not ready, not a reason to hang.
     constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
     // Created only where no entry of that name exists at all: through a
     // link to a missing device (a printer unplugged) it is a failure.
     fd_ = fs_.open(path_, flags | O_CREAT | O_EXCL, 0666);
-    if (fd_ < 0 && errno == EEXIST) fd_ = fs_.open(path_, flags, 0);
+    bool foreign = false;
+    if (fd_ < 0 && errno == EEXIST) fd_ = openFollowingAllowedLinks(fs_, path_, flags, 0, foreign);
+    if (foreign) throw PlatformError("printer " + path_ + ": " + foreignLinkReason, path_ + " is " + foreignLinkReason);
     if (fd_ < 0) fail(errno);
 }
 

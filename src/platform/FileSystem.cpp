@@ -126,6 +126,18 @@ int isForeignLink(FileSystem& fs, const std::string& path) {
     return (d.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? 1 : 0;
 }
 
+int openFollowingAllowedLinks(FileSystem& fs, const std::string& path, int flags, mode_t mode, bool& foreign) {
+    foreign = false;
+    const int fd = fs.open(path, flags | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    if (const int r = isForeignLink(fs, path); r != 0) {
+        foreign = r > 0;
+        if (foreign) errno = EPERM;
+        return -1;
+    }
+    return fs.open(path, flags, mode);
+}
+
 FileSystem& posixFileSystem() {
     static PosixFileSystem fs;
     return fs;

@@ -102,6 +102,10 @@ FileSystem& posixFileSystem();
 // link, 0 for anything else or nothing there, -1 (errno set) when it cannot
 // be looked at.
 int isForeignLink(FileSystem& fs, const std::string& path);
+// open() where a symlink met at the last part of the path is followed only
+// if isForeignLink allows it, looked at just as it is met; -1 with errno set
+// otherwise, and `foreign` true when that is why.
+int openFollowingAllowedLinks(FileSystem& fs, const std::string& path, int flags, mode_t mode, bool& foreign);
 // What a line on the screen says of such a link.
 inline constexpr const char* foreignLinkReason = "another user's link, not followed";
 

@@ -24,10 +24,14 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what, const std::string& name) { fail(what, name, errno); }
 
+[[noreturn]] void refuseLink(const std::string& what, const std::string& name) {
+    throw PlatformError(what + " " + name + ": " + foreignLinkReason, foreignLinkReason);
+}
+
 void refuseForeignLink(FileSystem& fs, const std::string& what, const std::string& name, const std::string& path) {
     const int foreign = isForeignLink(fs, path);
     if (foreign < 0) fail(what, name);
-    if (foreign > 0) throw PlatformError(what + " " + name + ": " + foreignLinkReason, foreignLinkReason);
+    if (foreign > 0) refuseLink(what, name);
 }
 
 // Closes the descriptor on every way out unless it was closed on purpose.
@@ -134,11 +138,12 @@ std::string PosixDisk::onDisk(const std::string& name) const {
 std::optional<std::string> PosixDisk::readFile(const std::string& typed, const ReadWait& wait) {
     using std::chrono::milliseconds;
     const std::string name = onDisk(typed);
-    refuseForeignLink(fs_, "cannot open", name, path(name));
     // Never blocking: a pipe that nobody writes to reads as empty at once,
     // and one whose writer is silent is waited for as the printer is.
-    const int fd = fs_.open(path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    bool foreign = false;
+    const int fd = openFollowingAllowedLinks(fs_, path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0, foreign);
     if (fd < 0) {
+        if (foreign) refuseLink("cannot open", name);
         if (errno == ENOENT) return std::nullopt;
         fail("cannot open", name);
     }
@@ -353,14 +358,16 @@ std::unique_ptr<FileReplacement> PosixDisk::replacingRegular(const std::string& 
 void PosixDisk::appendLines(const std::string& typed, std::string_view lines, std::string_view firstLines) {
     const std::string name = onDisk(typed);
     const std::string target = path(name);
-    refuseForeignLink(fs_, "cannot open", name, target);
     // Not waiting at open, should a pipe be there: it is refused below.
     // Read as well, to see how the last line ends; a file the user may only
     // write is appended to without that look.
     constexpr int flags = O_APPEND | O_CLOEXEC | O_NONBLOCK;
     const auto openFor = [&](int more) {
-        int r = fs_.open(target, flags | O_RDWR | more, 0666);
-        if (r < 0 && errno == EACCES) r = fs_.open(target, flags | O_WRONLY | more, 0666);
+        bool foreign = false;
+        int r = openFollowingAllowedLinks(fs_, target, flags | O_RDWR | more, 0666, foreign);
+        if (r < 0 && errno == EACCES)
+            r = openFollowingAllowedLinks(fs_, target, flags | O_WRONLY | more, 0666, foreign);
+        if (foreign) refuseLink("cannot open", name);
         return r;
     };
     int fd = openFor(0);
