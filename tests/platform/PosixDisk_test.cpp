@@ -632,6 +632,46 @@ TEST(PosixDiskLinks, AnotherUsersLinkInASharedDirectoryIsRefusedOwnLinksAreFollo
         });
 }
 
+// A link planted in the moment between the program's finding no such name
+// and its opening the name is looked at all the same.
+TEST(PosixDiskLinks, ALinkPlantedWhileTheFileIsMadeIsLookedAtToo) {
+    struct Case {
+        const char* use;
+        const char* plantedAt;  // the call before which the link appears
+    };
+    const std::vector<Case> cases{{"print", "open"}, {"append", "link"}};
+    forEachCase(
+        cases, [](const Case& c) { return c.use; },
+        [](const Case& c) {
+            ScratchDir dir;
+            dir.write("file", oldBytes);
+            ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+            const std::string link = dir.file("NAME");
+            FaultyFileSystem files;
+            bool planted = false;
+            files.onCall = [&](const std::string& call) {
+                if (planted || call != c.plantedAt) return;
+                planted = true;
+                fs::create_symlink(dir.file("file"), link);
+                makeForeign(link, files);
+            };
+            std::string reason;
+            try {
+                if (std::string_view(c.use) == "print") {
+                    FilePrinterPort port(link, files);
+                    port.send("check bytes", std::chrono::milliseconds(0));
+                } else {
+                    PosixDisk(dir.path(), files).appendLines("NAME", "a line\r\n", header);
+                }
+            } catch (const PlatformError& e) {
+                reason = e.reason();
+            }
+            EXPECT_TRUE(planted);
+            EXPECT_NE(reason.find("another user's link, not followed"), std::string::npos) << reason;
+            EXPECT_EQ(dir.read("file"), oldBytes);
+        });
+}
+
 // A user other than root whose own link it is follows it in a shared folder.
 TEST(PosixDiskLinks, ALinkIsFollowedForTheUserItBelongsTo) {
     if (::geteuid() != 0) GTEST_SKIP() << "handing a link to another user takes root";
