@@ -164,8 +164,10 @@ const Subcommand table[] = {
      "a register file made from a table of bills",
      "Makes the register file NEW.REG, as S)ave writes one, from the CSV table\n"
      "BILLS.CSV (- for standard input): a row for each bill, at most 72, in the\n"
-     "columns its header line names pay to, for, due and paid. A cell that does not\n"
-     "fit is refused with its line and column, and nothing is written.",
+     "columns its header line names pay to (or payee), for (or memo), due (or\n"
+     "amount due) and paid (or amount paid); a column of any other name is refused.\n"
+     "A cell that does not fit is refused with its line and column, and nothing is\n"
+     "written.",
      {
          {"replace", 0, "", "write over NEW.REG if it is there"},
      },

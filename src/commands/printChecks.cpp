@@ -2,6 +2,7 @@
 
 #include "commands/CheckJournal.hpp"
 #include "commands/Printer.hpp"
+#include "commands/reportFailure.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
@@ -85,18 +86,18 @@ void printCheck(Program& p, CheckRun& run) {
         accepted = endPrinting(p);
     } catch (const PlatformError& e) {
         // The form may hold part of the check: it is on record as spoiled.
-        std::string said = check + " not printed: ";
+        std::string said = check + " not printed";
         try {
             journalCheck(p, run, true);
         } catch (const PlatformError&) {
-            said = check + " not printed nor journalled: ";
+            said = check + " not printed nor journalled";
         }
-        throw PlatformError(e.what(), said + e.reason());
+        throw CommandFailure(e.what(), said, e.reason());
     }
     try {
         journalCheck(p, run, false);
     } catch (const PlatformError& e) {
-        throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
+        throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
     }
     ++run.checksPrinted;
     // Printed, as the server has it; the user must know it will not come
