@@ -31,6 +31,11 @@ const char* normalAttributes = nullptr;  // sgr0
 // rmcup, where there is an alternate screen (smcup and rmcup): leaving it
 // brings the shell's screen back on its own. Null where there is none.
 const char* leaveAlternate = nullptr;
+// Of rmcup, only mode 1049's end where it has one: what else it holds
+// (xterm's title popped from the stack) undoes nothing the program did.
+std::string_view leaveAlternateMode;
+// A cursor shape has been sent since the terminal's own was last restored.
+volatile std::sig_atomic_t shapeSent = 0;
 
 // The CGA colours 0-7 in curses' numbering.
 constexpr std::array<short, 8> cgaColor{COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -75,7 +80,9 @@ bool coloursWanted() {
 }
 
 void sendShape(int shape) {
-    if (shapeCap) writeRaw(tiparm(shapeCap, shape));
+    if (!shapeCap) return;
+    writeRaw(tiparm(shapeCap, shape));
+    shapeSent = shape != 0;
 }
 
 std::string noticeText() { return "DRAFTPEN needs a window of at least 80 x 25"; }
@@ -147,7 +154,13 @@ Terminal::Terminal() {
         encoder_.emplace(options);
         clearsByErase_ = options.erase;
     }
-    if (hasString(tigetstr("smcup")) && hasString(tigetstr("rmcup"))) leaveAlternate = tigetstr("rmcup");
+    if (hasString(tigetstr("smcup")) && hasString(tigetstr("rmcup"))) {
+        leaveAlternate = tigetstr("rmcup");
+        constexpr std::string_view mode1049 = "\x1b[?1049l";
+        leaveAlternateMode = std::string_view(leaveAlternate).find(mode1049) != std::string_view::npos
+                                 ? mode1049
+                                 : std::string_view(leaveAlternate);
+    }
     installExitSignals(&Terminal::restore);
     jobControl::install();
     // A printer pipe whose reader went away is a printer failure, not an end.
@@ -172,17 +185,22 @@ void Terminal::restoreTerminal(bool forGood) {
         wclear(stdscr);
         wrefresh(stdscr);
     }
-    if (shapeReset)
-        writeRaw(shapeReset);
-    else
-        sendShape(0);
+    // Only what the program changed is put back: the cursor's shape if it
+    // sent one, its visibility (curses sends cnorm only for a hidden cursor).
+    if (shapeSent) {
+        if (shapeReset)
+            writeRaw(shapeReset);
+        else
+            sendShape(0);
+        shapeSent = 0;
+    }
     curs_set(1);
     if (forGood && leaveAlternate) {
         // The program ends: leaving the alternate screen brings the shell's
         // back, so curses' wrap-up, which first moves to the bottom line and
         // erases it, is left out; the tty modes and the keypad (curses sends
-        // its rmkx here) go back as the shell had them.
-        writeRaw(leaveAlternate);
+        // its rmkx here, if it had sent smkx) go back as the shell had them.
+        writeRaw(leaveAlternateMode.data(), leaveAlternateMode.size());
         reset_shell_mode();
         return;
     }

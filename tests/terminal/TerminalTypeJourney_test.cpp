@@ -74,6 +74,30 @@ INSTANTIATE_TEST_SUITE_P(Types, EraseJourney,
                              return termName({info.param.term, info.index});
                          });
 
+// After Y at Q)uit, only what undoes the program's own changes: the cursor
+// shape it set at the question, the alternate screen by mode 1049 alone
+// (not xterm's title popped, which the program never changed), and the
+// keypad mode curses set. The cursor is already shown, so nothing shows it.
+class QuitBytesJourney : public TerminalJourney, public ::testing::WithParamInterface<const char*> {
+protected:
+    QuitBytesJourney() { term = GetParam(); }
+};
+
+TEST_P(QuitBytesJourney, LeavingSendsOnlyTheResetsOfWhatTheProgramSet) {
+    press(' ');
+    press('q');
+    waitUntil("the question", [](const ShownScreen& s) { return s.contains("Are you ready to QUIT?"); });
+    recordOutput();
+    type("y");
+    send(enter);
+    expectExitedRestored(0);
+    std::string bytes = written("[draftpen exited");
+    bytes.resize(bytes.find("[draftpen exited"));
+    EXPECT_EQ(visible(bytes), visible("y\x1b[2 q\x1b[?1049l\x1b[?1l\x1b>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, QuitBytesJourney, ::testing::Values("xterm-256color", "tmux-256color"), termName);
+
 struct UnusableCase {
     const char* name;
     std::vector<std::string> environment;
