@@ -219,15 +219,11 @@ std::unique_ptr<FileReplacement> PosixDisk::replacingAt(const std::string& name,
     return replacingRegular(name, target, &entry);
 }
 
-void PosixDisk::removeLeftovers(const std::string& dir) {
-    const std::optional<std::vector<std::string>> names = fs_.listDirectory(dir);
-    if (!names) return;  // nothing is cleaned up, the save goes on
-    for (const std::string& name : *names) {
-        const pid_t owner = temporaryOwner(name);
-        // Only a process that is gone: a running one may be saving right now.
-        if (owner == 0 || owner == ::getpid()) continue;
-        if (fs_.signalProbe(owner) != 0 && errno == ESRCH) fs_.unlink(std::string(dir).append("/").append(name));
-    }
+void PosixDisk::removeIfLeftover(const std::string& name) {
+    const pid_t owner = temporaryOwner(name);
+    // Only a process that is gone: a running one may be saving right now.
+    if (owner == 0 || owner == ::getpid()) return;
+    if (fs_.signalProbe(owner) != 0 && errno == ESRCH) fs_.unlink(path(name));
 }
 
 namespace {
@@ -352,7 +348,6 @@ std::unique_ptr<FileReplacement> PosixDisk::replacingRegular(const std::string& 
     // The rename needs only the directory's permission: a file the user may
     // not write is refused here, as a read-only file is.
     if (old && fs_.accessWrite(target) != 0) fail("cannot save", name);
-    removeLeftovers(directoryOf(target));
     auto replacement = std::make_unique<RegularReplacement>(fs_, name, target, old);
     replacement->begin(old);
     return replacement;
@@ -422,7 +417,6 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
 
 PosixDisk::Created PosixDisk::createWhole(const std::string& name, const std::string& target, std::string_view bytes) {
     const std::string dir = directoryOf(target);
-    removeLeftovers(dir);
     NotedName temp;
     const int fd = openTemporary(fs_, dir, temp);
     if (fd < 0) fail("cannot create", name);
@@ -474,7 +468,13 @@ std::vector<std::string> PosixDisk::listFiles() {
     if (!all) fail("cannot list", dir_);
     std::vector<std::string> names;
     for (std::string& name : *all) {
-        if (name.empty() || name[0] == '.') continue;
+        if (name.empty()) continue;
+        // The temporary files of a save that never ended are cleared here,
+        // from the list the listing reads anyway, so no save reads the folder.
+        if (name[0] == '.') {
+            removeIfLeftover(name);
+            continue;
+        }
         struct stat st {};
         if (fs_.stat(path(name), &st) == 0 && S_ISDIR(st.st_mode)) continue;
         names.push_back(std::move(name));

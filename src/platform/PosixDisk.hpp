@@ -67,8 +67,9 @@ public:
 private:
     std::unique_ptr<FileReplacement> replacingRegular(const std::string& name, const std::string& target,
                                                       const struct stat* old);
-    // Removes the temporary files that ended processes left in a directory.
-    void removeLeftovers(const std::string& dir);
+    // Removes a name of the program's folder if it is a temporary file an
+    // ended process left.
+    void removeIfLeftover(const std::string& name);
     // A new file of `bytes`, made whole under a temporary name and linked
     // to its own; which way it went. Throws PlatformError.
     enum class Created { whole, cameFirst, noLinks };

@@ -294,7 +294,9 @@ pid_t endedProcess() {
     return child;
 }
 
-TEST(PosixDiskReplace, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
+// The listing clears what ended saves left, from the names it reads anyway;
+// a save reads no folder at all, so its time does not grow with the folder.
+TEST(PosixDiskList, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
     ScratchDir dir;
     dir.write("REG", oldBytes);
     const std::string ended = std::to_string(endedProcess());
@@ -312,14 +314,28 @@ TEST(PosixDiskReplace, RemovesTheTemporaryFilesOfEndedProcessesOnly) {
     for (const std::string& name : gone) dir.write(name, "old money records");
     for (const std::string& name : kept) dir.write(name, "not ours to remove");
     PosixDisk disk(dir.path());
-    disk.replaceFile("REG", newBytes);
-    EXPECT_EQ(dir.read("REG"), newBytes);
+    EXPECT_EQ(disk.listFiles(), (std::vector<std::string>{"REG", "draftpen-" + ended + "-1"}));
     kept.push_back("REG");
     std::sort(kept.begin(), kept.end());
     EXPECT_EQ(allNames(dir.path()), kept);
 }
 
-TEST(PosixDiskReplace, KeepsTheTemporaryFilesOfAProcessItMayNotSignal) {
+TEST(PosixDiskReplace, ASaveReadsNoFolderAndTouchesOnlyTheNamesItMade) {
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    const std::string leftover = ".draftpen-" + std::to_string(endedProcess()) + "-1";
+    dir.write(leftover, "an ended save's");
+    FaultyFileSystem files;
+    PosixDisk disk(dir.path(), files);
+    disk.replaceFile("REG", newBytes);
+    disk.replaceFile("NEW.REG", newBytes);
+    EXPECT_EQ(dir.read("REG"), newBytes);
+    EXPECT_EQ(dir.read("NEW.REG"), newBytes);
+    EXPECT_EQ(std::count(files.calls.begin(), files.calls.end(), "listDirectory"), 0);
+    EXPECT_EQ(dir.read(leftover), "an ended save's");
+}
+
+TEST(PosixDiskList, KeepsTheTemporaryFilesOfAProcessItMayNotSignal) {
     struct Case {
         int probe;  // what kill(pid, 0) says of the owner
         bool kept;
@@ -338,8 +354,7 @@ TEST(PosixDiskReplace, KeepsTheTemporaryFilesOfAProcessItMayNotSignal) {
             FaultyFileSystem files;
             files.failOn = "signalProbe";
             files.error = c.probe;
-            PosixDisk(dir.path(), files).replaceFile("REG", newBytes);
-            EXPECT_EQ(dir.read("REG"), newBytes);
+            EXPECT_EQ(PosixDisk(dir.path(), files).listFiles(), std::vector<std::string>{"REG"});
             EXPECT_EQ(dir.read(leftover).has_value(), c.kept);
         });
 }
