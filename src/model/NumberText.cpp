@@ -142,7 +142,8 @@ std::uint64_t scaled(std::uint32_t m, int e, int t) {
     const auto s = static_cast<std::size_t>(-t);
     const u128 value = u128{m} << e;
     const u128 ten = pow10[s];
-    auto q = static_cast<std::uint64_t>(std::ldexp(static_cast<double>(m), e) / pow10d[s]);
+    // m x 2^e has 24 significant bits: the double is exact.
+    auto q = static_cast<std::uint64_t>(static_cast<double>(value) / pow10d[s]);
     u128 below = u128{q} * ten;
     while (below > value) {
         --q;

@@ -9,11 +9,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/JobControl.hpp"
 #include "platform/KeyDecoder.hpp"
 #include "platform/Terminal.hpp"
+
+// After the program's headers: its capability macros (lines, columns) name
+// nothing of theirs.
+#include <term.h>
 
 namespace draftpen {
 namespace {
@@ -33,18 +38,25 @@ bool isByte(int input) { return input >= 0 && input < KEY_MIN; }
 // it: the same sequence reads the same whatever TERM says, and a sequence
 // the entry does not list is not half read by curses.
 void Terminal::takeKeysRaw() {
-    // Curses numbers the entry's extended keys on from KEY_MAX.
-    constexpr int lastCode = KEY_MAX + 2048;
-    for (int code = KEY_MIN; code <= lastCode; ++code) {
-        bool ours = false, theirs = false;
-        for (int n = 0;; ++n) {
-            char* seq = keybound(code, n);
-            if (!seq) break;
-            (readsWhole(seq, keyBytes_) ? ours : theirs) = true;
-            std::free(seq);
-        }
-        if (ours && !theirs) keyok(code, FALSE);
+    // Curses binds every key string of the entry (a string capability whose
+    // name begins with k, its own or an extension) to a code; each string is
+    // looked up once, rather than every code asked for all its strings,
+    // which walks the whole table of keys some two thousand times at start.
+    std::map<int, std::pair<bool, bool>> codes;  // code -> (a string we read, one we do not)
+    const TERMTYPE& entry = cur_term->type;
+    const int extendedNames = entry.ext_Booleans + entry.ext_Numbers;
+    for (int n = 0; n < entry.num_Strings; ++n) {
+        const char* name =
+            n < STRCOUNT ? strnames[n] : entry.ext_Names[extendedNames + (n - static_cast<int>(STRCOUNT))];
+        const char* value = entry.Strings[n];
+        if (!name || name[0] != 'k' || !value || value == reinterpret_cast<const char*>(-1)) continue;
+        const int code = key_defined(value);
+        if (code <= 0) continue;
+        auto& [ours, theirs] = codes[code];
+        (readsWhole(value, keyBytes_) ? ours : theirs) = true;
     }
+    for (const auto& [code, reads] : codes)
+        if (reads.first && !reads.second) keyok(code, FALSE);
 }
 
 // A byte, a curses key code, or ERR when nothing came within the time.
