@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
                             pairs);
         addFileMemoryMeasures(table, binary ? binary : DRAFTPEN_BINARY);
         addPaperMeasures(table, binary ? binary : DRAFTPEN_BINARY);
-        addPrintJobMeasures(table);
+        addPrintJobMeasures(table, binary ? binary : DRAFTPEN_BINARY, pairs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "draftpen_bench: the program's measures failed: %s\n", e.what());
         return 1;

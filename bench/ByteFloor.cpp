@@ -15,7 +15,7 @@ constexpr int unknownPen = 128;
 enum Flag { exact = 0, pending = 1, uncertain = 2, wrapped = 3 };  // wrapped: only a glyph may come next
 
 struct State {
-    int pen;   // fg * 8 + bg, or unknownPen
+    int pen;   // a pen state: penState()
     int rowE;  // this row blank from here on in background rowE - 1, or 0
     int scrE;  // every row below blank in background scrE - 1, or 0
     int flag;
@@ -35,11 +35,31 @@ int glyphBytes(std::uint8_t ch) {
     return u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
 }
 
-int sgr(int from, int to) {
-    if (from == to) return 0;
-    if (from == unknownPen) return 8;  // ESC [ 3f ; 4b m
-    const bool fg = from / 8 != to / 8, bg = from % 8 != to % 8;
-    return 3 + (fg ? 2 : 0) + (bg ? 2 : 0) + (fg && bg ? 1 : 0);
+// A pen state: the colours set (foreground * 8 + background, or unknownPen)
+// and whether reverse video is on, which shows them swapped.
+constexpr int penStates = 129;
+int penState(int under, bool reverse) { return under + (reverse ? penStates : 0); }
+int underOf(int state) { return state % penStates; }
+bool reverseOf(int state) { return state >= penStates; }
+constexpr long long impossible = LLONG_MAX / 4;
+
+// The bytes of one SGR sequence that takes pen state `from` to show the
+// colours `to` (foreground * 8 + background) with reverse video as asked,
+// and the state it leaves: ESC [ params m, params 3f or 9f, 4b, 7 or 27.
+// Reverse video can show only a normal foreground (the background's colours).
+std::pair<long long, int> sgrTo(int from, int to, bool reverse) {
+    int under = to;
+    if (reverse) {
+        if (to / 8 > 7) return {impossible, 0};
+        under = to % 8 * 8 + to / 8;
+    }
+    const int was = underOf(from);
+    const bool known = was != unknownPen;
+    const bool fg = !known || was / 8 != under / 8, bg = !known || was % 8 != under % 8;
+    const int toggle = reverseOf(from) == reverse ? 0 : reverse ? 1 : 2;
+    const int params = (fg ? 1 : 0) + (bg ? 1 : 0) + (toggle ? 1 : 0);
+    const long long cost = params == 0 ? 0 : 3 + (fg ? 2 : 0) + (bg ? 2 : 0) + toggle + (params - 1);
+    return {cost, penState(under, reverse)};
 }
 
 int cup(int r, int c) { return r == 1 && c == 1 ? 3 : c == 1 ? 3 + digits(r) : 4 + digits(r) + digits(c); }
@@ -82,16 +102,19 @@ struct Floor {
                 for (const auto& [k, v] : now) {
                     const State s = State::of(k);
                     if (s.flag != exact || s.rowE) continue;
+                    // Erased only with reverse video off: which colours a
+                    // reversed erase blanks in differs between terminals.
+                    const int under = underOf(s.pen);
                     for (int bg = 0; bg < 8; ++bg) {
-                        const int pen = s.pen == unknownPen ? 7 * 8 + bg : s.pen / 8 * 8 + bg;
-                        const long long c = v + sgr(s.pen, pen) + 3;
+                        const auto [set, pen] = sgrTo(s.pen, (under == unknownPen ? 7 : under / 8) * 8 + bg, false);
+                        const long long c = v + set + 3;
                         keep(here, State{pen, bg + 1, s.scrE, exact}.key(), c);  // EL
                         keep(here, State{pen, bg + 1, bg + 1, exact}.key(), c);  // ED
                         const Cell want = blank(bg);
                         int end = x;
                         while (end <= TextScreen::cols && same(b.cell(r, end), want)) ++end;
                         if (!t.ech || end == x) continue;
-                        const long long e = v + sgr(s.pen, pen) + count(end - x);
+                        const long long e = v + set + count(end - x);
                         const State after{pen, 0, s.scrE, exact};
                         if (end <= TextScreen::cols && nextToDo(r, end, after) <= TextScreen::cols)
                             keep(at[static_cast<std::size_t>(end)], after.key(), e + forward(x, end));
@@ -107,9 +130,12 @@ struct Floor {
                     continue;
                 }
                 const Cell& want = b.cell(r, x);
-                const int pen = penOf(want);
-                const State written{pen, s.rowE, s.scrE, x == TextScreen::cols ? pending : exact};
-                keep(at[static_cast<std::size_t>(x + 1)], written.key(), v + sgr(s.pen, pen) + glyphBytes(want.ch));
+                for (const bool reverse : {false, true}) {
+                    const auto [set, pen] = sgrTo(s.pen, penOf(want), reverse);
+                    if (set >= impossible) continue;
+                    const State written{pen, s.rowE, s.scrE, x == TextScreen::cols ? pending : exact};
+                    keep(at[static_cast<std::size_t>(x + 1)], written.key(), v + set + glyphBytes(want.ch));
+                }
                 if (s.flag == wrapped || !same(shown(r, x, s), want)) continue;
                 const int next = nextToDo(r, x, s);
                 if (next > TextScreen::cols)
@@ -134,7 +160,8 @@ long long byteFloor(const TextScreen& a, const TextScreen& b, const FloorTermina
         long long cost;
     };
     std::vector<Place> places;
-    if (a.cursorShown())
+    // A hidden cursor is still somewhere: where the terminal had it, when known.
+    if (a.cursorShown() || terminal.cursorKnown)
         places.push_back({a.cursorRow(), a.cursorCol(), State{startPen, 0, 0, exact}.key(), 0});
     else
         places.push_back({0, 0, State{startPen, 0, 0, exact}.key(), 0});
@@ -209,8 +236,10 @@ long long byteFloor(const TextScreen& a, const TextScreen& b, const FloorTermina
         }
         least = std::min(least, cost);
     }
-    if (a.cursorShown() != b.cursorShown()) least += 6;                                         // ESC [ ? 25 h
-    if (b.cursorShown() && (!a.cursorShown() || a.cursorTall() != b.cursorTall())) least += 5;  // ESC [ 4 SP q
+    if (a.cursorShown() != b.cursorShown()) least += 6;  // ESC [ ? 25 h
+    // A hidden cursor keeps its shape where the terminal's is known.
+    const bool shapeKnown = a.cursorShown() || terminal.cursorKnown;
+    if (b.cursorShown() && (!shapeKnown || a.cursorTall() != b.cursorTall())) least += 5;  // ESC [ 4 SP q
     return least;
 }
 

@@ -2,7 +2,9 @@
 // checks of the default layout at 15 cpi (where it fits the sheet), 440
 // letter pages per 1,000: the time per check and the process's peak memory,
 // as a PDF, and as text and a PNG of the longest stream. Memory and time
-// per check are to stay flat as the stream grows.
+// per check are to stay flat as the stream grows; the time per check is
+// what each check adds, past a run of one check (start-up, the renderer
+// loaded, the document begun and ended).
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -82,6 +84,7 @@ void addPaperMeasures(Table& table, const std::string& binary) {
     test::ScratchDir dir;
     std::vector<int> sizes{fewest, 10000, most};
     {
+        dir.write("CHECKS-1.PRN", test::checkBytes(1));
         // The longest stream is one run of checks; the shorter ones are its
         // start. It is freed before any run: a child's peak counts what the
         // bench holds when it forks.
@@ -92,6 +95,11 @@ void addPaperMeasures(Table& table, const std::string& binary) {
         }
     }
     ::malloc_trim(0);
+    const ProcessRun one =
+        medianOf3(dir.path(), binary, {"page", "--cpi", "15", "--pdf", "checks.pdf", "CHECKS-1.PRN"});
+    table.push_back(
+        {"page --pdf of 1 check, the whole run (median of 3)", fmt(one.seconds * 1000, "%.2f"), "ms", "", true});
+    auto perCheck = [&](const ProcessRun& run, int checks) { return (run.seconds - one.seconds) / (checks - 1); };
     std::vector<ProcessRun> pdf;
     for (int checks : sizes) {
         const std::string input = "CHECKS-" + std::to_string(checks) + ".PRN";
@@ -102,17 +110,17 @@ void addPaperMeasures(Table& table, const std::string& binary) {
                 {"page --pdf of 1,000 checks: PDF size per check", fmt(pdfBytes / checks, "%.0f"), "bytes", "", true});
         }
     }
-    const double firstPerCheck = pdf.front().seconds / fewest;
+    const double firstPerCheck = perCheck(pdf.front(), fewest);
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const std::string n = counted(sizes[i]);
-        const double perCheck = pdf[i].seconds / sizes[i];
-        Measure time{"page --pdf of " + n + " checks, per check (median of 3)", fmt(perCheck * 1000, "%.3f"), "ms", "",
-                     true};
+        const double each = perCheck(pdf[i], sizes[i]);
+        Measure time{"page --pdf of " + n + " checks, time each check adds (median of 3)", fmt(each * 1000, "%.4f"),
+                     "ms", "", true};
         if (i > 0) {
-            time.floor = fmt(firstPerCheck * 1000, "%.3f");
-            time.ratio = fmt(perCheck / firstPerCheck, "%.2f");
+            time.floor = fmt(firstPerCheck * 1000, "%.4f");
+            time.ratio = fmt(each / firstPerCheck, "%.2f");
             time.goal = "<= 1.2 x 1,000";
-            time.met = perCheck <= growthGoal * firstPerCheck;
+            time.met = each <= growthGoal * firstPerCheck;
         }
         table.push_back(time);
         Measure peak{"page --pdf of " + n + " checks: peak resident memory", fmt(mb(pdf[i].peakKb), "%.1f"), "MB", "",
@@ -126,13 +134,18 @@ void addPaperMeasures(Table& table, const std::string& binary) {
         }
         table.push_back(peak);
     }
-    // The other outputs of the longest stream.
+    // The other outputs of the longest stream: text of every page; a PNG
+    // draws the first page only, so its figure is the whole run's.
     for (const auto& [name, args] :
          {std::pair<std::string, std::vector<std::string>>{"text", {"page", "--cpi", "15", "CHECKS-100000.PRN"}},
           {"--png", {"page", "--cpi", "15", "--png", "checks.png", "CHECKS-100000.PRN"}}}) {
         const ProcessRun run = medianOf3(dir.path(), binary, args);
-        table.push_back({"page " + name + " of 100,000 checks, per check (median of 3)",
-                         fmt(run.seconds * 1000 / most, "%.4f"), "ms", "", true});
+        if (name == "text")
+            table.push_back({"page text of 100,000 checks, time each check adds (median of 3)",
+                             fmt((run.seconds - one.seconds) / (most - 1) * 1000, "%.4f"), "ms", "", true});
+        else
+            table.push_back({"page --png of 100,000 checks (page 1 drawn, the rest laid out), the whole run",
+                             fmt(run.seconds * 1000, "%.1f"), "ms", "", true});
         table.push_back({"page " + name + " of 100,000 checks: peak resident memory", fmt(mb(run.peakKb), "%.1f"), "MB",
                          "<= 32 MB", mb(run.peakKb) <= peakGoalMb});
     }

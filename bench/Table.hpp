@@ -32,7 +32,9 @@ void fillRegister(CheckRegister& reg);
 void addFileMemoryMeasures(Table& table, const std::string& binary);
 // The page command of the real program rendering a long stream of checks.
 void addPaperMeasures(Table& table, const std::string& binary);
-// A check printed to a queue of a private CUPS scheduler, beside lp.
-void addPrintJobMeasures(Table& table);
+// Checks printed by the real program to a queue of a private CUPS
+// scheduler, each beside lp sending the same PDF, in turns; and the
+// program's memory after them.
+void addPrintJobMeasures(Table& table, const std::string& binary, int runs);
 
 }  // namespace draftpen::bench

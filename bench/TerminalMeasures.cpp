@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -16,12 +17,14 @@
 #include <thread>
 
 #include "ByteFloor.hpp"
+#include "EmulatedScreen.hpp"
 #include "Table.hpp"
 #include "commands/CommandLoop.hpp"
 #include "commands/Program.hpp"
 #include "commands/saveRegister.hpp"
 #include "model/PrinterLayout.hpp"
 #include "platform/Cp437.hpp"
+#include "support/CupsScheduler.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "terminal/TmuxPane.hpp"
 
@@ -113,24 +116,6 @@ bool alive(pid_t pid) {
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// The in-memory screen after these keys from start-up, with these files in
-// the program's directory.
-TextScreen screenAfter(const std::vector<Key>& keys, const Files& files) {
-    test::MemoryPlatform platform;
-    for (const auto& [name, bytes] : files) platform.memoryDisk().write(name, bytes);
-    platform.keys(keys);
-    try {
-        runProgram(platform);
-    } catch (const test::ScriptExhausted&) {
-    }
-    return platform.screen();
-}
-
-std::vector<Key> typed(std::vector<Key> keys, std::string_view text) {
-    for (char c : text) keys.push_back(Key::character(static_cast<unsigned char>(c)));
-    return keys;
-}
-
 int changedCells(const TextScreen& a, const TextScreen& b) {
     int n = 0;
     for (int r = 1; r <= TextScreen::rows; ++r)
@@ -144,18 +129,50 @@ FloorTerminal floorTerminal(const std::string& term, const std::string& sentBefo
     FloorTerminal t;
     t.bce = t.ech = term.rfind("xterm", 0) == 0;  // tmux-256color lists neither
     t.pen = penInForce(sentBefore);
+    t.cursorKnown = true;  // the emulator knows where a hidden cursor is
     return t;
 }
 
-// What entering and leaving the alternate screen take (smcup, rmcup).
-std::size_t alternateScreenBytes(const std::string& term) { return term.rfind("xterm", 0) == 0 ? 19 : 8; }
+// What a terminal shows after these bytes, by libvterm: the floors start
+// from what the pane received, never from the program's own screens.
+TextScreen emulated(std::string_view bytes) {
+    EmulatedScreen screen;
+    screen.feed(bytes);
+    return screen.shown();
+}
 
-// The least bytes that show a screen from nothing: every cell written
-// into the alternate screen, whose colours are not the screen's.
-long long startFloor(const TextScreen& screen, const std::string& term) {
+// Entering or leaving the alternate screen: ESC [ ? 1049 h or l.
+constexpr long long alternateScreenBytes = 8;
+
+// The least bytes that show the screen these bytes left, from a fresh
+// pane: the alternate screen entered, every cell written into it (its
+// colours are not the screen's), the cursor hidden or shaped.
+long long startFloor(const std::string& sent, const std::string& term) {
     FloorTerminal t = floorTerminal(term, "");
     t.screenUnknown = true;
-    return byteFloor(TextScreen{}, screen, t) + static_cast<long long>(alternateScreenBytes(term));
+    return byteFloor(emulated(""), emulated(sent), t) + alternateScreenBytes;
+}
+
+// Whether the last of `on` in the bytes comes after the last of `off`.
+bool lastSet(const std::string& bytes, std::string_view on, std::string_view off) {
+    const auto a = bytes.rfind(on), b = bytes.rfind(off);
+    return a != std::string::npos && (b == std::string::npos || a > b);
+}
+
+// The least bytes of Q)uit answered Y, from what the pane received before
+// the answer: the echoed Y, the alternate screen left, and the resets of
+// what the bytes changed and leaving leaves changed: a hidden cursor shown
+// (ESC [ ? 25 h), a shape set back (ESC [ SP q), the cursor keys
+// (ESC [ ? 1 l) and the keypad (ESC >) in normal mode.
+long long quitFloor(const std::string& sent) {
+    EmulatedScreen screen;
+    screen.feed(sent);
+    long long floor = 1 + alternateScreenBytes;
+    if (!screen.cursorShown()) floor += 6;
+    if (screen.cursorShapeChanged()) floor += 4;
+    if (lastSet(sent, "\x1b[?1h", "\x1b[?1l")) floor += 5;
+    if (lastSet(sent, "\x1b=", "\x1b>")) floor += 2;
+    return floor;
 }
 
 // The floor program's start-up: the alternate screen cleared, then each
@@ -351,11 +368,12 @@ struct KeyBytes {
     int cells = 0;
 };
 
-// A key sent once the pane shows `before`, and the bytes that came once it
-// shows what `ready` waits for.
+// A key sent once the output has settled, and the bytes that came once the
+// pane shows what `ready` waits for; the floor is of the change those bytes
+// made on an emulated terminal fed everything the pane received.
 template <class Ready>
-KeyBytes measureKey(Session& s, const std::string& term, const std::vector<std::string>& keys, const TextScreen& before,
-                    const TextScreen& after, Ready ready, const char* what, bool literal = false) {
+KeyBytes measureKey(Session& s, const std::string& term, const std::vector<std::string>& keys, Ready ready,
+                    const char* what, bool literal = false) {
     settledSize(s.log);
     const std::string sent = readFile(s.log);
     const auto from = static_cast<long long>(sent.size());
@@ -364,14 +382,16 @@ KeyBytes measureKey(Session& s, const std::string& term, const std::vector<std::
     else
         s.pane->sendKeys(keys);
     waitForScreen(*s.pane, ready, what);
-    return {settledSize(s.log) - from, byteFloor(before, after, floorTerminal(term, sent)),
+    settledSize(s.log);
+    const std::string all = readFile(s.log);
+    const TextScreen before = emulated(sent), after = emulated(all);
+    return {static_cast<long long>(all.size()) - from, byteFloor(before, after, floorTerminal(term, sent)),
             changedCells(before, after)};
 }
 
 struct KeyMeasures {
     KeyBytes down, typed, pgDn, fileList;
     long long startBytes = 0, startFloor = 0, quitBytes = 0, quitFloor = 0;
-    Clock::duration save{};
 };
 
 // A directory as full as a user's may be: 10,000 register files.
@@ -396,70 +416,90 @@ KeyMeasures measureKeys(const std::string& binary, const std::string& term) {
     Session s(binary, o);
     KeyMeasures m;
     m.startBytes = settledSize(s.log);
-    m.startFloor = startFloor(screenAfter({}, files), term);
-    std::vector<Key> keys{Key::character(' ')};
+    m.startFloor = startFloor(readFile(s.log), term);
     s.pane->sendKeys({"Space"});
     waitForOutput(s.log, 0, "Q)uit");
     settledSize(s.log);
 
-    TextScreen before = screenAfter(keys, files);
-    keys.push_back(test::down);
-    TextScreen after = screenAfter(keys, files);
     m.down = measureKey(
-        s, term, {"Down"}, before, after, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; },
-        "record 2 highlighted");
+        s, term, {"Down"}, [](const ShownScreen& sc) { return sc.at(4, 1).bg == 7; }, "record 2 highlighted");
 
     // The first character after E, in Pay To, as a user types it.
     s.pane->sendKeys({"e"});
-    keys.push_back(Key::character('e'));
     waitForScreen(
         *s.pane, [](const ShownScreen& sc) { return sc.cursorShown && sc.cursorRow == 4 && sc.cursorCol == 4; },
         "Pay To being edited");
-    before = screenAfter(keys, files);
-    keys = typed(keys, "X");
-    after = screenAfter(keys, files);
     m.typed = measureKey(
-        s, term, {"X"}, before, after, [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 5; },
-        "the typed X", true);
+        s, term, {"X"}, [](const ShownScreen& sc) { return sc.cursorRow == 4 && sc.cursorCol == 5; }, "the typed X",
+        true);
     for (int field = 0; field < 4; ++field) s.pane->sendKeys({"Enter"});
-    keys.insert(keys.end(), 4, test::enter);
     waitForScreen(
         *s.pane, [](const ShownScreen& sc) { return !sc.cursorShown && sc.contains("Q)uit"); },
         "the register screen again");
 
     s.pane->sendKeys({"r"});
     s.answer("Enter File Name to Retrieve:", "FULL.REG");
-    keys = typed(keys, "rFULL.REG");
-    keys.push_back(test::enter);
     s.waitForRow(3, " 1 PAYEE NUMBER 1 ");
-    settledSize(s.log);
-    before = screenAfter(keys, files);
-    keys.push_back(test::pgDn);
-    after = screenAfter(keys, files);
     m.pgDn = measureKey(
-        s, term, {"NPage"}, before, after,
-        [](const ShownScreen& sc) { return sc.rowText(3).rfind("19 PAYEE NUMBER 19 ", 0) == 0; }, "the second page");
-    keys.push_back(test::pgDn);
+        s, term, {"NPage"}, [](const ShownScreen& sc) { return sc.rowText(3).rfind("19 PAYEE NUMBER 19 ", 0) == 0; },
+        "the second page");
 
-    // S)ave among 10,000 files: the listing appearing, then the save.
-    before = screenAfter(keys, files);
-    keys.push_back(Key::character('s'));
-    after = screenAfter(keys, files);
+    // S)ave among 10,000 files: the listing appearing.
     m.fileList = measureKey(
-        s, term, {"s"}, before, after, [](const ShownScreen& sc) { return sc.contains("Enter File Name for Save:"); },
+        s, term, {"s"}, [](const ShownScreen& sc) { return sc.contains("Enter File Name for Save:"); },
         "the file list");
-    const auto t0 = Clock::now();
     s.pane->sendText("HOME.REG");
     s.pane->sendKeys({"Enter"});
     s.waitForFile("HOME.REG", 896);
     s.waitForRow(1, "R# Pay To");
-    m.save = Clock::now() - t0;
+    s.pane->sendKeys({"q"});
+    waitForScreen(
+        *s.pane, [](const ShownScreen& sc) { return sc.contains("Are you ready to QUIT?"); }, "the question");
     settledSize(s.log);
-    m.quitBytes = fileSize(s.log);
-    s.quit();
+    m.quitFloor = quitFloor(readFile(s.log));
+    s.exitOn({"y", "Enter"});
     m.quitBytes = static_cast<long long>(s.exitBytes.size());
-    m.quitFloor = 1 + static_cast<long long>(alternateScreenBytes(term)) + 6;  // the echoed Y, rmcup, cursor shown
     return m;
+}
+
+// A folder of `count` register files besides FULL.REG, as a user's may be.
+Files folderOf(int count) {
+    Files files{{"FULL.REG", fullRegisterFile()}};
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d.REG", i);
+        files.push_back({name, "x"});
+    }
+    return files;
+}
+
+// S)ave of a full register, from the name's Enter to the register screen
+// again, in a folder of `count` other files: the median of `saves`.
+Clock::duration saveTime(const std::string& binary, const Files& files, int saves) {
+    Session::Options o;
+    o.files = files;
+    Session s(binary, o);
+    s.pane->sendKeys({"Space"});
+    waitForOutput(s.log, 0, "Q)uit");
+    s.pane->sendKeys({"r"});
+    s.answer("Enter File Name to Retrieve:", "FULL.REG");
+    s.waitForRow(3, " 1 PAYEE NUMBER 1 ");
+    std::vector<Clock::duration> took;
+    for (int i = 0; i < saves; ++i) {
+        s.pane->sendKeys({"s"});
+        waitForScreen(
+            *s.pane, [](const ShownScreen& sc) { return sc.contains("Enter File Name for Save:"); }, "the question");
+        settledSize(s.log);
+        const std::string name = "HOME" + std::to_string(i) + ".REG";
+        s.pane->sendText(name);
+        const auto t0 = Clock::now();
+        s.pane->sendKeys({"Enter"});
+        s.waitForFile(name, 896);
+        s.waitForRow(1, "R# Pay To");
+        took.push_back(Clock::now() - t0);
+    }
+    s.quit();
+    return median(took);
 }
 
 // A figure beside its floor; the goal is on the ratio.
@@ -497,22 +537,85 @@ std::optional<std::string> findProgram(const std::string& name) {
     return std::nullopt;
 }
 
+// Resident memory now (VmRSS), in kB.
+long long residentKb(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
+    throw std::runtime_error("no VmRSS for the program");
+}
+
+// A peer's memory in a session like a user's: a few lines typed, a search,
+// a line cut and put back, the file written out; its resident memory once
+// written, and its peak.
+struct PeerMemory {
+    long long peakKb = 0, afterWriteKb = 0;
+};
+
+PeerMemory nanoSession(const std::string& nano) {
+    Session::Options o;
+    o.ready = "Exit";
+    o.environment = {"HOME=/nonexistent"};
+    Session n(nano, o);
+    for (const char* line : {"CITY WATER DEPT  ACCT 2231  40.25", "GAS COMPANY  ACCT 7  12.50"}) {
+        n.pane->sendText(line);
+        n.pane->sendKeys({"Enter"});
+    }
+    n.pane->sendKeys({"C-w"});
+    n.answer("Search", "WATER");
+    n.pane->sendKeys({"C-k"});
+    n.pane->sendKeys({"C-u"});
+    n.pane->sendKeys({"C-o"});
+    n.answer("File Name to Write", "NOTES.TXT");
+    waitForScreen(
+        *n.pane, [](const ShownScreen& sc) { return sc.contains("Wrote"); }, "nano's file written");
+    PeerMemory m;
+    m.afterWriteKb = residentKb(n.pid());
+    m.peakKb = peakResidentKb(n.pid());
+    n.exitOn({"C-x"});
+    return m;
+}
+
+PeerMemory vimSession(const std::string& vim) {
+    Session::Options o;
+    o.ready = "VIM - Vi IMproved";
+    o.environment = {"HOME=/nonexistent"};
+    Session v(vim, o);
+    v.pane->sendKeys({"i"});
+    for (const char* line : {"CITY WATER DEPT  ACCT 2231  40.25", "GAS COMPANY  ACCT 7  12.50"}) {
+        v.pane->sendText(line);
+        v.pane->sendKeys({"Enter"});
+    }
+    v.pane->sendKeys({"Escape"});
+    v.pane->sendText("/WATER");
+    v.pane->sendKeys({"Enter"});
+    v.pane->sendText("ddP:w NOTES.TXT");
+    v.pane->sendKeys({"Enter"});
+    waitForScreen(
+        *v.pane, [](const ShownScreen& sc) { return sc.contains("written"); }, "vim's file written");
+    PeerMemory m;
+    m.afterWriteKb = residentKb(v.pid());
+    m.peakKb = peakResidentKb(v.pid());
+    v.exitOn({":", "q", "Enter"});
+    return m;
+}
+
 }  // namespace
 
 void addTerminalMeasures(Table& table, const std::string& binary, const std::string& floorBinary, int runs) {
     Session s(binary);
     const long long title = settledSize(s.log);
-    const TextScreen titleScreen = screenAfter({}, {});
-    const TextScreen registerScreen = screenAfter({Key::character(' ')}, {});
     const std::string paneTerm = "tmux-256color";
 
     const std::string beforeRegister = readFile(s.log);
     s.pane->sendKeys({"Space"});
     waitForOutput(s.log, title, "Q)uit");
     const long long registerBytes = settledSize(s.log) - title;
+    const long long registerFloor =
+        byteFloor(emulated(beforeRegister), emulated(readFile(s.log)), floorTerminal(paneTerm, beforeRegister));
 
     const pid_t pid = s.pid();
-    const long long startKb = peakResidentKb(pid);
     const long long ticksBefore = cpuTicks(pid);
     std::this_thread::sleep_for(std::chrono::seconds(5));
     const long long idleTicks = cpuTicks(pid) - ticksBefore;
@@ -523,67 +626,72 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
     waitForScreen(
         *s.pane, [](const ShownScreen& sc) { return sc.rowText(3).substr(0, 2) == " 1"; }, "the first page");
     s.everyCommand();
-    const long long peakKb = peakResidentKb(pid);
-    std::vector<Clock::duration> startUps{s.startUp};
-    std::vector<Clock::duration> quits{s.quit()};
+    const long long sessionKb = peakResidentKb(pid);
+    s.quit();
 
     // The floor program, nano and vim, each run beside the program's own
-    // runs. The floor program writes the title screen by its own plain
-    // bytes, and leaves the alternate screen on Enter.
+    // runs, on both terminal types. The floor program writes the title
+    // screen by its own plain bytes, and leaves the alternate screen on
+    // Enter.
     test::ScratchDir floorFiles;
-    floorFiles.write("start", floorStartBytes(titleScreen));
+    floorFiles.write("start", floorStartBytes(emulated(beforeRegister)));
     floorFiles.write("quit", "\x1b[?1049l\x1b[?25h");
-    Session::Options floorOptions;
-    floorOptions.environment = {"DRAFTPEN_FLOOR_START=" + floorFiles.file("start"),
-                                "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")};
-    floorOptions.ready = "Strike any key to continue.";
     const std::optional<std::string> nano = findProgram("nano");
     const std::optional<std::string> vim = findProgram("vim");
-    Session::Options nanoOptions;
-    nanoOptions.ready = "Exit";                       // the help lines come last
-    nanoOptions.environment = {"HOME=/nonexistent"};  // no user's settings
-    Session::Options vimOptions;
-    vimOptions.ready = "VIM - Vi IMproved";
-    vimOptions.environment = {"HOME=/nonexistent"};
-    // Runs alternate, so a busy machine slows both sides of each pair alike;
-    // the ratio is the median of the pairs' ratios.
-    std::vector<Clock::duration> floorStartUps, floorQuits, nanoStartUps, nanoQuits, vimStartUps, vimQuits;
-    long long nanoKb = 0, vimKb = 0;
-    for (int i = 0; i < runs; ++i) {
-        if (i > 0) {
-            Session again(binary);
-            startUps.push_back(again.startUp);
-            again.pane->sendKeys({"Space"});
-            waitForOutput(again.log, 0, "Q)uit");
-            quits.push_back(again.quit());
-        }
-        Session floor(floorBinary, floorOptions);
-        floorStartUps.push_back(floor.startUp);
-        floorQuits.push_back(floor.exitOn({"y", "Enter"}));
-        if (nano) {
-            Session n(*nano, nanoOptions);
-            nanoStartUps.push_back(n.startUp);
-            nanoKb = std::max(nanoKb, peakResidentKb(n.pid()));
-            nanoQuits.push_back(n.exitOn({"C-x"}));
-        }
-        if (vim) {
-            Session v(*vim, vimOptions);
-            vimStartUps.push_back(v.startUp);
-            vimKb = std::max(vimKb, peakResidentKb(v.pid()));
-            vimQuits.push_back(v.exitOn({":", "q", "Enter"}));
+    struct Peer {
+        std::string name;
+        std::optional<std::string> binary;
+        Session::Options options;
+        std::vector<std::string> quitKeys;
+        std::map<std::string, std::vector<Clock::duration>> startUps, quits;
+        long long startKb = 0;
+    };
+    std::vector<Peer> peers(4);
+    peers[0] = {"DRAFTPEN", binary, {}, {"y", "Enter"}, {}, {}, 0};
+    peers[1] = {"floor program", floorBinary, {}, {"y", "Enter"}, {}, {}, 0};
+    peers[1].options.environment = {"DRAFTPEN_FLOOR_START=" + floorFiles.file("start"),
+                                    "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")};
+    peers[2] = {"nano", nano, {}, {"C-x"}, {}, {}, 0};
+    peers[2].options.ready = "Exit";                       // the help lines come last
+    peers[2].options.environment = {"HOME=/nonexistent"};  // no user's settings
+    peers[3] = {"vim", vim, {}, {":", "q", "Enter"}, {}, {}, 0};
+    peers[3].options.ready = "VIM - Vi IMproved";
+    peers[3].options.environment = {"HOME=/nonexistent"};
+    const std::vector<std::string> terms{"xterm-256color", "tmux-256color"};
+    // Each round runs every program once on each terminal type, starting one
+    // further along each time, so that neither order nor a busy moment
+    // favours any of them; the ratio is the median of the rounds' ratios.
+    for (int round = 0; round < runs; ++round) {
+        for (std::size_t turn = 0; turn < peers.size(); ++turn) {
+            Peer& p = peers[(turn + static_cast<std::size_t>(round)) % peers.size()];
+            if (!p.binary) continue;
+            for (const std::string& term : terms) {
+                Session::Options o = p.options;
+                o.term = term;
+                Session run(*p.binary, o);
+                p.startUps[term].push_back(run.startUp);
+                if (&p == &peers[0]) {
+                    run.pane->sendKeys({"Space"});
+                    waitForOutput(run.log, 0, "Q)uit");
+                    p.startKb = std::max(p.startKb, peakResidentKb(run.pid()));
+                    run.pane->sendKeys({"q"});
+                    waitForScreen(
+                        *run.pane, [](const ShownScreen& sc) { return sc.contains("Are you ready to QUIT?"); },
+                        "the question");
+                } else {
+                    p.startKb = std::max(p.startKb, peakResidentKb(run.pid()));
+                }
+                p.quits[term].push_back(run.exitOn(p.quitKeys));
+            }
         }
     }
 
     const KeyMeasures tmuxKeys = measureKeys(binary, "tmux-256color");
     const KeyMeasures xtermKeys = measureKeys(binary, "xterm-256color");
 
-    auto ratio = [](double v, double f) { return fmt(f > 0 ? v / f : 0, "%.2f"); };
     table.push_back({"CPU while waiting 5 s for a key", std::to_string(idleTicks), "ticks", "0", idleTicks == 0});
-    table.push_back(
-        {"bytes: first register screen, " + paneTerm, std::to_string(registerBytes), "bytes", "", true,
-         std::to_string(byteFloor(titleScreen, registerScreen, floorTerminal(paneTerm, beforeRegister))),
-         ratio(static_cast<double>(registerBytes),
-               static_cast<double>(byteFloor(titleScreen, registerScreen, floorTerminal(paneTerm, beforeRegister))))});
+    table.push_back(ratioLine("bytes: first register screen, " + paneTerm, static_cast<double>(registerBytes),
+                              static_cast<double>(registerFloor), "bytes", "%.0f", 1.5));
     for (const auto& [term, k] : {std::pair{"tmux-256color", &tmuxKeys}, std::pair{"xterm-256color", &xtermKeys}}) {
         const std::string in = std::string(", ") + term;
         table.push_back(ratioLine("bytes: start-up to the title screen" + in, static_cast<double>(k->startBytes),
@@ -598,8 +706,24 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
         table.push_back(ratioLine("bytes: the S)ave file list of 10,000 files" + in,
                                   static_cast<double>(k->fileList.bytes), static_cast<double>(k->fileList.floor),
                                   "bytes", "%.0f", 1.2));
-        table.push_back({"S)ave of a full register among 10,000 files" + in, fmt(ms(k->save), "%.1f"), "ms", "", true});
     }
+
+    // S)ave among 100,000 files beside S)ave in an empty folder, in turns.
+    {
+        const Files empty = folderOf(0), full = folderOf(100000);
+        std::vector<double> ratios;
+        std::vector<Clock::duration> inEmpty, inFull;
+        for (int i = 0; i < 3; ++i) {
+            inEmpty.push_back(saveTime(binary, empty, 5));
+            inFull.push_back(saveTime(binary, full, 5));
+            ratios.push_back(ms(inFull.back()) / ms(inEmpty.back()));
+        }
+        const double r = median(ratios);
+        table.push_back({"S)ave of a full register among 100,000 files (empty folder beside, median of 3 x 5)",
+                         fmt(ms(median(inFull)), "%.2f"), "ms", "ratio <= 2.00", r <= 2.0,
+                         fmt(ms(median(inEmpty)), "%.2f"), fmt(r, "%.2f")});
+    }
+
     auto timeLine = [&](const std::string& name, const std::vector<Clock::duration>& mine,
                         const std::vector<Clock::duration>& theirs, double goal) {
         if (theirs.empty()) {  // a missing peer is a miss
@@ -610,27 +734,122 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
         for (std::size_t i = 0; i < mine.size() && i < theirs.size(); ++i)
             ratios.push_back(ms(mine[i]) / ms(theirs[i]));
         const double r = median(ratios);
-        table.push_back({name + " (median of " + std::to_string(ratios.size()) + " pairs)",
+        table.push_back({name + " (median of " + std::to_string(ratios.size()) + " rounds)",
                          fmt(ms(median(mine)), "%.2f"), "ms", "ratio <= " + fmt(goal, "%.2f"), r <= goal,
                          fmt(ms(median(theirs)), "%.2f"), fmt(r, "%.2f")});
     };
-    timeLine("start-up to the first full screen, floor program", startUps, floorStartUps, 1.5);
-    timeLine("Q)uit answered Y to process exit, floor program", quits, floorQuits, 1.5);
-    timeLine("start-up to the first full screen, nano", startUps, nanoStartUps, 1.0);
-    timeLine("Q)uit answered Y to process exit (nano: ^X)", quits, nanoQuits, 1.1);
-    timeLine("start-up to the first full screen, vim", startUps, vimStartUps, 1.0);
-    timeLine("Q)uit answered Y to process exit (vim: :q)", quits, vimQuits, 1.1);
-    auto memoryLine = [&](const std::string& name, long long mine, long long theirs, const char* peer) {
+    const Peer& mine = peers[0];
+    for (const std::string& term : terms) {
+        auto theirs = [&](const std::map<std::string, std::vector<Clock::duration>>& of) {
+            const auto it = of.find(term);
+            return it == of.end() ? std::vector<Clock::duration>{} : it->second;
+        };
+        const std::string on = ", " + term;
+        timeLine("start-up to the first full screen beside the floor program" + on, mine.startUps.at(term),
+                 theirs(peers[1].startUps), 1.5);
+        timeLine("Q)uit answered Y to process exit beside the floor program" + on, mine.quits.at(term),
+                 theirs(peers[1].quits), 1.5);
+        timeLine("start-up to the first full screen beside nano" + on, mine.startUps.at(term),
+                 theirs(peers[2].startUps), 0.9);
+        timeLine("Q)uit answered Y to process exit beside nano's ^X" + on, mine.quits.at(term), theirs(peers[2].quits),
+                 1.0);
+        timeLine("start-up to the first full screen beside vim" + on, mine.startUps.at(term), theirs(peers[3].startUps),
+                 1.0);
+        timeLine("Q)uit answered Y to process exit beside vim's :q" + on, mine.quits.at(term), theirs(peers[3].quits),
+                 1.1);
+    }
+    auto memoryLine = [&](const std::string& name, long long kb, long long theirs, const char* peer, double goal) {
         if (theirs == 0) {
-            table.push_back({name + " beside " + peer, "not installed", "", "ratio <= 1.50", false});
+            table.push_back({name + " beside " + peer, "not installed", "", "ratio <= " + fmt(goal, "%.2f"), false});
             return;
         }
-        table.push_back(ratioLine(name + " beside " + peer, static_cast<double>(mine) / 1024.0,
-                                  static_cast<double>(theirs) / 1024.0, "MB", "%.2f", 1.5));
+        table.push_back(ratioLine(name + " beside " + peer, static_cast<double>(kb) / 1024.0,
+                                  static_cast<double>(theirs) / 1024.0, "MB", "%.2f", goal));
     };
-    memoryLine("peak resident memory at start-up (VmHWM)", startKb, nanoKb, "nano");
-    memoryLine("peak resident memory of a full session (VmHWM)", peakKb, nanoKb, "nano");
-    memoryLine("peak resident memory of a full session (VmHWM)", peakKb, vimKb, "vim");
+    memoryLine("peak resident memory at the first screen (VmHWM; DRAFTPEN's register)", mine.startKb, peers[2].startKb,
+               "nano's", 1.2);
+    memoryLine("peak resident memory at the first screen (VmHWM; DRAFTPEN's register)", mine.startKb, peers[3].startKb,
+               "vim's", 1.2);
+    const PeerMemory nanoWork = nano ? nanoSession(*nano) : PeerMemory{};
+    const PeerMemory vimWork = vim ? vimSession(*vim) : PeerMemory{};
+    memoryLine("peak resident memory of a session (VmHWM; every command, nano: type, search, cut, write)", sessionKb,
+               nanoWork.peakKb, "nano's", 1.5);
+    memoryLine("peak resident memory of a session (VmHWM; every command, vim: type, search, cut, write)", sessionKb,
+               vimWork.peakKb, "vim's", 1.5);
+}
+
+void addPrintJobMeasures(Table& table, const std::string& binary, int runs) {
+    const std::string name = "P to the check's job accepted by a CUPS queue, beside lp of the same PDF";
+    if (const std::string missing = test::CupsScheduler::missingPrerequisite(); !missing.empty()) {
+        table.push_back({name + " (" + missing + ")", "none", "", "measured", false});
+        return;
+    }
+    test::CupsScheduler cups;
+    cups.addQueue("Office");
+    Session::Options o;
+    o.environment = {"CUPS_SERVER=" + cups.socket()};
+    o.files = {{"draftpen.toml", "printer = \"Office\"\ncpi = 17\n"}};
+    Session s(binary, o);
+    s.pane->sendKeys({"Space"});
+    waitForOutput(s.log, 0, "Q)uit");
+    s.pane->sendKeys({"e"});
+    s.field(3, 4, "CITY WATER DEPT");
+    s.field(3, 34, "ACCT 2231");
+    s.field(3, 55, "");
+    s.field(3, 64, "1234.50");
+    s.waitForRow(3, " 1 CITY WATER DEPT");
+    const long long beforeKb = residentKb(s.pid());
+    test::ScratchDir dir;
+    int jobs = 0;
+    std::vector<double> ours, lp, ratios;
+    for (int i = 0; i < runs; ++i) {
+        s.pane->sendKeys({"c"});
+        s.answer("Enter Starting Record Number to Print:", "");
+        s.answer("Enter Ending Record Number to Print:", "");
+        s.answer("Enter Date to be Printed on Checks:", "03/15/90");
+        s.answer("Enter Starting Check Number:", std::to_string(1001 + i));
+        s.answer("Print Stubs ? (Y/N):", "Y");
+        s.answer("Print Running Balances on Stubs? (Y/N):", "Y");
+        waitForScreen(
+            *s.pane, [](const ShownScreen& sc) { return sc.contains("Press 'P' to PRINT."); }, "the check");
+        const auto t0 = Clock::now();
+        s.pane->sendKeys({"p"});
+        s.waitForRow(1, "R# Pay To");
+        ours.push_back(ms(Clock::now() - t0));
+        const std::optional<test::CapturedJob> job = cups.waitForJob(++jobs);
+        if (!job) {
+            table.push_back({name + " (the job never came: " + cups.log() + ")", "none", "", "measured", false});
+            return;
+        }
+        if (i == 0) dir.write("check.pdf", job->document);
+        const auto t1 = Clock::now();
+        const test::ProgramRun run = cups.run({"lp", "-d", "Office", "-o", "media=na_letter_8.5x11in", "-o",
+                                               "print-scaling=none", dir.file("check.pdf")});
+        lp.push_back(ms(Clock::now() - t1));
+        ++jobs;
+        if (run.status != 0) {
+            table.push_back({name + " (lp failed: " + run.err + ")", "none", "", "measured", false});
+            return;
+        }
+        ratios.push_back(ours.back() / lp.back());
+    }
+    const long long afterKb = residentKb(s.pid());
+    s.quit();
+    const double r = median(ratios);
+    table.push_back({name + " (median of " + std::to_string(runs) + " rounds)", fmt(median(ours), "%.2f"), "ms",
+                     "ratio <= 1.00", r <= 1.0, fmt(median(lp), "%.2f"), fmt(r, "%.2f")});
+    table.push_back(
+        ratioLine("resident memory after " + std::to_string(runs) + " CUPS checks (VmRSS) beside before them",
+                  static_cast<double>(afterKb) / 1024.0, static_cast<double>(beforeKb) / 1024.0, "MB", "%.2f", 1.2));
+    const std::optional<std::string> nano = findProgram("nano");
+    const long long nanoKb = nano ? nanoSession(*nano).afterWriteKb : 0;
+    if (nanoKb == 0)
+        table.push_back({"resident memory after CUPS checks beside nano's after a write", "not installed", "",
+                         "ratio <= 1.20", false});
+    else
+        table.push_back(ratioLine("resident memory after CUPS checks (VmRSS) beside nano's after a file written",
+                                  static_cast<double>(afterKb) / 1024.0, static_cast<double>(nanoKb) / 1024.0, "MB",
+                                  "%.2f", 1.2));
 }
 
 }  // namespace draftpen::bench
