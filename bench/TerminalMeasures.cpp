@@ -3,7 +3,10 @@
 // stands beside the fewest bytes that change the same cells, and each time
 // beside a floor program that writes the same bytes to the same kind of
 // pane (and nano, where it is installed), measured in the same run.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +358,96 @@ struct Session {
     std::string exitBytes;
 };
 
+// A program on a pseudo-terminal of its own, 80x25, with nothing between
+// it and the bench: the times are the program's, not a terminal
+// emulator's as well. Its output is read as it comes, so it never waits on
+// a full terminal.
+class PtyRun {
+public:
+    PtyRun(const std::string& binary, const std::string& term, const std::vector<std::string>& environment,
+           const std::string& directory, const std::string& ready) {
+        winsize size{};
+        size.ws_row = TextScreen::rows;
+        size.ws_col = TextScreen::cols;
+        const auto t0 = Clock::now();
+        pid_ = ::forkpty(&fd_, nullptr, nullptr, &size);
+        if (pid_ < 0) throw std::runtime_error("cannot open a pseudo-terminal");
+        if (pid_ == 0) {
+            if (::chdir(directory.c_str()) != 0) ::_exit(126);
+            ::setenv("TERM", term.c_str(), 1);
+            for (const std::string& e : environment) {
+                const auto eq = e.find('=');
+                ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+            }
+            ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        startUp = waitFor(ready) - t0;
+    }
+    ~PtyRun() {
+        if (!ended_) {
+            ::kill(pid_, SIGKILL);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+        }
+        ::close(fd_);
+    }
+    PtyRun(const PtyRun&) = delete;
+    PtyRun& operator=(const PtyRun&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    // The moment the output since the last wait holds `text`.
+    Clock::time_point waitFor(const std::string& text) {
+        const auto deadline = Clock::now() + limit;
+        while (output_.find(text, seen_) == std::string::npos) {
+            if (!readSome(deadline)) throw std::runtime_error("the program never wrote \"" + text + "\"");
+        }
+        const auto at = Clock::now();
+        seen_ = output_.find(text, seen_) + text.size();
+        return at;
+    }
+    void send(std::string_view bytes) {
+        if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            throw std::runtime_error("cannot type into the pseudo-terminal");
+    }
+    // From these bytes typed to the process gone.
+    Clock::duration exitOn(std::string_view bytes) {
+        const auto t0 = Clock::now();
+        send(bytes);
+        const auto deadline = t0 + limit;
+        while (readSome(deadline)) {
+        }
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        ended_ = true;
+        return Clock::now() - t0;
+    }
+
+    Clock::duration startUp{};
+
+private:
+    // Reads what has come, waiting for it; false once the terminal's other
+    // side is closed (the program ended) or the deadline passed.
+    bool readSome(Clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+        char buffer[65536];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        output_.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    bool ended_ = false;
+    std::string output_;
+    std::size_t seen_ = 0;
+};
+
 template <class T>
 T median(std::vector<T> v) {
     std::sort(v.begin(), v.end());
@@ -641,23 +734,27 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
     struct Peer {
         std::string name;
         std::optional<std::string> binary;
-        Session::Options options;
-        std::vector<std::string> quitKeys;
+        std::vector<std::string> environment;
+        std::string ready;
+        std::string quitKeys;
         std::map<std::string, std::vector<Clock::duration>> startUps, quits;
         long long startKb = 0;
     };
     std::vector<Peer> peers(4);
-    peers[0] = {"DRAFTPEN", binary, {}, {"y", "Enter"}, {}, {}, 0};
-    peers[1] = {"floor program", floorBinary, {}, {"y", "Enter"}, {}, {}, 0};
-    peers[1].options.environment = {"DRAFTPEN_FLOOR_START=" + floorFiles.file("start"),
-                                    "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")};
-    peers[2] = {"nano", nano, {}, {"C-x"}, {}, {}, 0};
-    peers[2].options.ready = "Exit";                       // the help lines come last
-    peers[2].options.environment = {"HOME=/nonexistent"};  // no user's settings
-    peers[3] = {"vim", vim, {}, {":", "q", "Enter"}, {}, {}, 0};
-    peers[3].options.ready = "VIM - Vi IMproved";
-    peers[3].options.environment = {"HOME=/nonexistent"};
+    peers[0] = {"DRAFTPEN", binary, {}, "Strike any key to continue.", "y\r", {}, {}, 0};
+    peers[1] = {"floor program",
+                floorBinary,
+                {"DRAFTPEN_FLOOR_START=" + floorFiles.file("start"), "DRAFTPEN_FLOOR_QUIT=" + floorFiles.file("quit")},
+                "Strike any key to continue.",
+                "y\r",
+                {},
+                {},
+                0};
+    // No user's settings; nano's help lines come last.
+    peers[2] = {"nano", nano, {"HOME=/nonexistent"}, "Exit", "\x18", {}, {}, 0};
+    peers[3] = {"vim", vim, {"HOME=/nonexistent"}, "VIM - Vi IMproved", ":q\r", {}, {}, 0};
     const std::vector<std::string> terms{"xterm-256color", "tmux-256color"};
+    test::ScratchDir runIn;
     // Each round runs every program once on each terminal type, starting one
     // further along each time, so that neither order nor a busy moment
     // favours any of them; the ratio is the median of the rounds' ratios.
@@ -666,18 +763,14 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
             Peer& p = peers[(turn + static_cast<std::size_t>(round)) % peers.size()];
             if (!p.binary) continue;
             for (const std::string& term : terms) {
-                Session::Options o = p.options;
-                o.term = term;
-                Session run(*p.binary, o);
+                PtyRun run(*p.binary, term, p.environment, runIn.path(), p.ready);
                 p.startUps[term].push_back(run.startUp);
                 if (&p == &peers[0]) {
-                    run.pane->sendKeys({"Space"});
-                    waitForOutput(run.log, 0, "Q)uit");
+                    run.send(" ");
+                    run.waitFor("Q)uit");
                     p.startKb = std::max(p.startKb, peakResidentKb(run.pid()));
-                    run.pane->sendKeys({"q"});
-                    waitForScreen(
-                        *run.pane, [](const ShownScreen& sc) { return sc.contains("Are you ready to QUIT?"); },
-                        "the question");
+                    run.send("q");
+                    run.waitFor("Are you ready to QUIT?");
                 } else {
                     p.startKb = std::max(p.startKb, peakResidentKb(run.pid()));
                 }
@@ -744,7 +837,7 @@ void addTerminalMeasures(Table& table, const std::string& binary, const std::str
             const auto it = of.find(term);
             return it == of.end() ? std::vector<Clock::duration>{} : it->second;
         };
-        const std::string on = ", " + term;
+        const std::string on = ", " + term + ", pty";
         timeLine("start-up to the first full screen beside the floor program" + on, mine.startUps.at(term),
                  theirs(peers[1].startUps), 1.5);
         timeLine("Q)uit answered Y to process exit beside the floor program" + on, mine.quits.at(term),

@@ -27,7 +27,7 @@ if $run_only; then
     # The CUPS client library alone: the paper module prints through it.
     bare="libcups2-dev"
 else
-    wanted="$build clang-format clang-tidy libgtest-dev libbenchmark-dev tmux poppler-utils dpkg-dev locales lintian mandoc $peers $*"
+    wanted="$build clang-format clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux poppler-utils dpkg-dev locales lintian mandoc $peers $*"
     # The CUPS client library, and the scheduler and its tools for the tests'
     # private print server; without what they recommend (avahi, colord, systemd).
     # The books a journal's exports are read by, and python3's csv module that
