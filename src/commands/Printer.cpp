@@ -94,14 +94,18 @@ PagesAccepted endPrinting(Program& p) {
     const std::string job = std::move(p.pageJob);
     p.pageJob.clear();
     const PaperOptions& paper = p.settings.paper;
-    std::string pdf;
-    try {
-        pdf = renderPdf(job, paper);
-    } catch (const std::exception& e) {
-        throw PlatformError(e.what(), "the page could not be drawn");
-    }
-    return platform.printPages(p.settings.printer, {pdf, p.job.title, paper.widthIn, paper.heightIn,
-                                                    [&platform] { return escapeWaiting(platform); }});
+    // Drawn where the job is sent, so that a printer sending from a process
+    // of its own loads the renderer there and not in the program.
+    auto draw = [&job, &paper] {
+        try {
+            return renderPdf(job, paper);
+        } catch (const std::exception& e) {
+            throw PlatformError(e.what(), "the page could not be drawn");
+        }
+    };
+    return platform.printPages(
+        p.settings.printer,
+        {{}, p.job.title, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
 }
 
 std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what) {

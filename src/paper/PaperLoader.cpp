@@ -1,7 +1,7 @@
 // The terminal program's side: the renderer's and the CUPS client's
 // functions, each going through the module, which is open only while a
-// call, a hold or a document needs it. A job's PDF and the job itself are
-// made in a child of a single-threaded program, which keeps none of it.
+// call, a hold or a document needs it. A CUPS job is drawn and sent in a
+// child of a single-threaded program, which so keeps none of it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -119,7 +119,11 @@ private:
 
 // Whether this process runs one thread: only then may a child forked from
 // it load the module and go on as the process did.
+// Set in a child made by inChild: it does its work itself.
+bool inHelper = false;
+
 bool singleThreaded() {
+    if (inHelper) return false;
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
@@ -164,6 +168,7 @@ std::pair<bool, std::string> inChild(
     }
     const pid_t child = ::fork();
     if (child == 0) {
+        inHelper = true;
         // The program's handlers restore the terminal, which is the program's.
         for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
         ::close(answer[0]);
@@ -172,6 +177,8 @@ std::pair<bool, std::string> inChild(
         bool ok = false;
         try {
             ok = work(out, [fd = stop[0]] { return toldToGiveUp(fd); });
+        } catch (const PlatformError& e) {
+            out = std::string(e.what()) + '\0' + e.reason();
         } catch (const std::exception& e) {
             out = e.what();
         }
@@ -276,18 +283,6 @@ std::string renderPngPage(const PaperPage& page, const PaperOptions& options, co
 }
 
 std::string renderPdf(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks) {
-    if (singleThreaded()) {
-        auto [ok, out] = inChild(
-            [&](std::string& text, const std::function<bool()>&) {
-                std::string error;
-                const bool drawn = Module::Use()->renderPdf(bytes, options, marks, text, error);
-                if (!drawn) text = error;
-                return drawn;
-            },
-            {});
-        if (!ok) throw std::runtime_error(out);
-        return out;
-    }
     std::string out, error;
     const bool ok = Module::Use()->renderPdf(bytes, options, marks, out, error);
     return orThrow(ok, std::move(out), error);
@@ -309,19 +304,27 @@ PagesAccepted CupsPrinter::print(const PageJob& job) const {
     if (singleThreaded()) {
         auto [ok, out] = inChild(
             [&](std::string& text, const std::function<bool()>& stop) {
+                // Drawn here too: the module is loaded once for both.
+                const std::string pdf = drawnPdf(job);
                 PageJob sent = job;
+                sent.pdf = pdf;
+                sent.draw = {};
                 sent.giveUp = stop;
                 PagesAccepted accepted;
                 std::string error;
                 if (!Module::Use()->cupsPrint(destination_, timeout_, sent, accepted, error)) {
-                    text = error;
+                    text = error + '\0' + error;
                     return false;
                 }
                 text = std::to_string(accepted.id) + (accepted.printerStopped ? " stopped" : "");
                 return true;
             },
             job.giveUp);
-        if (!ok) throw PlatformError(out);
+        if (!ok) {
+            const auto split = out.find('\0');
+            if (split == std::string::npos) throw PlatformError(out);
+            throw PlatformError(out.substr(0, split), out.substr(split + 1));
+        }
         PagesAccepted accepted;
         accepted.id = std::stoi(out);
         accepted.printerStopped = out.find(" stopped") != std::string::npos;

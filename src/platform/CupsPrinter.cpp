@@ -354,6 +354,13 @@ std::string cupsMediaName(double widthIn, double heightIn) {
     return name;
 }
 
-PagesAccepted CupsPrinter::print(const PageJob& job) const { return Submission(destination_, timeout_).send(job); }
+PagesAccepted CupsPrinter::print(const PageJob& job) const {
+    if (!job.draw) return Submission(destination_, timeout_).send(job);
+    const std::string pdf = job.draw();
+    PageJob drawn = job;
+    drawn.pdf = pdf;
+    drawn.draw = {};
+    return Submission(destination_, timeout_).send(drawn);
+}
 
 }  // namespace draftpen

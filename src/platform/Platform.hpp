@@ -58,7 +58,14 @@ struct PageJob {
     double heightIn = 11;
     // Asked while the server is silent; true gives up on the job at once.
     std::function<bool()> giveUp = {};
+    // When set, makes the PDF in place of `pdf`, where and just before the
+    // job is sent: a printer that draws in a process of its own draws there.
+    // Throws PlatformError when the page cannot be drawn.
+    std::function<std::string()> draw = {};
 };
+
+// The job's PDF: `pdf`, or the one `draw` makes now.
+inline std::string drawnPdf(const PageJob& job) { return job.draw ? job.draw() : std::string(job.pdf); }
 
 // What a printer that takes pages said of a job it accepted.
 struct PagesAccepted {

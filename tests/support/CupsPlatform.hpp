@@ -16,9 +16,13 @@ class CupsPlatform : public MemoryPlatform {
 public:
     explicit CupsPlatform(std::chrono::milliseconds timeout = CupsPrinter::defaultTimeout) : timeout_(timeout) {}
     PagesAccepted printPages(const std::string& destination, const PageJob& job) override {
-        const PagesAccepted accepted = CupsPrinter(destination, timeout_).print(job);
+        std::string pdf = drawnPdf(job);
+        PageJob drawn = job;
+        drawn.pdf = pdf;
+        drawn.draw = {};
+        const PagesAccepted accepted = CupsPrinter(destination, timeout_).print(drawn);
         ids.push_back(accepted.id);
-        lastPdf = job.pdf;
+        lastPdf = std::move(pdf);
         return accepted;
     }
     std::vector<int> ids;  // the jobs the server accepted, in order

@@ -66,8 +66,9 @@ void CapturedPrinter::flush() {
 }
 
 PagesAccepted MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
+    std::string pdf = drawnPdf(job);  // drawn before the server is asked, as a real printer does
     if (refuseJobs && pageJobs.size() >= acceptFirst) throw PlatformError(*refuseJobs);
-    pageJobs.push_back({destination, std::string(job.pdf), job.title, job.widthIn, job.heightIn});
+    pageJobs.push_back({destination, std::move(pdf), job.title, job.widthIn, job.heightIn});
     return {static_cast<int>(pageJobs.size()), printerStopped};
 }
 
