@@ -4,11 +4,10 @@
 // child of a single-threaded program, which so keeps none of it.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <malloc.h>
 
 #include <cerrno>
 #include <climits>
