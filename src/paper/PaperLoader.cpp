@@ -26,6 +26,14 @@ namespace {
 
 constexpr const char* moduleFile = "draftpen-paper.so";
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker reads the libraries' memory at exit and names their
+// frames: under it, a closed module stays mapped.
+constexpr int keptMapped = RTLD_NODELETE;
+#else
+constexpr int keptMapped = 0;
+#endif
+
 // The folder of the running program, from the kernel, not from argv or PATH.
 std::string programFolder() {
     char path[PATH_MAX];
@@ -78,7 +86,7 @@ private:
         for (const std::string& path :
              {folder + "/" + moduleFile, folder + "/" DRAFTPEN_MODULE_PATH "/" + moduleFile}) {
             if (::access(path.c_str(), F_OK) != 0) continue;
-            void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+            void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | keptMapped);
             if (!handle) {
                 why = ::dlerror();
                 continue;

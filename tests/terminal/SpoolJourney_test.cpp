@@ -153,11 +153,13 @@ TEST_F(TypedAheadJourney, ChecksTypedAheadWhileTheSpoolerDrawsAreAPdfEach) {
                 << "job " << n << ": " << text;
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("LPT1.ticket")));
+#if !defined(__SANITIZE_ADDRESS__)  // where the leak checker keeps a closed module mapped
     // Drawn, the jobs leave the renderer closed: none of cairo stays mapped.
     std::ifstream maps("/proc/" + std::to_string(spooler.pid()) + "/maps");
     const std::string mapped{std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>()};
     EXPECT_EQ(mapped.find("draftpen-paper"), std::string::npos) << mapped;
     EXPECT_EQ(mapped.find("libcairo"), std::string::npos) << mapped;
+#endif
     spooler.signal(SIGTERM);
     EXPECT_EQ(spooler.wait(), 0);
     quit();
