@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "commands/ProgramSettings.hpp"
 #include "model/AmountWords.hpp"
 #include "model/CheckRegister.hpp"
@@ -25,6 +27,7 @@ struct Program : Console {
     ProgramSettings settings;   // the printer and its paper, from draftpen.toml and the options
     std::string pageJob;        // the bytes of the check or listing being built for a page printer
     JobTicket job;              // what the check or listing being printed is
+    std::uint64_t jobBytesTaken = 0;  // of the job being printed, the bytes the port has taken
     std::string registerFile;   // the name of the last S)ave or R)etrieve, as typed; empty when none
 };
 

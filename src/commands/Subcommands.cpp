@@ -5,6 +5,7 @@
 #include "commands/pageCommand.hpp"
 #include "commands/sampleCommand.hpp"
 #include "commands/spoolCommand.hpp"
+#include "commands/voidCommand.hpp"
 
 namespace draftpen {
 namespace {
@@ -99,23 +100,31 @@ const Subcommand table[] = {
      "FILE",
      "a check journal for the books or the bank; a register as CSV",
      "Writes the checks of the journal FILE (made with --journal) that were printed,\n"
-     "not those that failed: as QIF, as ledger entries, or as a Positive Pay list\n"
-     "for the bank. With --csv, FILE is a register file and each of its records\n"
-     "with anything in it is a row, then the beginning balance and the totals.",
+     "and not voided since, as QIF or as ledger entries; or for the bank a Positive\n"
+     "Pay file of those printed and, with an indicator field, those void, in the\n"
+     "layout [positive-pay] of draftpen.toml describes. A check the spooler's\n"
+     "command refused is in none. With --csv, FILE is a register file and each of\n"
+     "its records with anything in it is a row, then the beginning balance and\n"
+     "the totals.",
      {
-         {"qif", 0, "", "QIF (!Type:Bank), for GnuCash, KMyMoney, HomeBank"},
+         {"qif", 0, "", "QIF (!Account, !Type:Bank), for GnuCash, KMyMoney"},
          {"ledger", 0, "", "ledger and hledger journal entries"},
-         {"positive-pay", 0, "", "the bank's list of issued checks, as CSV"},
+         {"positive-pay", 0, "", "the bank's file of issued and void checks"},
          {"csv", 0, "", "the register file FILE as CSV"},
          {"output", 'o', "FILE", "write to FILE, not standard output"},
          {"from", 0, "DATE", "only checks dated DATE (YYYY-MM-DD) or later"},
          {"to", 0, "DATE", "only checks dated DATE or earlier"},
-         {"account", 0, "NAME", "ledger: the bank's account (Assets:Checking)"},
-         {"expense-account", 0, "NAME", "ledger: what they paid (default Expenses:Bills)"},
+         {"account", 0, "NAME", "QIF, ledger: the bank's account (Assets:Checking)"},
+         {"expense-account", 0, "NAME", "QIF, ledger: what they paid (Expenses:Bills)"},
+         {"commodity", 0, "SYM", "ledger: the amounts' commodity (default $)"},
          {"account-number", 0, "N", "positive pay: the bank account's number"},
-         {"columns", 0, "LIST", "order; default account,check,date,amount,payee"},
+         {"routing-number", 0, "N", "positive pay: the bank's routing number"},
+         {"columns", 0, "LIST", "CSV positive pay: its fields, in order (default\n"
+                                "account,check,date,amount,payee; or indicator,\n"
+                                "routing)"},
          {"date-format", 0, "FMT", "positive pay: %Y, %y, %m, %d (default %m/%d/%Y)"},
-         {"header", 0, "", "positive pay: a line of the column names first"},
+         {"header", 0, "", "CSV positive pay: the column names first"},
+         {"bom", 0, "", "CSV: a UTF-8 byte-order mark first (spreadsheets)"},
          {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
      },
      exportCommand},
@@ -130,6 +139,17 @@ const Subcommand table[] = {
          {"replace", 0, "", "write over NEW.REG if it is there"},
      },
      importCommand},
+    {"void",
+     "NUMBER",
+     "put a printed check on record as void",
+     "Adds a line to the journal that check NUMBER, printed as the journal has it,\n"
+     "is void: export then leaves it out of the books and gives it to the bank as\n"
+     "a void record. A spoiled check counts as void already.",
+     {
+         {"reason", 0, "TEXT", "why, kept in the line's status"},
+         {"journal", 0, "FILE", "the journal (default: journal in draftpen.toml)"},
+     },
+     voidCommand},
 };
 
 constexpr std::string_view topUsage =

@@ -3,6 +3,7 @@
 #include "commands/CheckJournal.hpp"
 #include "commands/Printer.hpp"
 #include "model/CheckOutput.hpp"
+#include "model/JournalLine.hpp"
 #include "model/NumberText.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/CheckPreview.hpp"
@@ -74,7 +75,19 @@ void printCheck(Program& p, CheckRun& run) {
     const std::string number = numberToFileText(run.checkNumber());
     const std::string check = "Check " + number;
     const std::string payee = withoutPadding(r.payTo);
-    beginPrinting(p, {check + " " + payee, number, payee, amountText(r.paid), 0});
+    JobTicket ticket{check + " " + payee, number, payee, amountText(r.paid), 0, {}, {}};
+    // A spooler that takes the job journals it once its command has said.
+    if (!p.settings.printsJobs()) {
+        try {
+            if (const std::optional<std::string> journal = journalName(p)) {
+                ticket.journal = *journal;
+                ticket.entry = journalLine(journalEntry(p, run, CheckStatus::printed));
+            }
+        } catch (const PlatformError& e) {
+            throw PlatformError(e.what(), check + " not printed: the journal " + e.reason());
+        }
+    }
+    beginPrinting(p, ticket);
     PrinterBytes out(p.head);
     appendCheck(
         out, p.layout, p.words,
@@ -84,19 +97,26 @@ void printCheck(Program& p, CheckRun& run) {
         sendToPrinter(p, out);
         accepted = endPrinting(p);
     } catch (const PlatformError& e) {
-        // The form may hold part of the check: it is on record as spoiled.
+        // A server that did not accept the job prints none of it; a port
+        // that took no byte has a blank form. Only part of a check on the
+        // form spoils it, and the journal says so.
         std::string said = check + " not printed: ";
-        try {
-            journalCheck(p, run, true);
-        } catch (const PlatformError&) {
-            said = check + " not printed nor journalled: ";
+        if (!p.settings.printsJobs() && p.jobBytesTaken > 0 && !p.platform.printer().jobSpooled()) {
+            try {
+                journalCheck(p, run, CheckStatus::spoiled);
+            } catch (const PlatformError&) {
+                said = check + " not printed nor journalled: ";
+            }
         }
         throw PlatformError(e.what(), said + e.reason());
     }
-    try {
-        journalCheck(p, run, false);
-    } catch (const PlatformError& e) {
-        throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
+    if (!p.platform.printer().jobSpooled() || p.settings.printsJobs()) {
+        try {
+            journalCheck(p, run, CheckStatus::printed,
+                         p.settings.printsJobs() && accepted.id > 0 ? "job " + std::to_string(accepted.id) : "");
+        } catch (const PlatformError& e) {
+            throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
+        }
     }
     ++run.checksPrinted;
     // Printed, as the server has it; the user must know it will not come

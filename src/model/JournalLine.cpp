@@ -29,7 +29,24 @@ constexpr std::array<Column, 11> columns{{
 }};
 constexpr std::string_view statusColumn = "status";
 
+struct StatusName {
+    std::string_view word;
+    CheckStatus status;
+};
+// "failed" is what journals said of a spoiled form before the other words came.
+constexpr std::array<StatusName, 5> statusNames{{{"printed", CheckStatus::printed},
+                                                 {"spoiled", CheckStatus::spoiled},
+                                                 {"refused", CheckStatus::refused},
+                                                 {"void", CheckStatus::voided},
+                                                 {"failed", CheckStatus::spoiled}}};
+
 }  // namespace
+
+std::string_view statusWord(CheckStatus status) {
+    for (const StatusName& s : statusNames)
+        if (s.status == status) return s.word;
+    return "printed";
+}
 
 std::string journalHeader() {
     std::vector<std::string> cells;
@@ -43,7 +60,9 @@ std::string journalLine(const JournalEntry& entry) {
     std::vector<std::string> cells;
     cells.reserve(std::size(columns) + 1);
     for (const Column& c : columns) cells.push_back(c.text ? csvTextCell(entry.*c.cell) : csvCell(entry.*c.cell));
-    cells.emplace_back(entry.failed ? "failed" : "printed");
+    std::string status(statusWord(entry.status));
+    if (!entry.statusDetail.empty()) status.append(": ").append(entry.statusDetail);
+    cells.push_back(csvCell(status));
     return csvLine(cells);
 }
 
@@ -81,11 +100,22 @@ JournalRead readJournal(std::string_view text) {
             e.*columns[k].cell = columns[k].text ? csvUnguarded(cell) : cell;
         }
         const std::string& status = row.cells[at[columns.size()]];
-        if (status != "printed" && status != "failed") {
-            read.error = "line " + std::to_string(row.line) + ": status '" + status + "' is neither printed nor failed";
+        const std::size_t colon = status.find(':');
+        const std::string_view word = std::string_view(status).substr(0, colon);
+        const StatusName* known = nullptr;
+        for (const StatusName& s : statusNames)
+            if (s.word == word) known = &s;
+        if (!known) {
+            read.error = "line " + std::to_string(row.line) + ": status '" + status +
+                         "' is none of printed, spoiled, refused, void";
             return read;
         }
-        e.failed = status == "failed";
+        e.status = known->status;
+        if (colon != std::string::npos) {
+            std::string_view detail = std::string_view(status).substr(colon + 1);
+            if (detail.starts_with(' ')) detail.remove_prefix(1);
+            e.statusDetail = std::string(detail);
+        }
         read.entries.push_back(std::move(e));
     }
     read.error = csv.error;

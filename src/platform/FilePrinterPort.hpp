@@ -36,6 +36,7 @@ public:
     void flush() override;
     void describeJob(const JobTicket& ticket) override { next_ = ticket; }
     bool jobTaken(std::chrono::milliseconds wait) override;
+    bool jobSpooled() const override { return spooled_; }
 
 private:
     [[noreturn]] void fail(int err);
@@ -55,6 +56,7 @@ private:
     struct stat ticket_ {};          // the ticket placed, to know it from a later one
     bool placed_ = false;            // a ticket of this job's lies beside the pipe
     bool awaiting_ = false;          // the job is let go, its ticket not yet taken
+    bool spooled_ = false;           // the last job's ticket was taken by the spooler
 };
 
 }  // namespace draftpen

@@ -94,7 +94,7 @@ TEST(CheckJournal, TheCellsFollowWhatWasPrinted) {
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"),
               header +
                   "2025-12-31T23:59:58+05:30,1001,15/03/25,2025-03-15,\"'=CAF\xC3\xA9 'LE BON', INC\",'-INV 7,.05,,"
-                  "SPRING.REG,1,ipp://10.0.0.5/ipp/print,printed\r\n");
+                  "SPRING.REG,1,ipp://10.0.0.5/ipp/print,printed: job 1\r\n");
 }
 
 TEST(CheckJournal, ADateThatIsNoDateLeavesItsCellEmpty) {
@@ -106,7 +106,7 @@ TEST(CheckJournal, ADateThatIsNoDateLeavesItsCellEmpty) {
     EXPECT_NE(journal.find(",1001,15th of March,,CITY WATER DEPT,"), std::string::npos) << journal;
 }
 
-TEST(CheckJournal, ACheckThePrinterFailedOnIsOnRecordAsFailedAndTheRunEnds) {
+TEST(CheckJournal, ACheckThePrinterFailedOnPartWayIsOnRecordAsSpoiledAndTheRunEnds) {
     MemoryPlatform platform;
     Program program(platform, journalling());
     startWithBills(program, platform, 3);
@@ -115,10 +115,10 @@ TEST(CheckJournal, ACheckThePrinterFailedOnIsOnRecordAsFailedAndTheRunEnds) {
     EXPECT_FALSE(platform.scriptDone());  // the third was never offered
     EXPECT_EQ(platform.screen().rowText(24).substr(0, 42), "Check 1002 not printed: printer out of pap");
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"),
-              header + workedLine(1001, 1, "3765.50") + workedLine(1002, 2, "2531.00", "", "failed"));
+              header + workedLine(1001, 1, "3765.50") + workedLine(1002, 2, "2531.00", "", "spoiled"));
 }
 
-TEST(CheckJournal, ESCWhileThePrinterTakesNothingIsAFailedCheckToo) {
+TEST(CheckJournal, ESCWhileThePrinterTakesNothingIsASpoiledCheckToo) {
     MemoryPlatform platform;
     Program program(platform, journalling());
     startWithBills(program, platform, 1);
@@ -127,7 +127,19 @@ TEST(CheckJournal, ESCWhileThePrinterTakesNothingIsAFailedCheckToo) {
     dispatchKey(program, Key::character('C'));
     EXPECT_EQ(platform.screen().rowText(24).substr(0, 35), "Check 1001 not printed: given up wi");
     const std::string journal = *platform.memoryDisk().read("checks.csv");
-    EXPECT_TRUE(journal.ends_with(",1,LPT1,failed\r\n")) << journal;
+    EXPECT_TRUE(journal.ends_with(",1,LPT1,spoiled\r\n")) << journal;
+}
+
+// A printer that took no byte of the check leaves a blank form and a free
+// number: row 24 says why, and the journal has no line of it.
+TEST(CheckJournal, ACheckOfWhichNoByteWasSentIsNoLine) {
+    MemoryPlatform platform;
+    Program program(platform, journalling());
+    startWithBills(program, platform, 2);
+    platform.capturedPrinter().failAfter = 0;  // at the first byte
+    checkRun(program, platform, "PP");
+    EXPECT_EQ(platform.screen().rowText(24).substr(0, 42), "Check 1001 not printed: printer out of pap");
+    EXPECT_EQ(platform.memoryDisk().read("checks.csv"), std::nullopt);
 }
 
 // The program on the real disk in `dir`, the printer the file LPT1 there,

@@ -252,7 +252,7 @@ TEST_F(Spooling, ChecksPrintedWithNoPauseWhileItDrawsAreAJobEach) {
         const std::string payee = "PAYEE" + std::to_string(n);
         std::string bytes = checkBytes;
         bytes.replace(bytes.find("CITY WATER DEPT"), 15, payee + "         ");
-        printCheck(bytes, {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0});
+        printCheck(bytes, {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0, {}, {}});
         payees.push_back(payee);
     }
     waitForJobs(3);

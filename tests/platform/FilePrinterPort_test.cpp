@@ -210,7 +210,7 @@ private:
     int fd_ = -1;
 };
 
-JobTicket check1001() { return {"Check 1001 CITY WATER DEPT", "1001", "CITY WATER DEPT", "1234.50", 0}; }
+JobTicket check1001() { return {"Check 1001 CITY WATER DEPT", "1001", "CITY WATER DEPT", "1234.50", 0, {}, {}}; }
 
 // Before the job's first byte its ticket lies beside the pipe; the job is
 // taken once the spooler has taken the ticket, not before.
@@ -323,9 +323,10 @@ TEST(FilePrinterPort, AnotherRunningProgramsTicketHoldsTheJobBackALeftoverIsRepl
 }
 
 TEST(JobTicket, ReadsBackWhatItWritesWhateverTheBytes) {
-    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337};
+    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337,
+                            "checks.csv",  "a,\"b\r\nc\",printed\r\n"};
     const std::string text = ticketText(written);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);  // one line a field, and the first
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);  // one line a field, and the first
     const std::optional<JobTicket> read = readTicket(text);
     ASSERT_TRUE(read) << text;
     EXPECT_EQ(read->title, written.title);
@@ -333,7 +334,9 @@ TEST(JobTicket, ReadsBackWhatItWritesWhateverTheBytes) {
     EXPECT_EQ(read->payee, written.payee);
     EXPECT_EQ(read->amount, written.amount);
     EXPECT_EQ(read->writer, 31337);
-    EXPECT_EQ(ticketText({"Register listing", "", "", "", 7}),
+    EXPECT_EQ(read->journal, written.journal);
+    EXPECT_EQ(read->entry, written.entry);
+    EXPECT_EQ(ticketText({"Register listing", "", "", "", 7, "", ""}),
               "draftpen job ticket 1\nwriter 7\ntitle Register listing\n");
     // A later writer's fields are passed over.
     EXPECT_TRUE(readTicket("draftpen job ticket 1\nwriter 7\nmemo anything\n"));
