@@ -13,9 +13,9 @@ fi
 wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core poppler-utils dpkg-dev locales lintian mandoc $peers $*"
 # The CUPS client library, and the scheduler and its tools for the tests'
 # private print server; without what they recommend (avahi, colord, systemd).
-# The books a journal's exports are read by, and python3's csv module that
-# reads the journal back, likewise bare.
-bare="libcups2-dev cups-daemon cups-client hledger ledger python3"
+# The books a journal's exports are read by (hledger, ledger, Finance::QIF),
+# and python3's csv module that reads the journal back, likewise bare.
+bare="libcups2-dev cups-daemon cups-client hledger ledger libfinance-qif-perl python3"
 missing_of() {
     for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

@@ -106,6 +106,8 @@ std::string payFieldSpec(const toml::node& node, PayColumnSpec& spec) {
         }
     }
     if (!named) return "a field needs field or text";
+    // A text of its own is as wide as it is, unless told otherwise.
+    if (spec.field == PayField::text && spec.width == 0) spec.width = static_cast<int>(spec.text.size());
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include "support/Cases.hpp"
 #include "support/CheckBytes.hpp"
 #include "support/ChildProgram.hpp"
+#include "support/DiskPlatform.hpp"
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
 
@@ -141,19 +142,6 @@ TEST(CheckJournal, ACheckOfWhichNoByteWasSentIsNoLine) {
     EXPECT_EQ(platform.screen().rowText(24).substr(0, 42), "Check 1001 not printed: printer out of pap");
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"), std::nullopt);
 }
-
-// The program on the real disk in `dir`, the printer the file LPT1 there,
-// every call through `fs`.
-class DiskPlatform : public MemoryPlatform {
-public:
-    DiskPlatform(const std::string& dir, FileSystem& fs) : disk_(dir, fs), port_(dir + "/LPT1", fs) {}
-    Disk& disk() override { return disk_; }
-    PrinterPort& printer() override { return port_; }
-
-private:
-    PosixDisk disk_;
-    FilePrinterPort port_;
-};
 
 TEST(CheckJournal, WithoutAJournalNoNewFileIsWritten) {
     for (const bool journal : {false, true}) {
