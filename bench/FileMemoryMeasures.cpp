@@ -1,5 +1,10 @@
 // Peak memory of the real program when a file it reads is endless or huge:
-// R)etrieve of /dev/urandom, and start-up with a 1 GB sparse settings file.
+// R)etrieve of /dev/urandom, start-up with a 1 GB sparse settings file, and
+// import of a table of bills near the largest it takes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +65,35 @@ Measure peakLine(const std::string& name, long long kb) {
     return {name, value, "MB", "< 8", kb < 8 * 1024};
 }
 
+// The peak of `draftpen import` run to its end on a table of about 63 MB,
+// far more rows than a register holds: it is refused at row 73, having
+// parsed no more than that.
+long long importPeakKb(const std::string& binary) {
+    test::ScratchDir work;
+    {
+        std::ofstream table(work.file("bills.csv"), std::ios::binary);
+        table << "pay to,for,due,paid\r\n";
+        const std::string row = "CITY WATER DEPT,ACCT 2231,1234.50,1234.50\r\n";
+        for (std::size_t size = 0; size < (std::size_t{63} << 20); size += row.size()) table << row;
+    }
+    const std::string table = work.file("bills.csv"), output = work.file("NEW.REG");
+    std::vector<char*> argv{const_cast<char*>(binary.c_str()), const_cast<char*>("import"),
+                            const_cast<char*>(table.c_str()), const_cast<char*>(output.c_str()), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, binary.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) throw std::runtime_error("cannot run draftpen import");
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 1)
+        throw std::runtime_error("draftpen import did not refuse the long table");
+    return usage.ru_maxrss;
+}
+
 }  // namespace
 
 void addFileMemoryMeasures(Table& table, const std::string& binary) {
@@ -85,6 +119,11 @@ void addFileMemoryMeasures(Table& table, const std::string& binary) {
         });
     table.push_back(peakLine("peak resident memory: start-up, 1 GB sparse " + std::string(settingsFileName), sparse));
     table.push_back(peakLine("peak resident memory: R)etrieve of /dev/urandom", urandom));
+    // The table is held whole (up to 64 MiB), its rows are not.
+    const long long import = importPeakKb(binary);
+    char value[32];
+    std::snprintf(value, sizeof value, "%.2f", static_cast<double>(import) / 1024.0);
+    table.push_back({"peak resident memory: import of a 63 MB table", value, "MB", "< 100", import < 100 * 1024});
 }
 
 }  // namespace draftpen::bench

@@ -2,20 +2,38 @@
 # Installs the Debian packages that building and testing DRAFTPEN need,
 # only those that are missing (locales: localedef makes the decimal-comma
 # locale the tests run under; lintian and mandoc check the package and the
-# man page). Usage: tools/deps.sh [--bench] [extra-package ...]
+# man page). Usage: tools/deps.sh [--run | --bench] [extra-package ...]
+# --run installs only what building and running the program need: no test,
+# lint or packaging tool, no print server, no books.
 # --bench adds the peers the benchmark table measures the program beside.
 set -eu
 peers=""
-if [ "${1:-}" = "--bench" ]; then
+run_only=false
+case "${1:-}" in
+--bench)
     peers="nano vim"
     shift
+    ;;
+--run)
+    run_only=true
+    shift
+    ;;
+esac
+# The compiler and build tools, the libraries the program and its paper
+# module link, the font the pages are drawn in, the terminal types.
+build="cmake make g++ pkg-config libncurses-dev ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core"
+if $run_only; then
+    wanted="$build $*"
+    # The CUPS client library alone: the paper module prints through it.
+    bare="libcups2-dev"
+else
+    wanted="$build clang-format clang-tidy libgtest-dev libbenchmark-dev tmux poppler-utils dpkg-dev locales lintian mandoc $peers $*"
+    # The CUPS client library, and the scheduler and its tools for the tests'
+    # private print server; without what they recommend (avahi, colord, systemd).
+    # The books a journal's exports are read by (hledger, ledger, Finance::QIF),
+    # and python3's csv module that reads the journal back, likewise bare.
+    bare="libcups2-dev cups-daemon cups-client hledger ledger libfinance-qif-perl python3"
 fi
-wanted="cmake make g++ pkg-config clang-format clang-tidy libncurses-dev libgtest-dev libbenchmark-dev tmux ncurses-term libcairo2-dev zlib1g-dev libtomlplusplus-dev fonts-dejavu-core poppler-utils dpkg-dev locales lintian mandoc $peers $*"
-# The CUPS client library, and the scheduler and its tools for the tests'
-# private print server; without what they recommend (avahi, colord, systemd).
-# The books a journal's exports are read by (hledger, ledger, Finance::QIF),
-# and python3's csv module that reads the journal back, likewise bare.
-bare="libcups2-dev cups-daemon cups-client hledger ledger libfinance-qif-perl python3"
 missing_of() {
     for pkg in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then

@@ -65,6 +65,8 @@ void dispatchKey(Program& p, const Key& key) {
     if (!run) return;
     try {
         run(p);
+    } catch (const CommandFailure& e) {
+        reportFailure(p, e.failed(), e.why());
     } catch (const PlatformError& e) {
         // The error trap: the register is kept, the screen comes back whole
         // with what failed.

@@ -17,6 +17,7 @@ constexpr std::string_view programSynopsisMarker = ".\\\" @synopsis-program";
 // The register program's own options are listed under this name.
 constexpr std::string_view programName = "program";
 constexpr std::string_view optionsMarker = ".\\\" @options ";
+constexpr std::string_view exitStatusMarker = ".\\\" @exit-status";
 constexpr std::size_t lineLimit = 80;
 
 std::string escaped(std::string_view text) {
@@ -123,6 +124,14 @@ std::string synopsisLines(const Subcommand& c) {
     return out + ".YS\n";
 }
 
+// One command's statuses, each a tagged paragraph under its name.
+std::string exitStatusList(std::string_view who, std::span<const ExitStatus> statuses) {
+    std::string out = ".PP\n.B " + escaped(who) + "\n.RS\n";
+    for (const ExitStatus& e : statuses)
+        out += ".TP\n.B " + std::to_string(e.status) + "\n" + filled(wordsOf(e.meaning));
+    return out + ".RE\n";
+}
+
 }  // namespace
 
 std::string roffText(std::string_view text) { return filled(wordsOf(text)); }
@@ -130,12 +139,19 @@ std::string roffText(std::string_view text) { return filled(wordsOf(text)); }
 std::string manPage(std::string_view pageTemplate) {
     std::string out;
     std::set<std::string_view> listed;
+    bool statusesListed = false;
     while (!pageTemplate.empty()) {
         const std::size_t nl = pageTemplate.find('\n');
         const std::string_view line = pageTemplate.substr(0, nl);
         pageTemplate.remove_prefix(nl == std::string_view::npos ? pageTemplate.size() : nl + 1);
         if (line == synopsisMarker) {
             for (const Subcommand& c : subcommands()) out += synopsisLines(c);
+        } else if (line == exitStatusMarker) {
+            if (statusesListed) throw ManPageError("the page lists the exit statuses twice");
+            statusesListed = true;
+            out += exitStatusList("draftpen", programExitStatuses());
+            for (const Subcommand& c : subcommands())
+                out += exitStatusList("draftpen " + std::string(c.name), c.exitStatuses);
         } else if (line == programSynopsisMarker) {
             out += optionSynopsis(programOptions());
         } else if (line.substr(0, optionsMarker.size()) == optionsMarker &&
@@ -155,6 +171,7 @@ std::string manPage(std::string_view pageTemplate) {
             out.append(line).append("\n");
         }
     }
+    if (!statusesListed) throw ManPageError("the page has no '" + std::string(exitStatusMarker) + "' line");
     if (!listed.count(programName))
         throw ManPageError("the page has no '" + std::string(optionsMarker) + std::string(programName) + "' line");
     for (const Subcommand& c : subcommands())

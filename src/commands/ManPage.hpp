@@ -17,7 +17,8 @@ public:
 
 // The page with its marker lines filled in: `.\" @synopsis` becomes a
 // synopsis line for every subcommand, `.\" @options NAME` the list of that
-// subcommand's options. Every subcommand must have its list, once.
+// subcommand's options, `.\" @exit-status` every command's exit statuses.
+// Every subcommand must have its list, once, and the statuses their line.
 std::string manPage(std::string_view pageTemplate);
 
 // Text as roff input lines of at most 80 bytes: hyphens and backslashes

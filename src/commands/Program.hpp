@@ -7,10 +7,21 @@
 #include "model/CheckRegister.hpp"
 #include "model/PrintHead.hpp"
 #include "model/PrinterLayout.hpp"
+#include "model/RegisterFile.hpp"
 #include "platform/Platform.hpp"
 #include "screen/Console.hpp"
 
 namespace draftpen {
+
+// What the register holds, as Q)uit compares it with what was saved: its
+// file's bytes, the blanks the field editor pads a text with left out.
+inline std::string registerContents(CheckRegister reg) {
+    for (int n = 1; n <= CheckRegister::recordCount; ++n) {
+        reg.setPayTo(n, withoutPadding(reg.record(n).payTo));
+        reg.setForReference(n, withoutPadding(reg.record(n).forReference));
+    }
+    return registerFileBytes(reg);
+}
 
 // Everything that lives for the whole run: the console it talks through
 // (the platform and the last key read) and the program's data.
@@ -29,6 +40,9 @@ struct Program : Console {
     JobTicket job;              // what the check or listing being printed is
     std::uint64_t jobBytesTaken = 0;  // of the job being printed, the bytes the port has taken
     std::string registerFile;   // the name of the last S)ave or R)etrieve, as typed; empty when none
+    // What the register held at the start and at the last S)ave or whole
+    // R)etrieve (registerContents): Q)uit says when it holds something else.
+    std::string savedRegister = registerContents(reg);
 };
 
 }  // namespace draftpen

@@ -183,6 +183,59 @@ std::string asSetting(std::string why) {
     return why;
 }
 
+// A settings file holds a few lines; one far larger is no settings file,
+// and one cut at the disk's read limit would lose its last lines unsaid.
+constexpr std::size_t settingsLimit = std::size_t{64} << 10;
+// Deeper than any setting goes: the parser recurses for each level, so a
+// key dotted a hundred thousand times deep would end the program.
+constexpr int depthLimit = 32;
+
+// The line where the text nests deeper than depthLimit (brackets, braces
+// and the dots of a key), or 0; quoted texts and comments are passed over.
+std::size_t tooDeepAt(std::string_view text) {
+    std::size_t line = 1;
+    int brackets = 0, braces = 0, dots = 0;
+    bool value = false;  // after a key's "=", where a dot is a number's
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            dots = 0;
+            value = false;
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '"' || c == '\'') {
+            const std::string_view triple = c == '"' ? "\"\"\"" : "'''";
+            const bool multiline = text.substr(i, 3) == triple;
+            for (i += multiline ? 3 : 1; i < text.size(); ++i) {
+                if (c == '"' && text[i] == '\\') {
+                    ++i;
+                } else if (multiline ? text.substr(i, 3) == triple : text[i] == c) {
+                    if (multiline) i += 2;
+                    break;
+                } else if (text[i] == '\n') {
+                    if (!multiline) break;
+                    ++line;
+                }
+            }
+        } else if (c == '[') {
+            ++brackets;
+        } else if (c == ']') {
+            brackets -= brackets > 0 ? 1 : 0;
+        } else if (c == '{') {
+            ++braces;
+        } else if (c == '}') {
+            braces -= braces > 0 ? 1 : 0;
+        } else if (c == '=') {
+            value = brackets == 0 && braces == 0;
+        } else if (c == '.' && (!value || braces > 0)) {
+            ++dots;
+        }
+        if (brackets + braces + dots > depthLimit) return line;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool isSettingsOption(std::string_view name) {
@@ -225,6 +278,12 @@ std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::st
 }
 
 void readSettingsText(ProgramSettings& settings, std::string_view text, std::string_view fileName) {
+    if (text.size() > settingsLimit)
+        throw SettingsError(std::string(fileName) + ": larger than " + std::to_string(settingsLimit >> 10) +
+                            " KiB, which no settings file needs; nothing of it is taken");
+    if (const std::size_t line = tooDeepAt(text))
+        throw SettingsError(std::string(fileName) + " line " + std::to_string(line) + ": nested deeper than " +
+                            std::to_string(depthLimit) + " levels, which no setting is");
     toml::table table;
     try {
         table = toml::parse(text, std::string_view(fileName));

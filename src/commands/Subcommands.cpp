@@ -51,16 +51,35 @@ const std::vector<OptionSpec> programOptionList = [] {
     return options;
 }();
 
+const ExitStatus programExitStatusList[] = {
+    {0, "Q)uit was answered Y, or --help or --version was written."},
+    {1,
+     "Standard input or output is not a terminal, the terminal cannot be opened or cannot place the "
+     "cursor, or an error ended the program."},
+    {2, "An argument it does not take, or a line of draftpen.toml that cannot be used."},
+};
+
 const Subcommand table[] = {
-    {"page", "[FILE]", "lay printer bytes on paper, as text, PDF or PNG",
+    {"page",
+     "[FILE]",
+     "lay printer bytes on paper, as text, PDF or PNG",
      "Lays a printer byte stream (FILE, - for standard input, LPT1 when none) on\n"
      "paper: as text on standard output, or as a PDF or a PNG at exact scale. The\n"
      "text begins with a line of the paper options; the PDF and PNG carry it at\n"
      "the foot of each sheet, and mark where text falls off it.",
      joined(joined(drawnOptions, paperOptions),
             {{"plain", 0, "", "the printer's text alone, no legend or marks (for a form)"}}),
+     {{0, "The pages were written."},
+      {1,
+       "The input cannot be read or holds more than 64 MiB, the page cannot be drawn, or the output "
+       "cannot be written."},
+      {2,
+       "A usage error, a PDF or PNG to a terminal without --force, a named pipe as the input, or a line "
+       "of draftpen.toml that cannot be used."}},
      pageCommand},
-    {"sample", "", "the bytes C)hecks sends for a sample check, for a test print",
+    {"sample",
+     "",
+     "the bytes C)hecks sends for a sample check, for a test print",
      "Writes what C)hecks sends for the sample bill (CITY WATER DEPT, 1234.50), with\n"
      "the layout of DRAFTPEN.INS here, for a test print:\n"
      "  draftpen sample | draftpen page -\n"
@@ -77,8 +96,15 @@ const Subcommand table[] = {
                     {"lpi", 0, "N", "the line spacing of the table or drawing (default 6)"}},
                    drawnOptions),
             joined({{"field-names", 0, "", "write each field's name beside it (PDF and PNG)"}}, sheetOptions)),
+     {{0, "The sample was written."},
+      {1, "The output cannot be written, or the page cannot be drawn."},
+      {2,
+       "A usage error, a PDF or PNG to a terminal without --force, or a line of draftpen.toml that "
+       "cannot be used."}},
      sampleCommand},
-    {"spool", "", "serve LPT1 as a pipe, each job handed to a print command",
+    {"spool",
+     "",
+     "serve LPT1 as a pipe, each job handed to a print command",
      "Makes LPT1 a named pipe and gives each job written to it (a check, a listing)\n"
      "to CMD, run by /bin/sh -c, on its standard input: a PDF laid out by the paper\n"
      "options, or the printer bytes as they are with --raw. Runs until INT, TERM or\n"
@@ -95,6 +121,12 @@ const Subcommand table[] = {
              {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)"},
              {"log", 0, "FILE", "append its lines and the command's output to FILE"}},
             paperOptions),
+     {{0, "Ended by INT, TERM or HUP with no job lost and no error met."},
+      {1,
+       "LPT1 cannot be made, opened or locked, is something other than a named pipe, or is served by "
+       "another spooler; the log cannot be opened; or, once serving, a job was lost, the pipe failed, or "
+       "the pipe it made could not be removed."},
+      {2, "A usage error, or a line of draftpen.toml that cannot be used."}},
      spoolCommand},
     {"export",
      "FILE",
@@ -127,17 +159,32 @@ const Subcommand table[] = {
          {"bom", 0, "", "CSV: a UTF-8 byte-order mark first (spreadsheets)"},
          {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
      },
+     {{0, "The export was written."},
+      {1,
+       "FILE cannot be read, is a named pipe or too large, is no whole register file (--csv), holds a "
+       "line that is no journal line or a check with no date or amount to export, or a value wider than its "
+       "field of the Positive Pay layout; or the output cannot be written."},
+      {2,
+       "A usage error (no kind of export or more than one, not one FILE, a date that is no date), or a "
+       "line of draftpen.toml that cannot be used."}},
      exportCommand},
     {"import",
      "BILLS.CSV NEW.REG",
      "a register file made from a table of bills",
      "Makes the register file NEW.REG, as S)ave writes one, from the CSV table\n"
      "BILLS.CSV (- for standard input): a row for each bill, at most 72, in the\n"
-     "columns its header line names pay to, for, due and paid. A cell that does not\n"
-     "fit is refused with its line and column, and nothing is written.",
+     "columns its header line names pay to (or payee), for (or memo), due (or\n"
+     "amount due) and paid (or amount paid); a column of any other name is refused.\n"
+     "A cell that does not fit is refused with its line and column, and nothing is\n"
+     "written.",
      {
          {"replace", 0, "", "write over NEW.REG if it is there"},
      },
+     {{0, "NEW.REG was written."},
+      {1,
+       "BILLS.CSV cannot be read, a row or cell of it does not fit (nothing is written), NEW.REG is "
+       "there already without --replace, or it cannot be written."},
+      {2, "A usage error: not two files, or NEW.REG is no name a register file can have."}},
      importCommand},
     {"void",
      "NUMBER",
@@ -149,6 +196,12 @@ const Subcommand table[] = {
          {"reason", 0, "TEXT", "why, kept in the line's status"},
          {"journal", 0, "FILE", "the journal (default: journal in draftpen.toml)"},
      },
+     {{0, "The void line was added to the journal."},
+      {1,
+       "The journal cannot be read or written, holds a line that is no journal line, or has check NUMBER "
+       "not as printed: never there, refused, spoiled or void already."},
+      {2, "A usage error (no journal named, not one NUMBER of digits), or a line of draftpen.toml that cannot be "
+          "used."}},
      voidCommand},
 };
 
@@ -199,6 +252,8 @@ std::string subcommandHelp(const Subcommand& c) {
 }
 
 std::span<const OptionSpec> programOptions() { return programOptionList; }
+
+std::span<const ExitStatus> programExitStatuses() { return programExitStatusList; }
 
 ProgramSettings settingsFrom(const CommandLine& line, Disk& disk) {
     return settingsOver(loadProgramSettings(disk), line);

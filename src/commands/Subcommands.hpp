@@ -36,12 +36,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What one exit status of a command means, for the man page.
+struct ExitStatus {
+    int status;
+    std::string_view meaning;  // when it is given, as a sentence
+};
+
 struct Subcommand {
     std::string_view name;
     std::string_view operands;  // what follows the options in the usage line: "[FILE]"
     std::string_view brief;     // what it does, in a few words, for draftpen --help
     std::string_view summary;   // what it does, for its own --help
     std::vector<OptionSpec> options;
+    std::vector<ExitStatus> exitStatuses;  // every status it ends with, lowest first
     // Runs it; returns the exit status, throws UsageError.
     int (*run)(const CommandLine& line, CommandContext& context);
 };
@@ -56,6 +63,8 @@ int runCommandLine(const std::vector<std::string>& args, CommandContext& context
 
 // The options of the register program itself: the printer and its paper.
 std::span<const OptionSpec> programOptions();
+// The exit statuses of the register program.
+std::span<const ExitStatus> programExitStatuses();
 
 // The help of one subcommand: usage, summary, every option.
 std::string subcommandHelp(const Subcommand& command);

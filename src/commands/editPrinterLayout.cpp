@@ -70,7 +70,7 @@ void editPrinterLayout(Program& p) {
         try {
             savePrinterLayout(p.layout, p.platform.disk());
         } catch (const PlatformError& e) {
-            reportFailure(p, std::string(settingsFileName) + " not saved: " + e.reason());
+            reportFailure(p, std::string(settingsFileName) + " not saved", e.reason());
             return;
         }
     }

@@ -142,6 +142,8 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
         const std::optional<std::string> bytes = readOperand(io, input);
         if (!bytes) return 1;
         const JournalRead journal = readJournal(*bytes);
+        for (const std::string& torn : journal.torn)
+            io.error(std::string(prefix).append(input).append(" ").append(torn).append(", passed over\n"));
         if (!journal.error.empty()) {
             io.error(prefix + input + " " + journal.error + "\n");
             return 1;

@@ -35,6 +35,24 @@ std::string lowerTrimmed(std::string_view t) {
 // The columns a table may have, by header name; export --csv writes all of them.
 enum Column { payTo, forReference, due, paid, record, balance, columnCount };
 constexpr std::array<std::string_view, columnCount> columnNames{"pay to", "for", "due", "paid", "record", "balance"};
+// The other names the usual tables give them.
+struct OtherName {
+    std::string_view name;
+    Column column;
+};
+constexpr std::array<OtherName, 4> otherNames{
+    {{"payee", payTo}, {"memo", forReference}, {"amount due", due}, {"amount paid", paid}}};
+constexpr std::string_view knownNames =
+    "pay to (or payee), for (or memo), due (or amount due), paid (or amount paid), record, balance";
+
+// The column a header cell names.
+std::optional<Column> columnNamed(const std::string& name) {
+    for (int c = 0; c < columnCount; ++c)
+        if (name == columnNames[static_cast<std::size_t>(c)]) return static_cast<Column>(c);
+    for (const OtherName& other : otherNames)
+        if (name == other.name) return other.column;
+    return std::nullopt;
+}
 
 struct Table {
     std::string file;
@@ -74,23 +92,35 @@ struct Table {
     }
 };
 
-// Reads the table into `reg`; throws Refusal.
+// Reads the table into `reg` a row at a time, so that a table too long is
+// refused at its first row too many; throws Refusal.
 void readBills(const std::string& file, std::string_view bytes, CheckRegister& reg) {
-    const CsvRead csv = readCsv(bytes);
-    if (!csv.error.empty()) throw Refusal(file + " " + csv.error);
-    if (csv.rows.empty()) throw Refusal(file + ": no header line of pay to, for, due, paid");
+    CsvReader csv(bytes);
+    CsvRow header;
+    if (!csv.next(header)) {
+        if (!csv.error().empty()) throw Refusal(file + " " + csv.error());
+        throw Refusal(file + ": no header line of pay to, for, due, paid");
+    }
     Table t{file, {}, nullptr};
-    const CsvRow& header = csv.rows.front();
-    for (std::size_t i = 0; i < header.cells.size(); ++i)
-        for (int c = 0; c < columnCount; ++c)
-            if (lowerTrimmed(header.cells[i]) == columnNames[static_cast<std::size_t>(c)] && !t.at[c]) t.at[c] = i;
+    const std::string headerLine = file + " line " + std::to_string(header.line);
+    for (std::size_t i = 0; i < header.cells.size(); ++i) {
+        const std::string name = lowerTrimmed(header.cells[i]);
+        if (name.empty()) continue;  // a blank cell names nothing: a spreadsheet's trailing comma
+        const std::optional<Column> c = columnNamed(name);
+        if (!c)
+            throw Refusal(headerLine + ": no column is named '" + header.cells[i] + "'; the columns are " +
+                          std::string(knownNames));
+        if (t.at[*c])
+            throw Refusal(headerLine + ": '" + header.cells[i] + "' names the column " + std::string(columnNames[*c]) +
+                          " a second time");
+        t.at[*c] = i;
+    }
     if (!t.at[payTo] && !t.at[forReference] && !t.at[due] && !t.at[paid])
-        throw Refusal(file + " line " + std::to_string(header.line) +
-                      ": the header names none of pay to, for, due, paid");
+        throw Refusal(headerLine + ": the header names none of pay to, for, due, paid");
     std::array<bool, CheckRegister::recordCount + 1> taken{};
     int next = 1;
-    for (std::size_t r = 1; r < csv.rows.size(); ++r) {
-        t.row = &csv.rows[r];
+    for (CsvRow row; csv.next(row);) {
+        t.row = &row;
         int n = next;
         if (t.at[record]) {
             // The rows export --csv adds after the records.
@@ -122,6 +152,7 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
         if (!reg.setDue(n, dueAmount)) throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
         if (!reg.setPaid(n, paidAmount)) throw Refusal(t.where(paid) + ": the totals would pass what an amount holds");
     }
+    if (!csv.error().empty()) throw Refusal(file + " " + csv.error());
 }
 
 }  // namespace

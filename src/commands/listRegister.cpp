@@ -1,6 +1,7 @@
 #include "commands/listRegister.hpp"
 
 #include "commands/Printer.hpp"
+#include "commands/reportFailure.hpp"
 #include "model/ScreenTexts.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/RegisterScreen.hpp"
@@ -47,7 +48,7 @@ void listRegister(Program& p) {
         }
         accepted = endPrinting(p);  // a listing stopped goes as far as it was printed
     } catch (const PlatformError& e) {
-        throw PlatformError(e.what(), "Listing not printed whole: " + e.reason());
+        throw CommandFailure(e.what(), "Listing not printed whole", e.reason());
     }
     if (const std::optional<std::string> held = heldJobLine(p, accepted, "Listing"))
         throw PlatformError("the printer is stopped", *held);

@@ -2,6 +2,7 @@
 
 #include "commands/CheckJournal.hpp"
 #include "commands/Printer.hpp"
+#include "commands/reportFailure.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/JournalLine.hpp"
 #include "model/NumberText.hpp"
@@ -84,7 +85,7 @@ void printCheck(Program& p, CheckRun& run) {
                 ticket.entry = journalLine(journalEntry(p, run, CheckStatus::printed));
             }
         } catch (const PlatformError& e) {
-            throw PlatformError(e.what(), check + " not printed: the journal " + e.reason());
+            throw CommandFailure(e.what(), check + " not printed", "the journal " + e.reason());
         }
     }
     beginPrinting(p, ticket);
@@ -100,22 +101,23 @@ void printCheck(Program& p, CheckRun& run) {
         // A server that did not accept the job prints none of it; a port
         // that took no byte has a blank form. Only part of a check on the
         // form spoils it, and the journal says so.
-        std::string said = check + " not printed: ";
+        std::string said = check + " not printed";
         if (!p.settings.printsJobs() && p.jobBytesTaken > 0 && !p.platform.printer().jobSpooled()) {
             try {
                 journalCheck(p, run, CheckStatus::spoiled);
             } catch (const PlatformError&) {
-                said = check + " not printed nor journalled: ";
+                said = check + " not printed nor journalled";
             }
         }
-        throw PlatformError(e.what(), said + e.reason());
+        throw CommandFailure(e.what(), said, e.reason());
     }
+    // A check the spooler took is journalled by the spooler, once its command has said.
     if (!p.platform.printer().jobSpooled() || p.settings.printsJobs()) {
         try {
             journalCheck(p, run, CheckStatus::printed,
                          p.settings.printsJobs() && accepted.id > 0 ? "job " + std::to_string(accepted.id) : "");
         } catch (const PlatformError& e) {
-            throw PlatformError(e.what(), check + " printed, not journalled: " + e.reason());
+            throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
         }
     }
     ++run.checksPrinted;

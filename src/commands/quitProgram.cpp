@@ -7,6 +7,10 @@
 namespace draftpen {
 
 void quitProgram(Program& p) {
+    // The question is asked as it always was; above it, whether quitting
+    // loses what the register holds.
+    const bool unsaved = registerContents(p.reg) != p.savedRegister;
+    if (unsaved) showFailureLine(p.screen(), "The register has changes not saved");
     clearPromptLine(p.screen());
     const Answer a = askLine(p, "Remember to SAVE your work. Are you ready to QUIT? (Y/N): ", {.stayOnRow = true});
     if (isYes(a.text)) {
@@ -14,6 +18,7 @@ void quitProgram(Program& p) {
         p.quit = true;
         return;
     }
+    if (unsaved) clearFailureLine(p.screen());
     drawTotalsAndMenu(p.screen(), p.reg);
 }
 

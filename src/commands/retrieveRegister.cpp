@@ -15,22 +15,23 @@ void retrieveRegister(Program& p) {
     Platform& platform = p.platform;
     // A pipe or a device is waited for as the printer is: ESC gives up.
     const ReadWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
-    std::string failure;  // what went wrong, for the line under the totals
+    std::string failure, why;  // what went wrong and why, for the line under the totals
     try {
         if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait)) {
             p.registerFile = name;  // what the register holds came from it, even a part
             // What was read before the file ended stays in the register.
-            if (!readRegisterFile(*bytes, p.reg)) failure = name + " ends early: what it held is loaded";
+            if (!readRegisterFile(*bytes, p.reg)) failure = name + " ends early", why = "what it held is loaded";
         } else {
-            failure = name + " not retrieved: no such file";
+            failure = name + " not retrieved", why = "no such file";
         }
     } catch (const PlatformError& e) {
-        failure = name + " not retrieved: " + e.reason();
+        failure = name + " not retrieved", why = e.reason();
     }
     if (!failure.empty()) {
-        reportFailure(p, failure);  // the window stays where it was
+        reportFailure(p, failure, why);  // the window stays where it was
         return;
     }
+    p.savedRegister = registerContents(p.reg);  // a whole file read: what the register holds is kept there
     p.reg.homeWindow();
     drawRegisterScreen(p.screen(), p.reg);
 }

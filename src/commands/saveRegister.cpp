@@ -14,10 +14,11 @@ void saveRegister(Program& p) {
     try {
         p.platform.disk().replaceFile(name, registerFileBytes(p.reg));
     } catch (const PlatformError& e) {
-        reportFailure(p, name + " not saved: " + e.reason());
+        reportFailure(p, name + " not saved", e.reason());
         return;
     }
     p.registerFile = name;
+    p.savedRegister = registerContents(p.reg);
     drawRegisterScreen(p.screen(), p.reg);
 }
 

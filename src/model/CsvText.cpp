@@ -32,12 +32,23 @@ std::string csvLine(const std::vector<std::string>& cells) {
     return line += "\r\n";
 }
 
-CsvRead readCsv(std::string_view text) {
-    CsvRead read;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    std::size_t line = 1, i = 0;
-    while (i < text.size()) {
-        CsvRow row{line, {}};
+CsvReader::CsvReader(std::string_view text) : text_(text) {
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+}
+
+bool CsvReader::next(CsvRow& row) {
+    const std::string_view text = text_;
+    std::size_t& i = at_;
+    std::size_t& line = line_;
+    // The length of the line end at `k`, 0 where there is none.
+    const auto lineEnd = [&text](std::size_t k) -> std::size_t {
+        if (k >= text.size()) return 0;
+        if (text[k] == '\n') return 1;
+        if (text[k] == '\r') return k + 1 < text.size() && text[k + 1] == '\n' ? 2 : 1;
+        return 0;
+    };
+    while (error_.empty() && i < text.size()) {
+        row = CsvRow{line, {}};
         std::string cell;
         for (;;) {
             if (i < text.size() && text[i] == '"') {
@@ -45,11 +56,12 @@ CsvRead readCsv(std::string_view text) {
                 ++i;
                 for (;;) {
                     if (i >= text.size()) {
-                        read.error = "line " + std::to_string(opened) + ": a quoted cell is never closed";
-                        return read;
+                        error_ = "line " + std::to_string(opened) + ": a quoted cell is never closed";
+                        return false;
                     }
-                    const char c = text[i++];
+                    const char c = text[i];
                     if (c == '"') {
+                        ++i;
                         if (i < text.size() && text[i] == '"') {
                             cell += '"';
                             ++i;
@@ -57,17 +69,21 @@ CsvRead readCsv(std::string_view text) {
                         }
                         break;
                     }
-                    if (c == '\n') ++line;
+                    if (const std::size_t end = lineEnd(i)) {
+                        cell.append(text.substr(i, end));
+                        i += end;
+                        ++line;
+                        continue;
+                    }
                     cell += c;
+                    ++i;
                 }
-                if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                    read.error = "line " + std::to_string(line) + ": text after a quoted cell";
-                    return read;
+                if (i < text.size() && text[i] != ',' && lineEnd(i) == 0) {
+                    error_ = "line " + std::to_string(line) + ": text after a quoted cell";
+                    return false;
                 }
             }
-            while (i < text.size() && text[i] != ',' && text[i] != '\n' &&
-                   !(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-                cell += text[i++];
+            while (i < text.size() && text[i] != ',' && lineEnd(i) == 0) cell += text[i++];
             row.cells.push_back(std::move(cell));
             cell.clear();
             if (i >= text.size()) break;
@@ -75,12 +91,21 @@ CsvRead readCsv(std::string_view text) {
                 ++i;
                 continue;
             }
-            i += text[i] == '\r' ? 2 : 1;
+            i += lineEnd(i);
             ++line;
             break;
         }
-        if (!(row.cells.size() == 1 && row.cells[0].empty())) read.rows.push_back(std::move(row));
+        if (!(row.cells.size() == 1 && row.cells[0].empty())) return true;
     }
+    return false;
+}
+
+CsvRead readCsv(std::string_view text) {
+    CsvRead read;
+    CsvReader reader(text);
+    CsvRow row;
+    while (reader.next(row)) read.rows.push_back(std::move(row));
+    read.error = reader.error();
     return read;
 }
 

@@ -32,8 +32,23 @@ struct CsvRead {
     std::string error;         // "line N: what is wrong"; the rows before it are kept
 };
 
-// Reads the whole text: CR LF or LF ends a line, a byte order mark at the
-// start is passed over, a quoted cell may hold line ends.
+// Reads the text a row at a time, so that a reader that wants only so many
+// rows holds no more than one: CR LF, LF or CR alone ends a line, a byte
+// order mark at the start is passed over, a quoted cell may hold line ends.
+class CsvReader {
+public:
+    explicit CsvReader(std::string_view text);
+    // The next row; false at the end of the text or at a fault, said in error().
+    bool next(CsvRow& row);
+    const std::string& error() const { return error_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0, line_ = 1;
+    std::string error_;
+};
+
+// Reads the whole text, as CsvReader does.
 CsvRead readCsv(std::string_view text);
 
 }  // namespace draftpen

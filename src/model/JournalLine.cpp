@@ -40,6 +40,19 @@ constexpr std::array<StatusName, 5> statusNames{{{"printed", CheckStatus::printe
                                                  {"void", CheckStatus::voided},
                                                  {"failed", CheckStatus::spoiled}}};
 
+// A check number is digits, nothing else: the exports write it as it is.
+bool isCheckNumber(std::string_view cell) {
+    return !cell.empty() && cell.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// A cell as a message quotes it, on one line.
+std::string quoted(std::string_view cell) {
+    std::string t(cell);
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return "'" + t + "'";
+}
+
 }  // namespace
 
 std::string_view statusWord(CheckStatus status) {
@@ -89,10 +102,14 @@ JournalRead readJournal(std::string_view text) {
     }
     for (std::size_t r = 1; r < csv.rows.size(); ++r) {
         const CsvRow& row = csv.rows[r];
+        const std::string line = "line " + std::to_string(row.line);
+        // A line a crash cut short has too few cells, or ends in part of
+        // its status; one glued to the next (before appends began on a
+        // fresh line) has too many. Each is named and passed over.
         if (row.cells.size() != header.cells.size()) {
-            read.error = "line " + std::to_string(row.line) + ": " + std::to_string(row.cells.size()) +
-                         " cells where the header has " + std::to_string(header.cells.size());
-            return read;
+            read.torn.push_back(line + ": a torn line (" + std::to_string(row.cells.size()) +
+                                " cells where the header has " + std::to_string(header.cells.size()) + ")");
+            continue;
         }
         JournalEntry e;
         for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -106,8 +123,24 @@ JournalRead readJournal(std::string_view text) {
         for (const StatusName& s : statusNames)
             if (s.word == word) known = &s;
         if (!known) {
-            read.error = "line " + std::to_string(row.line) + ": status '" + status +
-                         "' is none of printed, spoiled, refused, void";
+            // A crash mid-write leaves part of a word; one with details
+            // after the colon is whole up to there.
+            bool torn = colon == std::string::npos;
+            if (torn) {
+                torn = false;
+                for (const StatusName& s : statusNames) torn = torn || s.word.starts_with(status);
+            }
+            if (torn) {
+                read.torn.push_back(
+                    std::string(line).append(": a torn line (its status is '").append(status).append("')"));
+                continue;
+            }
+            read.error = std::string(line).append(": status '").append(status).append(
+                "' is none of printed, spoiled, refused, void");
+            return read;
+        }
+        if (!isCheckNumber(e.checkNumber)) {
+            read.error = line + ": the check " + quoted(e.checkNumber) + " is no check number, only digits are";
             return read;
         }
         e.status = known->status;

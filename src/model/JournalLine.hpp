@@ -48,6 +48,8 @@ std::string journalLine(const JournalEntry& entry);
 struct JournalRead {
     std::vector<JournalEntry> entries;
     std::string error;  // "line N: what is wrong"; empty when all was read
+    // Lines a crash cut short, passed over: "line N: a torn line (...)".
+    std::vector<std::string> torn;
 };
 
 // A journal's text read back, its columns found by the header's names.

@@ -102,7 +102,9 @@ bool FilePrinterPort::open() {
     // Created only where no entry of that name exists at all: through a
     // link to a missing device (a printer unplugged) it is a failure.
     fd_ = fs_.open(path_, flags | O_CREAT | O_EXCL, 0666);
-    if (fd_ < 0 && errno == EEXIST) fd_ = fs_.open(path_, flags, 0);
+    bool foreign = false;
+    if (fd_ < 0 && errno == EEXIST) fd_ = openFollowingAllowedLinks(fs_, path_, flags, 0, foreign);
+    if (foreign) throw PlatformError("printer " + path_ + ": " + foreignLinkReason, path_ + " is " + foreignLinkReason);
     if (fd_ < 0) fail(errno);
     // A spooler holds its pipe's lock while it serves it; a pipe anyone
     // else reads gets the job alone, as a file does.

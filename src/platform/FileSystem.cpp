@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,6 +107,38 @@ int PosixFileSystem::fsyncDirectory(const std::string& path) {
     ::close(fd);
     errno = saved;
     return r;
+}
+
+ssize_t PosixFileSystem::readAt(int fd, void* buf, std::size_t count, off_t offset) {
+    return ::pread(fd, buf, count, offset);
+}
+
+uid_t PosixFileSystem::effectiveUser() { return ::geteuid(); }
+
+int PosixFileSystem::tryLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+
+int isForeignLink(FileSystem& fs, const std::string& path) {
+    struct stat link {};
+    if (fs.lstat(path, &link) != 0) return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+    if (!S_ISLNK(link.st_mode) || link.st_uid == fs.effectiveUser() || link.st_uid == 0) return 0;
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat d {};
+    // A directory that cannot be looked at is taken as shared.
+    if (fs.stat(dir, &d) != 0) return 1;
+    return (d.st_mode & (S_IWGRP | S_IWOTH)) != 0 ? 1 : 0;
+}
+
+int openFollowingAllowedLinks(FileSystem& fs, const std::string& path, int flags, mode_t mode, bool& foreign) {
+    foreign = false;
+    const int fd = fs.open(path, flags | O_NOFOLLOW, mode);
+    if (fd >= 0 || errno != ELOOP) return fd;
+    if (const int r = isForeignLink(fs, path); r != 0) {
+        foreign = r > 0;
+        if (foreign) errno = EPERM;
+        return -1;
+    }
+    return fs.open(path, flags, mode);
 }
 
 FileSystem& posixFileSystem() {

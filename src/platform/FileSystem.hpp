@@ -54,6 +54,12 @@ public:
     virtual std::optional<std::vector<std::string>> listDirectory(const std::string& path) = 0;
     // Flushes a directory's entries (a rename in it) to disk.
     virtual int fsyncDirectory(const std::string& path) = 0;
+    // pread(): bytes at an offset, the descriptor's own offset left alone.
+    virtual ssize_t readAt(int fd, void* buf, std::size_t count, off_t offset) = 0;
+    // The user the process acts as (geteuid()), whose links are followed.
+    virtual uid_t effectiveUser() = 0;
+    // flock(fd, LOCK_EX | LOCK_NB): held until the descriptor is closed.
+    virtual int tryLock(int fd) = 0;
 };
 
 // The real calls.
@@ -83,10 +89,28 @@ public:
     std::optional<std::string> realPath(const std::string& path) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string& path) override;
     int fsyncDirectory(const std::string& path) override;
+    ssize_t readAt(int fd, void* buf, std::size_t count, off_t offset) override;
+    uid_t effectiveUser() override;
+    int tryLock(int fd) override;
 };
 
 // One shared instance; it holds no state.
 FileSystem& posixFileSystem();
+
+// Whether `path` is a symlink that is not followed: in a directory others
+// can write (a sticky shared folder, a group's folder), only a link of the
+// user's own or of root's is, the rule the kernel's protected_symlinks
+// applies in sticky directories, which many systems leave off. Someone
+// else's link there could aim our writes at any file of ours. 1 for such a
+// link, 0 for anything else or nothing there, -1 (errno set) when it cannot
+// be looked at.
+int isForeignLink(FileSystem& fs, const std::string& path);
+// open() where a symlink met at the last part of the path is followed only
+// if isForeignLink allows it, looked at just as it is met; -1 with errno set
+// otherwise, and `foreign` true when that is why.
+int openFollowingAllowedLinks(FileSystem& fs, const std::string& path, int flags, mode_t mode, bool& foreign);
+// What a line on the screen says of such a link.
+inline constexpr const char* foreignLinkReason = "another user's link, not followed";
 
 // The system's text for an error number as a line on the screen says it,
 // without its capital: "permission denied".

@@ -1,6 +1,7 @@
 #include "platform/KeyBytes.hpp"
 
 #include <optional>
+#include <utility>
 
 #include "platform/Cp437.hpp"
 #include "platform/KeyDecoder.hpp"
@@ -54,6 +55,14 @@ constexpr std::array tildeKeys{
 // centre, ESC [ G, which is 5 as the keypad reads with NumLock on.
 constexpr std::string_view linuxFunctionFinals = "ABCDE";
 constexpr char linuxKeypadCentre = 'G';
+
+// The C1 controls that begin a sequence or a string, sent as one byte (or
+// as their UTF-8 spelling) by a terminal set to 8-bit controls.
+constexpr char32_t c1Dcs = 0x90, c1Csi = 0x9B, c1St = 0x9C, c1Osc = 0x9D, c1Pm = 0x9E, c1Apc = 0x9F;
+
+// A string a terminal sends as a reply, however long, is read to its end
+// only this far: past it, what came is dropped and reading goes on afresh.
+constexpr std::size_t longestString = std::size_t{1} << 16;
 
 KeyBytes made(KeyBytes::Kind kind, std::size_t length) { return KeyBytes{kind, length, Key{}}; }
 KeyBytes dropped(std::size_t length) { return made(KeyBytes::Kind::dropped, length); }
@@ -133,15 +142,51 @@ KeyBytes character(std::string_view bytes, bool complete, const KeyByteSettings&
         }
         length = static_cast<std::size_t>(more) + 1;
     }
-    if (cp == 0) return dropped(length);
+    if (cp == 0 || (cp >= 0x80 && cp <= 0x9F)) return dropped(length);  // no character: a control
     if (auto byte = cp437::fromUnicode(cp)) return keyOf(Key::character(*byte), length);
-    return dropped(length);
+    return made(KeyBytes::Kind::foreign, length);
 }
 
-// ESC [ ...: bytes holds the whole input, the sequence from its front.
-KeyBytes csi(std::string_view bytes, bool complete) {
-    std::size_t i = 2;
-    if (i < bytes.size() && bytes[i] == '[') {
+// The C1 control at the front of bytes, if it is one, and its length: one
+// byte where the locale reads it as that control (or as nothing), C2 and
+// the byte in UTF-8.
+std::optional<std::pair<char32_t, std::size_t>> c1Control(std::string_view bytes, const KeyByteSettings& settings) {
+    const auto b = static_cast<unsigned char>(bytes[0]);
+    if (settings.utf8) {
+        if (b != 0xC2 || bytes.size() < 2) return std::nullopt;
+        const auto c = static_cast<unsigned char>(bytes[1]);
+        if (c < 0x80 || c > 0x9F) return std::nullopt;
+        return std::pair<char32_t, std::size_t>{c, 2};
+    }
+    if (b < 0x80 || b > 0x9F) return std::nullopt;
+    const char32_t read = settings.upperHalf[b - 0x80];
+    if (read != 0 && read != b) return std::nullopt;  // a character of the locale, as in CP1252
+    return std::pair<char32_t, std::size_t>{b, 1};
+}
+
+// An OSC, DCS, APC or PM string whose text begins at `from`: dropped whole,
+// up to BEL or ST (ESC \\, or the C1 ST) as terminals end them. Any other
+// ESC ends it too, and is read afresh: it may be a key.
+KeyBytes controlString(std::string_view bytes, std::size_t from, bool complete, const KeyByteSettings& settings) {
+    for (std::size_t i = from; i < bytes.size() && i < longestString; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == 0x07) return dropped(i + 1);
+        if (c == esc) {
+            if (i + 1 == bytes.size()) return complete ? dropped(i + 1) : unfinished(i + 1);
+            return bytes[i + 1] == '\\' ? dropped(i + 2) : dropped(i);
+        }
+        if (const auto st = c1Control(bytes.substr(i), settings); st && st->first == c1St)
+            return dropped(i + st->second);
+    }
+    if (bytes.size() >= longestString) return dropped(longestString);
+    return complete ? dropped(bytes.size()) : unfinished(bytes.size());
+}
+
+// ESC [ ... (or the C1 CSI, `intro` bytes long): bytes holds the whole
+// input, the sequence from its front.
+KeyBytes csi(std::string_view bytes, std::size_t intro, bool complete) {
+    std::size_t i = intro;
+    if (bytes[0] == esc && i < bytes.size() && bytes[i] == '[') {
         if (i + 1 == bytes.size()) return complete ? dropped(bytes.size()) : unfinished(bytes.size());
         const std::size_t at = linuxFunctionFinals.find(bytes[i + 1]);
         return at == std::string_view::npos ? dropped(4) : scanKey(59 + static_cast<int>(at), 4);
@@ -155,9 +200,15 @@ KeyBytes csi(std::string_view bytes, bool complete) {
         if (c < 0x30) intermediates = true;
     }
     if (i == bytes.size()) return complete ? dropped(bytes.size()) : unfinished(bytes.size());
+    // An X10 mouse report: CSI M and three bytes of any value.
+    if (i == intro && bytes[i] == 'M') {
+        const std::size_t length = intro + 4;
+        if (bytes.size() < length) return complete ? dropped(bytes.size()) : unfinished(bytes.size());
+        return dropped(length);
+    }
     const std::size_t length = i + 1;
     const char final = bytes[i];
-    const auto params = numbers(bytes.substr(2, i - 2));
+    const auto params = numbers(bytes.substr(intro, i - intro));
     if (intermediates || !params) return dropped(length);
     const auto [first, second] = *params;
     if (final == '~') {
@@ -165,7 +216,7 @@ KeyBytes csi(std::string_view bytes, bool complete) {
             if (k.number == first) return scanKey(pick(k.key, second), length);
         return dropped(length);
     }
-    if (final == linuxKeypadCentre && i == 2) return keyOf(Key::character('5'), length);
+    if (final == linuxKeypadCentre && i == intro) return keyOf(Key::character('5'), length);
     // ESC [ 1 ; 5 D: the 1 is there only to carry the modifier.
     const auto key = letterKey(final);
     if (!key || first > 1) return dropped(length);
@@ -200,10 +251,22 @@ KeyBytes ss3(std::string_view bytes, bool complete) {
 
 KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSettings& settings) {
     if (bytes.empty()) return unfinished(0);
-    if (bytes[0] != esc) return character(bytes, complete, settings);
+    if (bytes[0] != esc) {
+        if (const auto c1 = c1Control(bytes, settings)) {
+            const auto [control, length] = *c1;
+            if (control == c1Csi) return csi(bytes, length, complete);
+            if (control == c1Osc || control == c1Dcs || control == c1Apc || control == c1Pm)
+                return controlString(bytes, length, complete, settings);
+        }
+        return character(bytes, complete, settings);
+    }
     if (bytes.size() == 1) return complete ? keyOf(Key::character(keycode::Esc), 1) : unfinished(1);
-    if (bytes[1] == '[') return csi(bytes, complete);
+    if (bytes[1] == '[') return csi(bytes, 2, complete);
     if (bytes[1] == 'O') return ss3(bytes, complete);
+    // OSC, DCS, APC and PM: a reply of the terminal's, never typed. ESC and
+    // one of those bytes alone is the key with Alt, as ESC O is.
+    if (std::string_view("]P_^").find(bytes[1]) != std::string_view::npos && (bytes.size() > 2 || !complete))
+        return controlString(bytes, 2, complete, settings);
     // ESC and a key is that key with Alt: a letter or digit with Alt is the
     // PC's extended key for it; Alt with anything else (a sequence, ESC) is
     // dropped with it. Of a run of ESCs the first goes alone: what follows
@@ -220,6 +283,12 @@ KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSett
 }
 
 bool readsWhole(std::string_view sequence, const KeyByteSettings& settings) {
+    // A key string of one control byte (terminfo's kspd=^Z, kbs=^?): that
+    // byte is read here as any other, so the tty's own suspend character
+    // stops the program whatever the entry calls it.
+    if (sequence.size() == 1 && sequence[0] != esc &&
+        (static_cast<unsigned char>(sequence[0]) < 0x20 || sequence[0] == 0x7F))
+        return true;
     if (sequence.size() < 3 || sequence[0] != esc || (sequence[1] != '[' && sequence[1] != 'O')) return false;
     return decodeKeyBytes(sequence, false, settings).length == sequence.size();
 }

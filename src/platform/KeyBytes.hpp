@@ -23,6 +23,7 @@ struct KeyBytes {
     enum class Kind {
         key,         // one key press
         dropped,     // no key: a sequence the PC has no key for, a byte the locale has no character for
+        foreign,     // a character code page 437 lacks: it cannot be typed, and beeps
         redraw,      // Ctrl-L: the screen is to be drawn again whole
         suspend,     // the suspend character: stop as a job
         unfinished,  // the start of a sequence or character: more bytes are needed
@@ -40,12 +41,15 @@ struct KeyBytes {
 // (ESC [ 1 ; 5 D) as the PC reports those. Any other whole sequence (CSI:
 // ESC [, parameters 0x30-0x3F, intermediates 0x20-0x2F, a final 0x40-0x7E;
 // SS3: ESC O and one byte) is dropped whole, so none of its bytes is ever
-// typed. `complete`: no more bytes follow soon, so what is unfinished is all
+// typed; so are the terminal's replies: OSC, DCS, APC and PM strings (ESC ],
+// ESC P, ESC _, ESC ^, up to BEL or ST), X10 mouse reports (ESC [ M and
+// three bytes) and sequences begun by the C1 CSI (0x9B, or C2 9B in UTF-8),
+// which read as those begun by ESC [. `complete`: no more bytes follow soon, so what is unfinished is all
 // there is: a lone ESC is the ESC key, the start of a sequence or of a
 // character is dropped. Without `complete` that is `unfinished` instead.
 KeyBytes decodeKeyBytes(std::string_view bytes, bool complete, const KeyByteSettings& settings);
 
-// Whether a key string of a terminfo entry is a CSI or SS3 sequence that
+// Whether a key string of a terminfo entry is one control byte, or a CSI or SS3 sequence that
 // decodeKeyBytes reads to its end (a key, dropped, or the start of a longer
 // one such as a mouse report): the backend then reads it here rather than
 // through the entry, so every terminal reads the same, and an ESC alone is

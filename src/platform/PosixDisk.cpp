@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/ExitSignals.hpp"
@@ -26,6 +28,16 @@ namespace {
 // for good on a reader that never reads.
 [[noreturn]] void refuseIrregular(const std::string& name) {
     throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
+}
+
+[[noreturn]] void refuseLink(const std::string& what, const std::string& name) {
+    throw PlatformError(what + " " + name + ": " + foreignLinkReason, foreignLinkReason);
+}
+
+void refuseForeignLink(FileSystem& fs, const std::string& what, const std::string& name, const std::string& path) {
+    const int foreign = isForeignLink(fs, path);
+    if (foreign < 0) fail(what, name);
+    if (foreign > 0) refuseLink(what, name);
 }
 
 // Closes the descriptor on every way out unless it was closed on purpose.
@@ -62,11 +74,17 @@ std::string directoryOf(const std::string& path) {
 
 const char temporaryPrefix[] = ".draftpen-";
 
+// How many times, a millisecond apart, an append asks for the journal's lock.
+constexpr int lockTries = 2000;
+
 // A hidden name, so a temporary file can never show in the listing, and one
-// that stays short whatever the length of the name being saved.
+// that stays short whatever the length of the name being saved. Its number
+// is drawn at random: names planted in a shared directory cannot be the
+// ones the next save tries.
 std::string temporaryName(const std::string& dir) {
-    static unsigned counter = 0;
-    return dir + "/" + temporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    static std::random_device source;
+    const std::uint64_t n = (std::uint64_t{source()} << 32 | source()) >> 1;
+    return dir + "/" + temporaryPrefix + std::to_string(::getpid()) + "-" + std::to_string(n);
 }
 
 // The process a temporary name belongs to: .draftpen-PID-N; 0 for any
@@ -128,8 +146,10 @@ std::optional<std::string> PosixDisk::readFile(const std::string& typed, const R
     const std::string name = onDisk(typed);
     // Never blocking: a pipe that nobody writes to reads as empty at once,
     // and one whose writer is silent is waited for as the printer is.
-    const int fd = fs_.open(path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0);
+    bool foreign = false;
+    const int fd = openFollowingAllowedLinks(fs_, path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0, foreign);
     if (fd < 0) {
+        if (foreign) refuseLink("cannot open", name);
         if (errno == ENOENT) return std::nullopt;
         fail("cannot open", name);
     }
@@ -179,6 +199,7 @@ std::unique_ptr<FileReplacement> PosixDisk::replacingAt(const std::string& name,
         return replacingRegular(name, target, nullptr);
     }
     if (S_ISLNK(entry.st_mode)) {
+        refuseForeignLink(fs_, "cannot save", name, target);
         struct stat linked {};
         if (fs_.stat(target, &linked) != 0) {
             if (errno != ENOENT) fail("cannot save", name);
@@ -341,27 +362,47 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
     const std::string name = onDisk(typed);
     const std::string target = path(name);
     // Not waiting at open, should a pipe be there: it is refused below.
-    constexpr int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK;
-    int fd = fs_.open(target, flags, 0);
+    // Read as well, to see how the last line ends; a file the user may only
+    // write is appended to without that look.
+    constexpr int flags = O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    const auto openFor = [&](int more) {
+        bool foreign = false;
+        int r = openFollowingAllowedLinks(fs_, target, flags | O_RDWR | more, 0666, foreign);
+        if (r < 0 && errno == EACCES)
+            r = openFollowingAllowedLinks(fs_, target, flags | O_WRONLY | more, 0666, foreign);
+        if (foreign) refuseLink("cannot open", name);
+        return r;
+    };
+    int fd = openFor(0);
     bool made = false;
     if (fd < 0 && errno == ENOENT) {
         switch (createWhole(name, target, std::string(firstLines).append(lines))) {
         case Created::whole: return;
-        case Created::cameFirst: fd = fs_.open(target, flags, 0); break;
+        case Created::cameFirst: fd = openFor(0); break;
         case Created::noLinks:
             // Made in place, then: a crash right after leaves it empty.
-            fd = fs_.open(target, flags | O_CREAT | O_EXCL, 0666);
+            fd = openFor(O_CREAT | O_EXCL);
             made = fd >= 0;
-            if (fd < 0 && errno == EEXIST) fd = fs_.open(target, flags, 0);
+            if (fd < 0 && errno == EEXIST) fd = openFor(0);
             break;
         }
     }
     if (fd < 0) fail("cannot open", name);
     OpenFile file(fs_, fd);
+    // Another program's append is let finish before the file's end is looked
+    // at, or its half-written line would look torn; one that holds the lock
+    // for long is not waited for.
+    for (int tries = 0; !made && tries < lockTries && fs_.tryLock(fd) != 0 && errno == EWOULDBLOCK; ++tries)
+        fs_.waitWritable(-1, 1);
     struct stat st {};
     if (fs_.fstat(fd, &st) != 0) fail("cannot write", name);
     if (!S_ISREG(st.st_mode)) fail("cannot write", name, EINVAL);
-    const std::string bytes = made ? std::string(firstLines).append(lines) : std::string(lines);
+    std::string bytes = made ? std::string(firstLines).append(lines) : std::string(lines);
+    // A last line torn by a crash is ended first, so that it is not glued to
+    // the new one: the reader then finds it on a line of its own.
+    char last = '\n';
+    if (!made && st.st_size > 0 && fs_.readAt(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        bytes.insert(0, last != '\r' && lines.ends_with("\r\n") ? "\r\n" : "\n");
     ssize_t n = 0;
     do n = fs_.write(fd, bytes.data(), bytes.size());
     while (n < 0 && errno == EINTR);

@@ -135,6 +135,9 @@ std::optional<Key> Terminal::readKey(bool wait) {
             break;
         case KeyBytes::Kind::redraw: redraw(); break;
         case KeyBytes::Kind::suspend: suspend(); break;
+        case KeyBytes::Kind::foreign:
+            if (!tooSmall_) beep();  // as a key that cannot be typed
+            break;
         case KeyBytes::Kind::dropped:
         case KeyBytes::Kind::unfinished: break;
         }

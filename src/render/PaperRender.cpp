@@ -57,6 +57,14 @@ void check(cairo_status_t status, const char* what) {
 // top of its line, so the ink of capitals and descenders stays clear of the
 // next line's.
 class PageDrawer {
+    // Where the legend goes: its lines, their widths, the type they are in.
+    struct LegendLayout {
+        std::vector<std::string> lines;
+        std::vector<double> widths;
+        double size = 0, ascent = 0, lineHeight = 0, top = 0;
+        bool atBottom = true;
+    };
+
 public:
     PageDrawer(cairo_t* cr, const PaperOptions& options, const TestPrintMarks& marks)
             : cr_(cr), o_(options), marks_(marks) {
@@ -99,6 +107,8 @@ public:
             cairo_paint(cr_);
         }
         placeNotes(pageIndex);
+        // The legend's place first: the ruler's numbers keep out of it.
+        legend_ = marks_.legend ? layOutLegend(page) : LegendLayout{};
         if (o_.grid) drawGrid(page);
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_set_font_size(cr_, fontSize_);
@@ -118,7 +128,7 @@ public:
             }
         }
         drawNotes();
-        const double legendTop = marks_.legend ? drawLegend(page) : height() - margin;
+        const double legendTop = marks_.legend ? drawLegend() : height() - margin;
         if (marks_.edgeMarks) drawEdgeMarks(legendTop);
         check(cairo_status(cr_), "drawing");
     }
@@ -196,7 +206,8 @@ private:
             if (!printable(x, y, w, labelHeight)) return;
             const auto first = static_cast<std::size_t>(column);
             const auto last = first + static_cast<std::size_t>(std::ceil((w + 0.4) / cellWidth_)) - 1;
-            if (textBetween(page, static_cast<std::size_t>(line), first, last) || overNote(x, y, w, labelHeight))
+            if (textBetween(page, static_cast<std::size_t>(line), first, last) || overNote(x, y, w, labelHeight) ||
+                overLegend(y, labelHeight))
                 return;
             writeAt(x, y, text, small_.ascent);
         };
@@ -274,43 +285,62 @@ private:
 
     // The legend, in as many lines as the width needs, in the bottom band
     // of the printed area, or in its top band when only that is clear of
-    // the page's text. Returns the top of what it drew at the bottom.
-    double drawLegend(const PaperPage& page) {
+    // the page's text.
+    LegendLayout layOutLegend(const PaperPage& page) {
         cairo_save(cr_);
+        LegendLayout l;
         const std::vector<std::string> items = paperLegendItems(o_);
         const double room = width() - 2 * margin;
-        double size = legendPoints;
-        cairo_set_font_size(cr_, size);
+        l.size = legendPoints;
+        cairo_set_font_size(cr_, l.size);
         double widest = 0;
         for (const std::string& item : items) widest = std::max(widest, textWidth(item));
         if (widest > room) {
-            size *= room / widest;
-            cairo_set_font_size(cr_, size);
+            l.size *= room / widest;
+            cairo_set_font_size(cr_, l.size);
         }
-        std::vector<std::string> lines;
         for (const std::string& item : items) {
-            const std::string joined = lines.empty() ? item : lines.back() + " \xc2\xb7 " + item;
-            if (!lines.empty() && textWidth(joined) <= room)
-                lines.back() = joined;
+            const std::string joined = l.lines.empty() ? item : l.lines.back() + " \xc2\xb7 " + item;
+            if (!l.lines.empty() && textWidth(joined) <= room)
+                l.lines.back() = joined;
             else
-                lines.push_back(item);
+                l.lines.push_back(item);
         }
+        for (const std::string& line : l.lines) l.widths.push_back(textWidth(line));
         cairo_font_extents_t e;
         cairo_font_extents(cr_, &e);
-        const double lineHeight = e.ascent + e.descent;
-        const double blockHeight = lineHeight * static_cast<double>(lines.size());
-        double top = height() - margin - blockHeight;
-        const bool atBottom =
-            !textWithin(page, top, top + blockHeight) || textWithin(page, margin, margin + blockHeight);
-        if (!atBottom) top = margin;
-        for (const std::string& line : lines) {
-            whiteBox(margin, top, textWidth(line), lineHeight);
+        l.ascent = e.ascent;
+        l.lineHeight = e.ascent + e.descent;
+        const double blockHeight = l.lineHeight * static_cast<double>(l.lines.size());
+        l.top = height() - margin - blockHeight;
+        l.atBottom = !textWithin(page, l.top, l.top + blockHeight) || textWithin(page, margin, margin + blockHeight);
+        if (!l.atBottom) l.top = margin;
+        cairo_restore(cr_);
+        return l;
+    }
+
+    // Whether a box reaches into the band of the legend's lines: a ruler
+    // number there, even beside the legend's end, would read as part of it.
+    bool overLegend(double y, double h) const {
+        const double top = legend_.top, bottom = top + legend_.lineHeight * static_cast<double>(legend_.lines.size());
+        return !legend_.lines.empty() && y < bottom && top < y + h;
+    }
+
+    // The legend where layOutLegend placed it. Returns the top of what it
+    // drew at the bottom.
+    double drawLegend() {
+        cairo_save(cr_);
+        cairo_set_font_size(cr_, legend_.size);
+        double top = legend_.top;
+        for (std::size_t i = 0; i < legend_.lines.size(); ++i) {
+            whiteBox(margin, top, legend_.widths[i], legend_.lineHeight);
             cairo_set_source_rgb(cr_, legendGrey, legendGrey, legendGrey);
-            writeAt(margin, top, line, e.ascent);
-            top += lineHeight;
+            writeAt(margin, top, legend_.lines[i], legend_.ascent);
+            top += legend_.lineHeight;
         }
         cairo_restore(cr_);
-        return atBottom ? height() - margin - blockHeight : height() - margin;
+        const double blockHeight = legend_.lineHeight * static_cast<double>(legend_.lines.size());
+        return legend_.atBottom ? height() - margin - blockHeight : height() - margin;
     }
 
     // At the right edge of the printed area, on each line with text past the
@@ -360,6 +390,7 @@ private:
         std::string text;
     };
     std::vector<Placed> placed_;  // the page's notes
+    LegendLayout legend_;         // the page's
     double cellWidth_ = 0, cellHeight_ = 0, fontSize_ = 0, ascent_ = 0;
     cairo_font_extents_t small_{};
     std::array<unsigned long, 256> glyphIndex_{};

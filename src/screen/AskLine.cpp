@@ -26,7 +26,7 @@ bool restIsEmpty(std::string_view rest) {
 }
 
 // Reads one line with echo at the cursor. Backspace takes back the last
-// character, ESC the whole line. Echo never scrolls: on row 25 the line ends
+// character, ESC the whole line; a character past the longest line beeps. Echo never scrolls: on row 25 the line ends
 // at column 80.
 std::string readLine(Console& console) {
     TextScreen& s = console.screen();
@@ -51,7 +51,9 @@ std::string readLine(Console& console) {
             if (!places.empty()) eraseLast();
         } else if (c == keycode::Esc) {
             while (!places.empty()) eraseLast();
-        } else if (c >= 32 && line.size() < maxLineLength) {
+        } else if (c >= 32 && line.size() == maxLineLength) {
+            console.platform.beep();  // the line takes no more: said, not cut silently
+        } else if (c >= 32) {
             // On the last row nothing may wrap or scroll: column 80 stays free.
             if (s.cursorRow() == TextScreen::rows && s.cursorCol() == TextScreen::cols) continue;
             if (s.wrapPending())

@@ -121,7 +121,11 @@ TEST(ManPage, EveryCommandNeedsItsListOnce) {
     std::string all = ".\\\" @options program\n";
     for (const Subcommand& c : subcommands())
         all += ".SS draftpen " + std::string(c.name) + "\n.\\\" @options " + std::string(c.name) + "\n";
+    const std::string statuses = ".\\\" @exit-status\n";
+    all += statuses;
     EXPECT_NO_THROW(manPage(all));
+    EXPECT_THROW(manPage(all.substr(0, all.size() - statuses.size())), ManPageError);
+    EXPECT_THROW(manPage(all + statuses), ManPageError);
     const std::string first = ".\\\" @options " + std::string(subcommands().front().name) + "\n";
     std::string missing = all;
     missing.erase(missing.find(first), first.size());
@@ -131,6 +135,51 @@ TEST(ManPage, EveryCommandNeedsItsListOnce) {
     EXPECT_THROW(manPage(all.substr(all.find('\n') + 1)), ManPageError);  // the program's own options too
     // Everything else of the template is kept as it is.
     EXPECT_EQ(manPage(all + ".SH FILES\n.B LPT1\n\\- x\n").substr(manPage(all).size()), ".SH FILES\n.B LPT1\n\\- x\n");
+}
+
+// The EXIT STATUS section as it reads: for each command, its statuses and
+// what each means.
+std::map<std::string, std::vector<std::pair<int, std::string>>> exitStatuses(const std::string& page) {
+    std::map<std::string, std::vector<std::pair<int, std::string>>> out;
+    std::istringstream in(page.substr(page.find(".SH EXIT STATUS\n")));
+    std::string line, command;
+    std::getline(in, line);
+    while (std::getline(in, line) && line.rfind(".SH ", 0) != 0) {
+        if (line == ".PP") {
+            std::getline(in, line);
+            command = plain(line.substr(3));  // .B draftpen page
+            out[command];
+        } else if (line == ".TP") {
+            std::getline(in, line);
+            out[command].emplace_back(std::stoi(line.substr(3)), "");
+        } else if (!line.empty() && line[0] != '.' && !command.empty()) {
+            std::string& text = out[command].back().second;
+            text.append(text.empty() ? "" : " ").append(plain(line));
+        }
+    }
+    return out;
+}
+
+TEST(ManPage, TheBuiltPageGivesEveryCommandsExitStatuses) {
+    const auto inPage = exitStatuses(builtPage());
+    auto expect = [&](const std::string& who, std::span<const ExitStatus> table) {
+        SCOPED_TRACE(who);
+        ASSERT_TRUE(inPage.count(who));
+        const auto& listed = inPage.at(who);
+        ASSERT_EQ(listed.size(), table.size());
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(listed[i].first, table[i].status);
+            EXPECT_EQ(listed[i].second, table[i].meaning);
+        }
+        // Success and a usage error, and a failure, for every command.
+        ASSERT_GE(table.size(), 3u);
+        EXPECT_EQ(table[0].status, 0);
+        EXPECT_EQ(table[1].status, 1);
+        EXPECT_EQ(table[2].status, 2);
+    };
+    expect("draftpen", programExitStatuses());
+    for (const Subcommand& c : subcommands()) expect("draftpen " + std::string(c.name), c.exitStatuses);
+    EXPECT_EQ(inPage.size(), subcommands().size() + 1);
 }
 
 TEST(ManPage, TextBecomesLinesRoffDoesNotTakeForRequests) {

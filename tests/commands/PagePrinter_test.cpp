@@ -216,8 +216,9 @@ TEST_F(PagePrinterThroughCups, AQueueThatCannotTakeTheJobIsSaidOnRow24AndEndsThe
          [](const CupsScheduler&) { return "Check 1001 not printed: the printer Office is not accepting jobs"; }},
         {"a server that has stopped", [](CupsScheduler& c) { c.stop(); },
          [](const CupsScheduler& c) {
-             return "Check 1001 not printed: the print server cannot be reached: " + c.socket() +
-                    ": No such file or directory";
+             // Too long for the line: the reason first, what failed after it.
+             return "The print server cannot be reached: " + c.socket() + ": No such file or directory" +
+                    " (Check 1001 not printed)";
          }},
     };
     forEachCase(

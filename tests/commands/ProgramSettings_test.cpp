@@ -194,6 +194,40 @@ TEST(ProgramSettings, ABadFileStopsTheProgramBeforeItStarts) {
     EXPECT_EQ(stray.err, "draftpen: unknown command 'checks'\nTry 'draftpen --help' for more information.\n");
 }
 
+// A file nested beyond reason would make the parser recurse until the
+// stack ends, and one past the read limit would lose its last lines unsaid:
+// both are refused before they are parsed, and the program does not start.
+TEST(ProgramSettings, AFileTooDeepOrTooLargeIsRefusedBeforeItIsParsed) {
+    std::string dotted = "a";
+    for (int i = 0; i < 20000; ++i) dotted += ".a";
+    const std::string huge = std::string(4 << 20, '#') + "\ncpi = 17\n";
+    struct Case {
+        std::string file, err;
+    };
+    const std::vector<Case> cases{
+        {"cpi = 17\n" + dotted + " = 1\n", "draftpen.toml line 2: nested deeper than 32 levels, which no setting is"},
+        {"x = " + std::string(10000, '[') + std::string(10000, ']') + "\n",
+         "draftpen.toml line 1: nested deeper than 32 levels, which no setting is"},
+        {"x = " + std::string(5000, '{') + "\n",
+         "draftpen.toml line 1: nested deeper than 32 levels, which no setting is"},
+        {huge, "draftpen.toml: larger than 64 KiB, which no settings file needs; nothing of it is taken"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.err; },
+        [](const Case& c) {
+            const Started run = start({}, c.file);
+            EXPECT_EQ(run.status, 2);
+            EXPECT_FALSE(run.settings);
+            EXPECT_EQ(run.err, "draftpen: " + c.err + "\n");
+        });
+    // Dots and brackets in quoted texts and comments, and a number's point, nest nothing.
+    const std::string many(100, '.');
+    const ProgramSettings taken = read("# " + many + std::string(100, '[') + "\nprinter = \"" + many + "[[[\"\n" +
+                                       "journal = '''" + many + "\n" + many + "'''\ncpi = 17.5 # " + many + "\n");
+    EXPECT_EQ(taken.printer, many + "[[[");
+    EXPECT_EQ(taken.paper.cpi, 17.5);
+}
+
 TEST(ProgramSettings, PageSampleAndSpoolReadTheFileToo) {
     std::chrono::milliseconds clock{0};
     MemoryDisk disk(clock);

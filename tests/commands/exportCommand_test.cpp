@@ -208,9 +208,13 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
              usage},
         {{"--qif"}, "check,amount\r\n1001,1.00\r\n", 1, "draftpen export: checks.csv line 1: no column 'printed at'\n"},
         {{"--qif"},
-         head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1\r\n",
+         head + "2025-03-15T09:30:00-04:00,\"1001\n^\nD01/01/2025\",x,,A,,1.00,,,1,LPT1,printed\r\n",
          1,
-         "draftpen export: checks.csv line 2: 11 cells where the header has 12\n"},
+         "draftpen export: checks.csv line 2: the check '1001 ^ D01/01/2025' is no check number, only digits are\n"},
+        {{"--qif"},
+         head + "2025-03-15T09:30:00-04:00,10O1,x,,A,,1.00,,,1,LPT1,printed\r\n",
+         1,
+         "draftpen export: checks.csv line 2: the check '10O1' is no check number, only digits are\n"},
         {{"--qif"},
          head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1,voided\r\n",
          1,
@@ -230,15 +234,37 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
         });
 }
 
+// A line a crash cut short (the power went mid-write), on a line of its own
+// or glued to the next by an older program, is named and passed over: the
+// checks around it are still exported.
+TEST(ExportCommand, ATornLineIsNamedAndPassedOver) {
+    const std::string head =
+        "printed at,check,check date,date,pay to,for,amount,balance,register file,record,printer,status\r\n";
+    const std::string first = "2025-03-15T09:30:00-04:00,1001,x,2025-03-15,A,,1.00,,,1,LPT1,printed\r\n";
+    const std::string second = "2025-03-15T09:31:00-04:00,1002,x,2025-03-15,B,,2.00,,,2,LPT1,printed\r\n";
+    const std::string journal = head + first + "2025-03-15T09:30:30-04:00,1003,x\r\n" +
+                                "2025-03-15T09:30:40-04:00,1004,x,2025-03-15,C,,3.00,,,4,LPT1,prin\r\n" +
+                                "2025-03-15T09:30:50-04:00,1005,x,2025-03-15,C,,3" + first + second;
+    const Exported e = exportOf(journal, {"--qif"});
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.err,
+              "draftpen export: checks.csv line 3: a torn line (3 cells where the header has 12), passed over\n"
+              "draftpen export: checks.csv line 4: a torn line (its status is 'prin'), passed over\n"
+              "draftpen export: checks.csv line 5: a torn line (18 cells where the header has 12), passed over\n");
+    EXPECT_EQ(e.out,
+              "!Account\nNAssets:Checking\nTBank\n^\n!Type:Bank\nD03/15/2025\nT-1.00\nN1001\nPA\nLExpenses:Bills\n^\n"
+              "D03/15/2025\nT-2.00\nN1002\nPB\nLExpenses:Bills\n^\n");
+}
+
 // A register of bills imported, then exported again: the same register file.
 TEST(ImportCommand, ATableOfBillsBecomesTheRegisterFileSaveWouldWrite) {
     std::chrono::milliseconds clock{0};
     MemoryDisk disk(clock);
     MemoryCommandIo io;
     // A spreadsheet's own habits: a byte order mark, headers in its case,
-    // columns in its order and some of its own.
+    // columns in its order and one it left without a name.
     io.files["bills.csv"] =
-        "\xEF\xBB\xBFNotes,Paid,Pay To,Due,For\r\n"
+        "\xEF\xBB\xBF,Paid,Pay To,Due,For\r\n"
         "call first,1234.50,CITY WATER DEPT,1234.50,ACCT 2231\r\n"
         ",,\"GAS, INC\",12,'=1+1\r\n"
         ",  7 ,M\xC3\x9CLLER,,\r\n";
@@ -298,7 +324,14 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
          "bills.csv line 2, column 'pay to': a character the register's code page lacks"},
         {tooMany, "bills.csv line 74: a row too many, a register holds 72"},
         {head + "\"A,,,\r\n", "bills.csv line 2: a quoted cell is never closed"},
-        {"name,amount\r\nA,1\r\n", "bills.csv line 1: the header names none of pay to, for, due, paid"},
+        {"record,balance\r\n1,1\r\n", "bills.csv line 1: the header names none of pay to, for, due, paid"},
+        {"pay to,Amount,paid\r\nA,1,2\r\n",
+         "bills.csv line 1: no column is named 'Amount'; the columns are pay to (or payee), for (or memo), due (or "
+         "amount due), paid (or amount paid), record, balance"},
+        {"payee,pay to\r\nA,B\r\n", "bills.csv line 1: 'pay to' names the column pay to a second time"},
+        // Refused at the row too many, before the fault further on is read.
+        {tooMany + "\"never closed", "bills.csv line 74: a row too many, a register holds 72"},
+        {head + "A,,1,\r\n\"B,,1,\r\n", "bills.csv line 3: a quoted cell is never closed"},
         {"record,pay to\r\n3,A\r\n3,B\r\n", "bills.csv line 3, column 'record': record 3 is on an earlier line too"},
         {"record,pay to\r\n73,A\r\n", "bills.csv line 2, column 'record': '73' is no record number from 1 to 72"},
     };
@@ -312,6 +345,30 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
             EXPECT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 1);
             EXPECT_EQ(io.standardError, "draftpen import: " + c.second + "; nothing written\n");
             EXPECT_TRUE(disk.listFiles().empty());
+        });
+}
+
+// The names the usual tables give the columns, and the line ends of any
+// system: each table is the same register.
+TEST(ImportCommand, UsualColumnNamesAndEveryLineEndReadAlike) {
+    const std::vector<std::string> cases{
+        "pay to,for,due,paid\r\nCITY WATER DEPT,ACCT 2231,12.50,12.50\r\nGAS,,3,\r\n",
+        "Payee,Memo,Amount Due,Amount Paid\nCITY WATER DEPT,ACCT 2231,12.50,12.50\nGAS,,3,\n",
+        "payee,memo,amount due,amount paid\rCITY WATER DEPT,ACCT 2231,12.50,12.50\rGAS,,3,\r",
+        "amount paid,payee,memo,amount due\r12.50,CITY WATER DEPT,ACCT 2231,12.50\r\n,GAS,,3",
+    };
+    CheckRegister expected;
+    putRecord(expected, 1, {"CITY WATER DEPT", "ACCT 2231", 12.5f, 12.5f});
+    putRecord(expected, 2, {"GAS", "", 3, 0});
+    forEachCase(
+        cases, [](const std::string& c) { return visible(c); },
+        [&](const std::string& c) {
+            std::chrono::milliseconds clock{0};
+            MemoryDisk disk(clock);
+            MemoryCommandIo io;
+            io.files["bills.csv"] = c;
+            EXPECT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
+            EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
         });
 }
 

@@ -75,7 +75,13 @@ TEST(FailureLine, EachFailureIsSaidOnRow24UntilTheNextKey) {
              p.memoryDisk().makePipe(std::string(70, 'N'), "", false);
              p.line(std::string(70, 'N'));
          },
-         'S', std::string(70, 'N') + " not saved"},
+         'S', "Not a regular file (" + std::string(59, 'N') + ")"},  // the reason first, what failed cut
+        {"a reason too long for the line after what failed",
+         [](MemoryPlatform& p) {
+             p.memoryDisk().makePipe(std::string(40, 'N'), "", false);
+             p.line(std::string(40, 'N'));
+         },
+         'R', std::string(40, 'N') + " gave nothing (" + std::string(24, 'N') + ")"},
     };
     forEachCase(
         cases, [](const Case& c) { return c.name; },
@@ -99,6 +105,32 @@ TEST(FailureLine, EachFailureIsSaidOnRow24UntilTheNextKey) {
             EXPECT_EQ(fresh.screen().rowText(25).substr(0, 7), "E)dit  ");
             dispatchKey(p, down);  // the next key takes it away
             EXPECT_EQ(fresh.screen().rowText(24), std::string(80, ' '));
+        });
+}
+
+// A line that fits is said as it always was; one that would pass column 80
+// puts the reason first, and what is cut off is never the reason.
+TEST(FailureLine, TheReasonComesFirstOnlyWhereTheLineWouldBeCut) {
+    struct Case {
+        std::string failed, why, said;
+    };
+    const std::string name(60, 'N');
+    const std::vector<Case> cases{
+        {"BILLS.REG not saved", "permission denied", "BILLS.REG not saved: permission denied"},
+        {std::string(59, 'N'), std::string(19, 'w'), std::string(59, 'N') + ": " + std::string(19, 'w')},  // 80
+        {std::string(60, 'N'), std::string(19, 'w'), "W" + std::string(18, 'w') + " (" + std::string(58, 'N') + ")"},
+        {"Check 1001 not printed", "cannot reach the printer at localhost:631: connection refused by the server",
+         "Cannot reach the printer at localhost:631: connection refused by the server (Ch)"},
+        {"Check 1001 not printed", std::string(90, 'w'), "W" + std::string(79, 'w')},
+        {name + " not saved", "another user's link, not followed",
+         "Another user's link, not followed (" + name.substr(0, 44) + ")"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.said; },
+        [](const Case& c) {
+            const std::string said = failureLine(c.failed, c.why);
+            EXPECT_EQ(said, c.said);
+            EXPECT_LE(said.size(), 80u);
         });
 }
 

@@ -10,11 +10,42 @@ endif()
 
 set(program "${PREFIX}/bin/draftpen")
 set(manpage "${PREFIX}/share/man/man1/draftpen.1.gz")
-foreach(f "${program}" "${manpage}")
+set(completion "${PREFIX}/share/bash-completion/completions/draftpen")
+foreach(f "${program}" "${manpage}" "${completion}")
   if(NOT EXISTS "${f}")
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
+
+# A user's prefix gets the program's own files and nothing of the Debian
+# package's (its lintian overrides, its changelog).
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+set(expected bin/draftpen libexec/draftpen/draftpen-paper.so share/bash-completion/completions/draftpen
+    share/doc/draftpen/copyright share/man/man1/draftpen.1.gz)
+if(NOT installed STREQUAL expected)
+  message(FATAL_ERROR "cmake --install put in ${PREFIX}:\n  ${installed}\nexpected:\n  ${expected}")
+endif()
+
+# The completion, as bash reads it in a shell of its own: the commands,
+# then the options of one.
+find_program(BASH bash)
+if(BASH)
+  foreach(case "pa=page" "page;--c=--cpi" "sample;--ch=--checks")
+    string(REPLACE "=" ";" parts "${case}")
+    list(GET parts -1 expected_word)
+    list(REMOVE_AT parts -1)
+    list(JOIN parts " " typed)
+    execute_process(COMMAND "${BASH}" --norc --noprofile -c
+      "source \"$1\"; COMP_WORDS=(draftpen $2); COMP_CWORD=$((\${#COMP_WORDS[@]} - 1)); \
+       \$(complete -p draftpen | sed 's/.*-F \\([^ ]*\\).*/\\1/') draftpen; echo \"\${COMPREPLY[*]}\""
+      bash "${completion}" "${typed}"
+      RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0 OR NOT out STREQUAL "${expected_word}\n" OR NOT err STREQUAL "")
+      message(FATAL_ERROR "bash completes 'draftpen ${typed}' to [${out}], expected ${expected_word}: ${err}")
+    endif()
+  endforeach()
+endif()
 
 function(expect_run expected_rc expect_out expect_err)
   execute_process(COMMAND "${program}" ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
@@ -50,7 +81,7 @@ if(MAN)
   if(NOT rc EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "LPT1" OR NOT out MATCHES "DRAFTPEN.INS")
     message(FATAL_ERROR "man -l ${manpage}: exit ${rc}\n${err}")
   endif()
-  foreach(part "draftpen page" "draftpen sample" "draftpen spool" "EXAMPLES" "ENVIRONMENT" "SEE ALSO" "NO_COLOR"
+  foreach(part "draftpen page" "draftpen sample" "draftpen spool" "EXIT STATUS" "EXAMPLES" "ENVIRONMENT" "SEE ALSO" "NO_COLOR"
                "AUTHORS" "REPORTING BUGS" "COPYRIGHT" "Copyright +\\(c\\) +2026 +The DRAFTPEN authors" "MIT")
     if(NOT out MATCHES "${part}")
       message(FATAL_ERROR "man -l ${manpage}: no '${part}'")

@@ -38,8 +38,10 @@ execute_process(COMMAND "${DPKG_DEB}" -x "${debs}" "${root}" RESULT_VARIABLE rc 
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -x failed (${rc}): ${err}")
 endif()
+# The package holds its own files too, which a plain install leaves out.
 foreach(f usr/bin/draftpen usr/libexec/draftpen/draftpen-paper.so usr/share/man/man1/draftpen.1.gz usr/share/doc/draftpen/copyright
-          usr/share/doc/draftpen/changelog.Debian.gz)
+          usr/share/doc/draftpen/changelog.Debian.gz usr/share/lintian/overrides/draftpen
+          usr/share/bash-completion/completions/draftpen)
   if(NOT EXISTS "${root}/${f}")
     message(FATAL_ERROR "the package does not hold /${f}")
   endif()

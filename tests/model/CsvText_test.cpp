@@ -64,6 +64,40 @@ TEST(CsvText, RowsAreReadWithTheLineEachBeginsOn) {
     EXPECT_EQ(read.rows[2].cells, (std::vector<std::string>{"last", "say \"hi\""}));
 }
 
+// A spreadsheet saved on an old Mac ends lines with CR alone: each is a row.
+TEST(CsvText, CrLfOrCrAloneEachEndARow) {
+    struct Case {
+        std::string text;
+    };
+    const std::vector<Case> cases{
+        {"a,b\nc,d\ne,f"}, {"a,b\rc,d\re,f\r"}, {"a,b\r\nc,d\r\ne,f\r\n"}, {"a,b\rc,d\ne,f\r\n"}};
+    forEachCase(
+        cases, [](const Case& c) { return visible(c.text); },
+        [](const Case& c) {
+            const CsvRead read = readCsv(c.text);
+            EXPECT_EQ(read.error, "");
+            ASSERT_EQ(read.rows.size(), 3u);
+            EXPECT_EQ(read.rows[2].line, 3u);
+            EXPECT_EQ(read.rows[2].cells, (std::vector<std::string>{"e", "f"}));
+        });
+    EXPECT_EQ(readCsv("\"x\ry\"\rz").rows.at(1).line, 3u);  // a CR in quotes stays, and counts as a line
+    EXPECT_EQ(readCsv("\"x\ry\"\rz").rows.at(0).cells.at(0), "x\ry");
+}
+
+// Row by row: the reader stops where it is asked to, before the rest is read.
+TEST(CsvText, TheReaderGivesOneRowAtATime) {
+    std::string text = "pay to\r\n";
+    for (int i = 0; i < 100; ++i) text += "x\r\n";
+    text += "\"never closed";
+    CsvReader reader(text);
+    CsvRow row;
+    for (int i = 0; i < 101; ++i) ASSERT_TRUE(reader.next(row)) << i;
+    EXPECT_EQ(row.line, 101u);
+    EXPECT_EQ(reader.error(), "");  // the fault further on is not seen yet
+    EXPECT_FALSE(reader.next(row));
+    EXPECT_EQ(reader.error(), "line 102: a quoted cell is never closed");
+}
+
 TEST(CsvText, ABrokenQuoteIsRefusedWithItsLine) {
     EXPECT_EQ(readCsv("a,b\r\nc,\"open\r\nd\r\n").error, "line 2: a quoted cell is never closed");
     EXPECT_EQ(readCsv("a\r\n\"x\"y,b\r\n").error, "line 2: text after a quoted cell");

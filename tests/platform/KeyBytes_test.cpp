@@ -138,6 +138,56 @@ TEST(KeyBytes, OtherWholeSequencesAreDroppedWhole) {
         KeyByteSettings{});
 }
 
+// The terminal's replies, each dropped whole: strings up to BEL or ST, X10
+// mouse reports of any three bytes, sequences begun by the 8-bit CSI.
+TEST(KeyBytes, TheTerminalsRepliesAreDroppedWhole) {
+    expectReads(
+        {
+            {"\x1b]11;rgb:0000/0000/0000\x07x", now, Kind::dropped, 24, 0, "OSC ended by BEL"},
+            {"\x1b]11;rgb:0000/0000/0000\x1b\\x", now, Kind::dropped, 25, 0, "OSC ended by ST"},
+            {"\x1bP1$r0m\x1b\\", now, Kind::dropped, 9, 0, "DCS: a setting reported"},
+            {"\x1bP>|xterm(390)\x1b\\", now, Kind::dropped, 16, 0, "DCS: the terminal's name"},
+            {"\x1b_Gi=1;OK\x1b\\", now, Kind::dropped, 11, 0, "APC: a graphics reply"},
+            {"\x1b]0;title \xc3\xa9\xc2\x9c", now, Kind::dropped, 14, 0, "OSC ended by the C1 ST in UTF-8"},
+            {"\x1b]0;abc", more, Kind::unfinished, 7, 0, "OSC not ended yet"},
+            {"\x1b]0;abc", now, Kind::dropped, 7, 0, "OSC and nothing more"},
+            {"\x1b]0;abc\x1b", more, Kind::unfinished, 8, 0, "perhaps ST on its way"},
+            {"\x1b]0;abc\x1b[A", now, Kind::dropped, 7, 0, "another ESC ends it, read afresh"},
+            {"\x1b]", more, Kind::unfinished, 2, 0, "the start of an OSC"},
+            {"\x1b]", now, Kind::dropped, 2, 0, "Alt-] is no PC key"},
+            {"\x1bP", now, Kind::key, 2, -25, "ESC P alone is Alt-P"},
+            {"\x1b[M !!", now, Kind::dropped, 6, 0, "an X10 mouse press"},
+            {"\x1b[M#\xff\xff", now, Kind::dropped, 6, 0, "an X10 release far right"},
+            {"\x1b[Ma", more, Kind::unfinished, 4, 0, "a mouse report on its way"},
+            {"\xc2\x9b"
+             "A",
+             now, Kind::key, 3, -72, "C1 CSI in UTF-8, Up"},
+            {"\xc2\x9b"
+             "1;5D",
+             now, Kind::key, 6, -115, "C1 CSI in UTF-8, Ctrl-Left"},
+            {"\xc2\x9b?1;2c", now, Kind::dropped, 7, 0, "C1 CSI in UTF-8, device attributes"},
+            {"\xc2\x9b", more, Kind::unfinished, 2, 0, "C1 CSI and no more yet"},
+            {"\xc2\x9d"
+             "0;t\x07",
+             now, Kind::dropped, 6, 0, "C1 OSC in UTF-8"},
+        },
+        KeyByteSettings{});
+    KeyByteSettings latin1;
+    latin1.utf8 = false;
+    for (std::size_t i = 0; i < latin1.upperHalf.size(); ++i) latin1.upperHalf[i] = static_cast<char32_t>(0x80 + i);
+    expectReads(
+        {
+            {"\x9b"
+             "2~",
+             now, Kind::key, 3, -82, "C1 CSI, Ins"},
+            {"\x9b?1;2c", now, Kind::dropped, 6, 0, "C1 CSI, device attributes"},
+            {"\x90"
+             "1$r0m\x9c",
+             now, Kind::dropped, 7, 0, "C1 DCS ended by C1 ST"},
+        },
+        latin1);
+}
+
 TEST(KeyBytes, AnUnfinishedSequenceWaitsOrIsDroppedWhenNothingFollows) {
     expectReads(
         {
@@ -184,8 +234,9 @@ TEST(KeyBytes, CharactersAndTheTerminalsOwnKeys) {
             {"\x1a", now, Kind::suspend, 1, 0, "the suspend character"},
             {"\xc3\xa9", now, Kind::key, 2, 130, "e acute"},
             {"\xe2\x94\x80", now, Kind::key, 3, 196, "a box line"},
-            {"\xe4\xb8\xad", now, Kind::dropped, 3, 0, "a character code page 437 lacks"},
-            {"\xf0\x9f\x98\x80", now, Kind::dropped, 4, 0, "one beyond the basic plane"},
+            {"\xe4\xb8\xad", now, Kind::foreign, 3, 0, "a character code page 437 lacks"},
+            {"\xf0\x9f\x98\x80", now, Kind::foreign, 4, 0, "one beyond the basic plane"},
+            {"\xc2\x85", now, Kind::dropped, 2, 0, "a C1 control is no character"},
             {"\xc3", more, Kind::unfinished, 1, 0, "half a character"},
             {"\xe2\x94", more, Kind::unfinished, 2, 0, "two thirds of one"},
             {"\xe2\x94", now, Kind::dropped, 2, 0, "two thirds and no more"},
@@ -224,7 +275,9 @@ TEST(KeyBytes, SingleByteLocalesReadTheirOwnUpperHalf) {
     for (std::size_t i = 0; i < latin1.upperHalf.size(); ++i) latin1.upperHalf[i] = static_cast<char32_t>(0x80 + i);
     KeyByteSettings ascii;  // the C locale: no character above 127
     ascii.utf8 = false;
-    expectReads({{"\xe9", more, Kind::key, 1, 130, "e acute"}, {"\xff", more, Kind::key, 1, 152, "y diaeresis"}},
+    expectReads({{"\xe9", more, Kind::key, 1, 130, "e acute"},
+                 {"\xff", more, Kind::key, 1, 152, "y diaeresis"},
+                 {"\xbe", more, Kind::foreign, 1, 0, "three quarters, which code page 437 lacks"}},
                 latin1);
     expectReads({{"\xe9"
                   "1",
@@ -239,10 +292,14 @@ TEST(KeyBytes, TheEntrysKeysReadHereAreTheSequencesReadToTheirEnd) {
     const KeyByteSettings settings;
     for (std::string_view seq : {"\x1b[1~", "\x1b[1;5D", "\x1bOq", "\x1b[[A", "\x1b[<", "\x1b[99~"})
         EXPECT_TRUE(readsWhole(seq, settings)) << test::visible(seq);
+    // One control byte is read here too: TERM=linux lists kspd=^Z, which
+    // curses would make a suspend key the program never sees.
+    for (std::string_view seq : {"\x1a", "\x7f", "\x08", "\x03"})
+        EXPECT_TRUE(readsWhole(seq, settings)) << test::visible(seq);
     for (std::string_view seq : {"\x1b\t",
                                  "\x1b"
                                  "a",
-                                 "\x7f", "\x08", "\x1b[1~x", "\x1b[1\r", "\x1bO", ""})
+                                 "a", "\x1b", "\x1b[1~x", "\x1b[1\r", "\x1bO", ""})
         EXPECT_FALSE(readsWhole(seq, settings)) << test::visible(seq);
 }
 
@@ -290,11 +347,22 @@ TEST(KeyBytes, NoByteOfASequenceOrABadByteBecomesAKeyOfItsOwn) {
             const std::string seq = "\x1b[" + params + static_cast<char>(final);
             if (params.empty() && final == '[') continue;  // ESC [ [ takes one more byte
             if (params.empty() && final == 'G') continue;  // the console's keypad 5
+            if (params.empty() && final == 'M') continue;  // an X10 mouse report takes three bytes more
             const KeyBytes k = decodeKeyBytes(seq, false, utf8);
             EXPECT_EQ(k.length, seq.size()) << test::visible(seq);
             EXPECT_TRUE(k.kind == Kind::dropped || (k.kind == Kind::key && k.key.isExtended())) << test::visible(seq);
         }
     }
+}
+
+// Whatever a reply holds, none of its bytes is typed.
+TEST(KeyBytes, NoByteOfAReplyIsTyped) {
+    const KeyByteSettings utf8;
+    EXPECT_EQ(keysIn("a\x1b]11;rgb:ffff/ffff/ffff\x07"
+                     "b\x1bP1$r0m\x1b\\c\x1b[M !!d\xc2\x9b"
+                     "1;2ce",
+                     utf8),
+              "a-b-c-d-e");
 }
 
 }  // namespace

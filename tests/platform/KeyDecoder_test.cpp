@@ -167,7 +167,8 @@ TEST(KeyDecoder, EveryWholeSequenceOfAnEntryReadsAsTheKeyItWas) {
         if (!screen) continue;  // not installed here
         ++entries;
         keypad(stdscr, TRUE);
-        const KeyByteSettings settings;
+        KeyByteSettings settings;
+        settings.suspend = 0x1A;  // the tty's suspend character, which kspd names
         int read = 0;
         for (int code = KEY_MIN; code <= KEY_MAX + 2048; ++code) {
             for (int n = 0;; ++n) {

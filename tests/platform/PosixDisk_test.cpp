@@ -21,6 +21,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/FilePrinterPort.hpp"
 #include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
@@ -571,6 +572,178 @@ TEST(PosixDiskAppend, TwoProcessesAppendingAtOnceNeverInterleave) {
         EXPECT_TRUE(seen.count(lineOf('a', n))) << n;
         EXPECT_TRUE(seen.count(lineOf('b', n))) << n;
     }
+}
+
+// A journal's last line torn by a crash (the power went mid-write) is ended
+// before the next append, so the two are never glued into one line.
+TEST(PosixDiskAppend, AnAppendAfterATornLastLineStartsOnAFreshLine) {
+    struct Case {
+        std::string before, line, after;
+    };
+    const std::vector<Case> cases{
+        {header + "1,10", "2,1002\r\n", header + "1,10\r\n2,1002\r\n"},
+        {header + "1,1001\r", "2,1002\r\n", header + "1,1001\r\n2,1002\r\n"},
+        {"a\nb", "c\n", "a\nb\nc\n"},
+        {header, "2,1002\r\n", header + "2,1002\r\n"},  // whole: nothing added
+    };
+    forEachCase(
+        cases, [](const Case& c) { return visible(c.before); },
+        [](const Case& c) {
+            ScratchDir dir;
+            dir.write("J", c.before);
+            PosixDisk(dir.path()).appendLines("J", c.line, header);
+            EXPECT_EQ(dir.read("J"), c.after);
+        });
+}
+
+// Another user's file names in a directory others can write.
+
+// Makes the link at `path` someone else's as the disk sees it: as root by
+// handing it to another user, otherwise by having the disk act as one.
+void makeForeign(const std::string& path, FaultyFileSystem& files) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(path.c_str(), 4242, 4242), 0);
+    } else {
+        files.user = ::geteuid() + 1;
+    }
+}
+
+// For the port, a journal, register files, DRAFTPEN.INS and draftpen.toml
+// alike: a link planted by another user in a shared folder, pointing at a
+// file of ours, is refused and the file is left as it was; our own link,
+// and any link in a folder only its owner writes, is followed.
+TEST(PosixDiskLinks, AnotherUsersLinkInASharedDirectoryIsRefusedOwnLinksAreFollowed) {
+    enum class Use { read, replace, append, print };
+    struct Case {
+        Use use;
+        bool foreign;
+        mode_t dirMode;
+        bool followed;
+    };
+    std::vector<Case> cases;
+    for (Use use : {Use::read, Use::replace, Use::append, Use::print}) {
+        cases.push_back({use, false, 01777, true});  // sticky, as /tmp
+        cases.push_back({use, true, 01777, false});
+        cases.push_back({use, true, 02770, false});  // a group's folder
+        cases.push_back({use, true, 0755, true});    // nobody else could have put it there
+    }
+    const char* const useNames[] = {"read", "replace", "append", "print"};
+    forEachCase(
+        cases,
+        [&](const Case& c) {
+            return std::string(useNames[static_cast<int>(c.use)]) + (c.foreign ? " foreign" : " own") + " link, mode " +
+                   std::to_string(c.dirMode);
+        },
+        [&](const Case& c) {
+            ScratchDir dir;
+            fs::create_directory(dir.file("ours"));
+            dir.write("ours/file", oldBytes);
+            fs::create_directory(dir.file("shared"));
+            ASSERT_EQ(::chmod(dir.file("shared").c_str(), c.dirMode), 0);
+            const std::string link = dir.file("shared/NAME");
+            fs::create_symlink(dir.file("ours/file"), link);
+            FaultyFileSystem files;
+            if (c.foreign) makeForeign(link, files);
+            PosixDisk disk(dir.file("shared"), files);
+            std::string reason;
+            std::optional<std::string> read;
+            try {
+                switch (c.use) {
+                case Use::read: read = disk.readFile("NAME"); break;
+                case Use::replace: disk.replaceFile("NAME", newBytes); break;
+                case Use::append: disk.appendLines("NAME", "a line\r\n", header); break;
+                case Use::print: {
+                    FilePrinterPort port(link, files);
+                    port.send("check bytes", std::chrono::milliseconds(0));
+                    port.flush();
+                    break;
+                }
+                }
+            } catch (const PlatformError& e) {
+                reason = e.reason();
+            }
+            const std::string after = *dir.read("ours/file");
+            if (c.followed) {
+                EXPECT_EQ(reason, "");
+                const std::string expected[] = {oldBytes, newBytes, oldBytes + "a line\r\n", oldBytes + "check bytes"};
+                EXPECT_EQ(after, expected[static_cast<int>(c.use)]);
+                EXPECT_EQ(read, c.use == Use::read ? std::optional(oldBytes) : std::nullopt);
+            } else {
+                EXPECT_EQ(reason, c.use == Use::print ? link + " is another user's link, not followed"
+                                                      : "another user's link, not followed");
+                EXPECT_EQ(after, oldBytes);
+                EXPECT_EQ(read, std::nullopt);
+                EXPECT_TRUE(fs::is_symlink(link));
+            }
+        });
+}
+
+// A link planted in the moment between the program's finding no such name
+// and its opening the name is looked at all the same.
+TEST(PosixDiskLinks, ALinkPlantedWhileTheFileIsMadeIsLookedAtToo) {
+    struct Case {
+        const char* use;
+        const char* plantedAt;  // the call before which the link appears
+    };
+    const std::vector<Case> cases{{"print", "open"}, {"append", "link"}};
+    forEachCase(
+        cases, [](const Case& c) { return c.use; },
+        [](const Case& c) {
+            ScratchDir dir;
+            dir.write("file", oldBytes);
+            ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+            const std::string link = dir.file("NAME");
+            FaultyFileSystem files;
+            bool planted = false;
+            files.onCall = [&](const std::string& call) {
+                if (planted || call != c.plantedAt) return;
+                planted = true;
+                fs::create_symlink(dir.file("file"), link);
+                makeForeign(link, files);
+            };
+            std::string reason;
+            try {
+                if (std::string_view(c.use) == "print") {
+                    FilePrinterPort port(link, files);
+                    port.send("check bytes", std::chrono::milliseconds(0));
+                } else {
+                    PosixDisk(dir.path(), files).appendLines("NAME", "a line\r\n", header);
+                }
+            } catch (const PlatformError& e) {
+                reason = e.reason();
+            }
+            EXPECT_TRUE(planted);
+            EXPECT_NE(reason.find("another user's link, not followed"), std::string::npos) << reason;
+            EXPECT_EQ(dir.read("file"), oldBytes);
+        });
+}
+
+// A user other than root whose own link it is follows it in a shared folder.
+TEST(PosixDiskLinks, ALinkIsFollowedForTheUserItBelongsTo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "handing a link to another user takes root";
+    ScratchDir dir;
+    dir.write("file", oldBytes);
+    ASSERT_EQ(::chmod(dir.path().c_str(), 01777), 0);
+    fs::create_symlink(dir.file("file"), dir.file("LINK"));
+    ASSERT_EQ(::lchown(dir.file("LINK").c_str(), 4242, 4242), 0);
+    FaultyFileSystem files;
+    files.user = 4242;
+    EXPECT_EQ(PosixDisk(dir.path(), files).readFile("LINK"), oldBytes);
+}
+
+// Names shaped as this process's temporary files, planted by someone else,
+// are passed over: the save goes on under a name nobody could guess.
+TEST(PosixDiskReplace, PlantedTemporaryNamesDoNotMakeASaveFail) {
+    ScratchDir dir;
+    dir.write("REG", oldBytes);
+    const std::string self = std::to_string(::getpid());
+    for (int n = 1; n <= 3000; ++n) dir.write(".draftpen-" + self + "-" + std::to_string(n), "planted");
+    PosixDisk disk(dir.path());
+    for (int save = 0; save < 3; ++save) disk.replaceFile("REG", newBytes);
+    EXPECT_EQ(dir.read("REG"), newBytes);
+    disk.appendLines("NEW.CSV", "a line\r\n", header);
+    EXPECT_EQ(dir.read("NEW.CSV"), header + "a line\r\n");
+    EXPECT_EQ(allNames(dir.path()).size(), 3002u);  // the planted names, REG and NEW.CSV
 }
 
 }  // namespace

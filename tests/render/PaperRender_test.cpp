@@ -282,6 +282,85 @@ TEST(PaperRender, TheLegendSaysThePaperOptionsInsideThePrintedArea) {
     EXPECT_EQ(findWord(pdfText(dir.file("check.pdf")), "cpi"), nullptr);
 }
 
+// The ruler's numbers keep out of the legend's lines on every paper, the
+// legend at the foot or, with text down to the last line, at the head: no
+// legend word has a number over it, nor one beside it on its line.
+TEST(PaperRender, TheLegendKeepsClearOfTheRulersNumbers) {
+    ScratchDir dir;
+    TestPrintMarks marks;
+    marks.legend = true;
+    struct Sheet {
+        std::string paper;
+        double widthIn, heightIn, cpi, lpi;
+    };
+    const std::vector<Sheet> sheets = {
+        {"letter", 8.5, 11, 17, 6},
+        {"letter", 8.5, 11, 10, 8},
+        {"legal", 8.5, 14, 12, 6},
+        {"a4", 210 / 25.4, 297 / 25.4, 17, 6},
+        {"a4", 210 / 25.4, 297 / 25.4, 15, 7.5},
+        {"check", 8.5, 3.5, 17, 6},
+        {"narrow", 3.5, 5, 10, 6},
+        {"card", 4, 6, 16.5, 9},
+    };
+    int checked = 0;
+    for (const Sheet& sheet : sheets) {
+        for (const bool fromTheFile : {false, true}) {
+            for (const bool textAtTheFoot : {false, true}) {
+                PaperOptions o;
+                o.widthIn = sheet.widthIn;
+                o.heightIn = sheet.heightIn;
+                o.cpi = sheet.cpi;
+                o.lpi = sheet.lpi;
+                o.offsetX = 0.25;
+                o.offsetY = 0.5;
+                o.grid = true;
+                if (fromTheFile) {  // the longest legend: every setting from a line of draftpen.toml
+                    o.sources.cpi = "draftpen.toml line 3";
+                    o.sources.lpi = "draftpen.toml line 4";
+                    o.sources.paper = "draftpen.toml line 5";
+                    o.sources.offset = "draftpen.toml line 7";
+                }
+                // Text on the last line above the bottom edge sends the legend to the top.
+                const auto lastLine = static_cast<std::size_t>(((o.heightIn * 72 - 20) / 72 - o.offsetY) * o.lpi);
+                const std::string bytes = textAtTheFoot ? std::string(lastLine, '\n') + "LAST" : checkBytes(1);
+                SCOPED_TRACE(sheet.paper + " at " + std::to_string(sheet.cpi) + " cpi, " + std::to_string(sheet.lpi) +
+                             " lpi" + (fromTheFile ? ", from the file" : "") +
+                             (textAtTheFoot ? ", text at the foot" : ""));
+                dir.write("check.pdf", renderPdf(bytes, o, marks));
+                const PdfText pdf = pdfText(dir.file("check.pdf"));
+                // The legend's lines are those with a word of its own.
+                std::vector<double> legendRows;
+                for (const PdfWord& w : pdf.words)
+                    if (w.page == 1 && (w.text == "cpi" || w.text == "lpi" || w.text == "offset" || w.text == "in"))
+                        legendRows.push_back(w.yMin);
+                ASSERT_FALSE(legendRows.empty());
+                EXPECT_EQ(*std::min_element(legendRows.begin(), legendRows.end()) < o.heightIn * 36, textAtTheFoot);
+                std::vector<PdfWord> legend, numbers;
+                for (const PdfWord& w : pdf.words) {
+                    if (w.page != 1) continue;
+                    const bool inLegend = std::any_of(legendRows.begin(), legendRows.end(),
+                                                      [&](double y) { return std::abs(w.yMin - y) < 0.01; });
+                    if (inLegend)
+                        legend.push_back(w);
+                    else if (w.text.find_first_not_of("0123456789") == std::string::npos)
+                        numbers.push_back(w);
+                }
+                ASSERT_GT(numbers.size(), 5u);
+                for (const PdfWord& n : numbers) {
+                    for (const PdfWord& l : legend) {
+                        EXPECT_FALSE(overlaps(n, l)) << "ruler " << n.text << " over legend " << l.text;
+                        EXPECT_FALSE(n.yMin < l.yMax && l.yMin < n.yMax)
+                            << "ruler " << n.text << " on the legend's line, beside " << l.text;
+                    }
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 32);
+}
+
 TEST(PaperRender, TextOffTheSheetIsMarkedAtItsEdge) {
     ScratchDir dir;
     TestPrintMarks marks;

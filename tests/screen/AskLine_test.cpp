@@ -171,6 +171,7 @@ TEST_F(AskLineTest, LinesAreCutAt255Characters) {
     s.locate(1, 1);
     platform.type(std::string(300, 'a')).key(enter);
     EXPECT_EQ(askLine(console, "", {}).text.size(), maxLineLength);
+    EXPECT_EQ(platform.beeps, 300 - static_cast<int>(maxLineLength));  // each character the line cannot take
 }
 
 }  // namespace

@@ -109,6 +109,12 @@ public:
     int fsyncDirectory(const std::string& path) override {
         return hit("fsyncDirectory") ? -1 : PosixFileSystem::fsyncDirectory(path);
     }
+    ssize_t readAt(int fd, void* buf, std::size_t count, off_t offset) override {
+        return hit("readAt") ? -1 : PosixFileSystem::readAt(fd, buf, count, offset);
+    }
+    std::optional<uid_t> user;  // the user the process acts as, where not its own
+    uid_t effectiveUser() override { return user ? *user : PosixFileSystem::effectiveUser(); }
+    int tryLock(int fd) override { return hit("tryLock") ? -1 : PosixFileSystem::tryLock(fd); }
 
 private:
     bool hit(const char* name) {

@@ -52,6 +52,9 @@ public:
     std::optional<std::string> realPath(const std::string&) override;
     std::optional<std::vector<std::string>> listDirectory(const std::string&) override;
     int fsyncDirectory(const std::string&) override { return none(); }
+    ssize_t readAt(int, void*, std::size_t, off_t) override { return none(); }
+    uid_t effectiveUser() override { return 0; }
+    int tryLock(int) override { return none(); }
 
     std::size_t openCount() const { return open_.size(); }
 

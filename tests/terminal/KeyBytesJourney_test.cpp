@@ -4,6 +4,11 @@
 // dropped alone. Nothing of them is ever typed into a field or an answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "terminal/Journey.hpp"
 
 namespace draftpen::terminal {
@@ -36,6 +41,14 @@ const std::vector<Sequence> inertKeys = {
     {"\x1b[[A", f1},
     {"\x1b[200~", std::nullopt},
     {"\x1b[99;7~", std::nullopt},
+    // The terminal's replies: colours, a setting, its name, a mouse press,
+    // device attributes after the 8-bit CSI.
+    {"\x1b]11;rgb:0000/0000/0000\x07", std::nullopt},
+    {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\", std::nullopt},
+    {"\x1bP1$r0m\x1b\\", std::nullopt},
+    {"\x1bP>|xterm(390)\x1b\\", std::nullopt},
+    {"\x1b[M !!", std::nullopt},
+    {"\xc2\x9b?1;2c", std::nullopt},
 };
 
 class KeyBytesJourney : public TerminalJourney, public ::testing::WithParamInterface<const char*> {
@@ -73,6 +86,26 @@ TEST_P(KeyBytesJourney, KeysTheEntryDoesNotListLeaveFieldsAndAnswersAsTheyWere) 
 
 INSTANTIATE_TEST_SUITE_P(Terms, KeyBytesJourney, ::testing::Values("xterm-256color", "tmux-256color", "vt100"),
                          termName);
+
+// A character code page 437 lacks beeps where it is typed, as a key that
+// cannot be typed, and the rest of the name is typed as it was.
+class ForeignCharacterJourney : public TerminalJourney {};
+
+TEST_F(ForeignCharacterJourney, BeepsAndIsNotTyped) {
+    const std::string log = dir.file("../" + std::filesystem::path(dir.path()).filename().string() + ".out");
+    pane->pipeOutputTo(log);
+    press(' ');
+    press('s');
+    type("AB");
+    sendBytesAs("\xe4\xb8\xad", std::nullopt);  // a CJK letter
+    line("C.REG");
+    EXPECT_TRUE(dir.read("ABC.REG").has_value());
+    quit();
+    std::ifstream in(log, std::ios::binary);
+    const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(log);
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), 1) << "one beep";
+}
 
 // A byte that is no character of the locale, in a UTF-8 locale and in C.
 class BadByteJourney : public TerminalJourney, public ::testing::WithParamInterface<const char*> {

@@ -106,8 +106,9 @@ TEST_P(StopJourney, AStopItCannotAnswerIsMadeGoodWhenItGoesOn) {
     quit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Terms, StopJourney, ::testing::Values("xterm-256color", "tmux-256color", "screen", "vt100"),
-                         termName);
+// linux lists kspd=^Z: Ctrl-Z must still stop the program there.
+INSTANTIATE_TEST_SUITE_P(Terms, StopJourney,
+                         ::testing::Values("xterm-256color", "tmux-256color", "screen", "vt100", "linux"), termName);
 
 class RedrawJourney : public TerminalJourney, public ::testing::WithParamInterface<const char*> {
 protected:
