@@ -295,6 +295,43 @@ TEST(ImportCommand, ATableOfBillsBecomesTheRegisterFileSaveWouldWrite) {
     EXPECT_EQ(disk.read("AGAIN.REG"), registerFileBytes(expected));
 }
 
+// What spreadsheets write: thousands and a currency sign, and where the
+// decimal mark is a comma, cells parted by ';' (found from the header line),
+// each with or without a byte-order mark.
+TEST(ImportCommand, TheAmountsSpreadsheetsWriteAreTaken) {
+    CheckRegister expected;
+    putRecord(expected, 1, {"CITY WATER DEPT", "ACCT 2231", 1234.5f, 1234.5f});
+    putRecord(expected, 2, {"GAS; INC", "", 12, -5});
+    putRecord(expected, 3, {"PHONE", "", 99999.99f, .05f});
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"commas",
+         "pay to,for,due,paid\r\n"
+         "CITY WATER DEPT,ACCT 2231,\"1,234.50\",\"$1,234.50\"\r\n"
+         "\"GAS; INC\",,$12,-$5.00\r\n"
+         "PHONE,,\"$99,999.99\",$.05\r\n"},
+        {"semicolons and decimal commas",
+         "pay to;for;due;paid\r\n"
+         "CITY WATER DEPT;ACCT 2231;1.234,50;1234,5\r\n"
+         "\"GAS; INC\";;12;-5\r\n"
+         "PHONE;;99.999,99;0,05\r\n"},
+        {"semicolons with points", "pay to;for;due;paid\n"
+                                   "CITY WATER DEPT;ACCT 2231;1234.50;$1.234,50\n"
+                                   "\"GAS; INC\";;12.00;-5.00\n"
+                                   "PHONE;;99999.99;.05\n"},
+    };
+    for (const bool bom : {false, true})
+        forEachCase(
+            tables, [&](const auto& c) { return c.first + (bom ? ", with a byte-order mark" : ""); },
+            [&](const auto& c) {
+                std::chrono::milliseconds clock{0};
+                MemoryDisk disk(clock);
+                MemoryCommandIo io;
+                io.files["bills.csv"] = (bom ? "\xEF\xBB\xBF" : "") + c.second;
+                ASSERT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
+                EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
+            });
+}
+
 TEST(ImportCommand, ACellAsWideAsItsFieldIsTaken) {
     std::chrono::milliseconds clock{0};
     MemoryDisk disk(clock);
@@ -316,8 +353,12 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
          "bills.csv line 3, column 'pay to': 29 characters, the field holds 28"},
         {head + "A," + std::string(20, 'Y') + ",,\r\n",
          "bills.csv line 2, column 'for': 20 characters, the field holds 19"},
-        {head + "A,,\"1,234.50\",\r\n", "bills.csv line 2, column 'due': '1,234.50' is no number"},
-        {head + "A,,,$5\r\n", "bills.csv line 2, column 'paid': '$5' is no number"},
+        // Thousands are grouped by threes, and a currency sign comes once, first.
+        {head + "A,,\"1,23.50\",\r\n", "bills.csv line 2, column 'due': '1,23.50' is no number"},
+        {head + "A,,\"1234,50\",\r\n", "bills.csv line 2, column 'due': '1234,50' is no number"},
+        {head + "A,,,$$5\r\n", "bills.csv line 2, column 'paid': '$$5' is no number"},
+        {head + "A,,,5$\r\n", "bills.csv line 2, column 'paid': '5$' is no number"},
+        {head + "A,,,\"$1,234.5.0\"\r\n", "bills.csv line 2, column 'paid': '$1,234.5.0' is no number"},
         {head + "A,,1e39,\r\n", "bills.csv line 2, column 'due': '1e39' is no number"},
         {head + "\xE2\x82\xAC"
                 "URO,,,\r\n",
