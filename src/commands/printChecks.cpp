@@ -6,6 +6,7 @@
 #include "model/CheckOutput.hpp"
 #include "model/JournalLine.hpp"
 #include "model/NumberText.hpp"
+#include "platform/Cp437.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/CheckPreview.hpp"
 #include "screen/Drawing.hpp"
@@ -41,10 +42,23 @@ CheckOnOffer onOffer(const Program& p, const CheckRun& run) {
 
 enum class Offer { printed, skipped, quit };
 
+// Row 24 of the preview, when the journal has the number on offer as
+// printed already: the last such check's day and payee. The user decides.
+void noteNumberUsed(Program& p, const CheckRun& run) {
+    const std::string number = numberToFileText(run.checkNumber());
+    const std::vector<JournalEntry> before = printedAs(p, number);
+    if (before.empty()) return;
+    const JournalEntry& last = before.back();
+    std::string note = "Check " + number + " is in the journal as printed on " + last.printedAt.substr(0, 10);
+    if (!last.payTo.empty()) note += " to " + cp437::fromUtf8(last.payTo).value_or("?");
+    writeCutAt(p.screen(), 24, 1, note);
+}
+
 // Waits for the user's decision on the record on offer.
 Offer offerCheck(Program& p, CheckRun& run) {
     TextScreen& s = p.screen();
     drawCheckPreview(s, onOffer(p, run));
+    noteNumberUsed(p, run);
     for (;;) {
         const Key& key = p.waitForKey();
         if (key.isExtended()) continue;

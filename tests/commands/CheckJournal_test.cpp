@@ -143,6 +143,41 @@ TEST(CheckJournal, ACheckOfWhichNoByteWasSentIsNoLine) {
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"), std::nullopt);
 }
 
+// A number the journal has as printed already is said on row 24 of the
+// preview, before P: the day and the payee of the last such check. A
+// number refused, spoiled or never printed is no warning.
+TEST(CheckJournal, ThePreviewSaysANumberIsInTheJournalAsPrinted) {
+    struct Case {
+        std::string what;
+        std::string journal;
+        std::string row24;
+    };
+    const std::string refused =
+        "2025-03-16T10:00:00-04:00,1001,x,,GAS CO,,5.00,,,1,LPT1,refused: kept in LPT1-failed-1.prn\r\n";
+    const std::string printedBefore =
+        "2025-03-01T10:00:00-04:00,1001,x,,CAF\xC3\x89 ROYAL,,5.00,,,1,Office,printed: job 7\r\n";
+    const std::vector<Case> cases = {
+        {"no journal yet", "", ""},
+        {"refused only", header + refused, ""},
+        {"printed, then refused", header + printedBefore + refused,
+         "Check 1001 is in the journal as printed on 2025-03-01 to CAF\x90 ROYAL"},
+        {"printed twice", header + printedBefore + workedLine(1001, 1, ""),
+         "Check 1001 is in the journal as printed on 2025-03-15 to CITY WATER DEPT"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.what; },
+        [](const Case& c) {
+            MemoryPlatform platform;
+            Program program(platform, journalling());
+            if (!c.journal.empty()) platform.memoryDisk().write("checks.csv", c.journal);
+            startWithBills(program, platform, 1);
+            platform.line("").line("").line("03/15/90").line("1001").line("N");
+            EXPECT_THROW(dispatchKey(program, Key::character('C')), ScriptExhausted);  // at the preview, before P
+            EXPECT_EQ(platform.screen().rowText(24), c.row24 + std::string(80 - c.row24.size(), ' '));
+            EXPECT_EQ(platform.memoryDisk().read("checks.csv").value_or(""), c.journal);
+        });
+}
+
 TEST(CheckJournal, WithoutAJournalNoNewFileIsWritten) {
     for (const bool journal : {false, true}) {
         SCOPED_TRACE(journal ? "a journal" : "none");
