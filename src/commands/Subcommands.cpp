@@ -151,9 +151,10 @@ const Subcommand table[] = {
          {"commodity", 0, "SYM", "ledger: the amounts' commodity (default $)"},
          {"account-number", 0, "N", "positive pay: the bank account's number"},
          {"routing-number", 0, "N", "positive pay: the bank's routing number"},
-         {"columns", 0, "LIST", "CSV positive pay: its fields, in order (default\n"
-                                "account,check,date,amount,payee; or indicator,\n"
-                                "routing)"},
+         {"columns", 0, "LIST",
+          "CSV positive pay: its fields, in order (default\n"
+          "account,check,date,amount,payee; or indicator,\n"
+          "routing)"},
          {"date-format", 0, "FMT", "positive pay: %Y, %y, %m, %d (default %m/%d/%Y)"},
          {"header", 0, "", "CSV positive pay: the column names first"},
          {"bom", 0, "", "CSV: a UTF-8 byte-order mark first (spreadsheets)"},
@@ -200,8 +201,9 @@ const Subcommand table[] = {
       {1,
        "The journal cannot be read or written, holds a line that is no journal line, or has check NUMBER "
        "not as printed: never there, refused, spoiled or void already."},
-      {2, "A usage error (no journal named, not one NUMBER of digits), or a line of draftpen.toml that cannot be "
-          "used."}},
+      {2,
+       "A usage error (no journal named, not one NUMBER of digits), or a line of draftpen.toml that cannot be "
+       "used."}},
      voidCommand},
 };
 

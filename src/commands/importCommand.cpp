@@ -102,7 +102,7 @@ std::optional<std::string> plainAmount(std::string_view t, char decimalMark) {
 
 struct Table {
     std::string file;
-    char decimalMark = '.';  // ',' in a table of ';' separated cells
+    char decimalMark = '.';                                  // ',' in a table of ';' separated cells
     std::array<std::optional<std::size_t>, columnCount> at;  // where each column stands
     const CsvRow* row = nullptr;                             // the row being read
 

@@ -67,8 +67,8 @@ int voidCommand(const CommandLine& line, CommandContext& context) {
         }
         JournalEntry e = *last;
         const LocalTime now = context.localTime();
-        e.printedAt = isoTimestamp(
-            {{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes});
+        e.printedAt =
+            isoTimestamp({{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes});
         e.status = CheckStatus::voided;
         e.statusDetail = oneLine(line.value("reason").value_or(""));
         context.disk.appendLines(*name, journalLine(e), journalHeader());

@@ -50,15 +50,15 @@ struct PayFieldName {
     PayField field;
 };
 constexpr std::array<PayFieldName, 10> payFieldNames{{{"account", PayField::account},
-                                                     {"check", PayField::check},
-                                                     {"date", PayField::date},
-                                                     {"amount", PayField::amount},
-                                                     {"payee", PayField::payee},
-                                                     {"indicator", PayField::indicator},
-                                                     {"routing", PayField::routing},
-                                                     {"count", PayField::count},
-                                                     {"total", PayField::total},
-                                                     {"text", PayField::text}}};
+                                                      {"check", PayField::check},
+                                                      {"date", PayField::date},
+                                                      {"amount", PayField::amount},
+                                                      {"payee", PayField::payee},
+                                                      {"indicator", PayField::indicator},
+                                                      {"routing", PayField::routing},
+                                                      {"count", PayField::count},
+                                                      {"total", PayField::total},
+                                                      {"text", PayField::text}}};
 
 std::string_view payFieldName(PayField f) {
     for (const PayFieldName& n : payFieldNames)
@@ -179,8 +179,8 @@ std::string commodityError(std::string_view commodity) {
     if (commodity.empty()) return "a commodity needs a symbol, such as $ or EUR";
     for (const char c : commodity) {
         const auto b = static_cast<unsigned char>(c);
-        if (b <= ' ' || b == 127 || std::string_view("0123456789.,-+*/=;\"'@()[]{}&|<>!?#%^~`\\").find(c) !=
-                                         std::string_view::npos)
+        if (b <= ' ' || b == 127 ||
+            std::string_view("0123456789.,-+*/=;\"'@()[]{}&|<>!?#%^~`\\").find(c) != std::string_view::npos)
             return "the commodity '" + std::string(commodity) +
                    "' cannot be written: no digits, blanks, quotes or signs such as . , - ; @";
     }
@@ -211,7 +211,8 @@ std::string ledgerText(const std::vector<IssuedCheck>& checks, const BookAccount
                        std::string_view commodity) {
     // Declared, so that strict and pedantic reading accept them, and the
     // commodity's format keeps two places in every report.
-    std::string t = "commodity " + std::string(commodity) + "\n    format " + ledgerAmount("1000.00", commodity) + "\n\n";
+    std::string t =
+        "commodity " + std::string(commodity) + "\n    format " + ledgerAmount("1000.00", commodity) + "\n\n";
     t += "account " + accounts.bank + "\n";
     if (accounts.expense != accounts.bank) t += "account " + accounts.expense + "\n";
     for (const IssuedCheck& c : bookedChecks(checks)) {
@@ -308,9 +309,12 @@ std::string fitted(std::string value, const PayColumnSpec& spec, const IssuedChe
     if (value.size() > width) {
         if (spec.field != PayField::payee) {
             if (why.empty())
-                why = std::string("the ").append(payFieldName(spec.field)).append(" '").append(value).append(
-                    "'" + (check ? " of check " + check->number : std::string()) + " is wider than its " +
-                    std::to_string(width) + " columns");
+                why = std::string("the ")
+                          .append(payFieldName(spec.field))
+                          .append(" '")
+                          .append(value)
+                          .append("'" + (check ? " of check " + check->number : std::string()) + " is wider than its " +
+                                  std::to_string(width) + " columns");
             return std::string(width, spec.fill);
         }
         // Cut at a character's first byte, so no UTF-8 character is split.
@@ -325,8 +329,8 @@ std::string fitted(std::string value, const PayColumnSpec& spec, const IssuedChe
     return spec.alignRight ? pad + value : value + pad;
 }
 
-std::string record(const std::vector<PayColumnSpec>& specs, const PositivePayFormat& format,
-                   const IssuedCheck* check, const std::vector<const IssuedCheck*>& listed, std::string& why) {
+std::string record(const std::vector<PayColumnSpec>& specs, const PositivePayFormat& format, const IssuedCheck* check,
+                   const std::vector<const IssuedCheck*>& listed, std::string& why) {
     std::string line;
     std::vector<std::string> cells;
     for (const PayColumnSpec& spec : specs) {
@@ -370,8 +374,7 @@ std::string positivePayError(const PositivePayFormat& format) {
     return why;
 }
 
-std::string positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format,
-                            std::string& why) {
+std::string positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format, std::string& why) {
     // Without an indicator a void record would read as an issue: a voided
     // check is then left out, and the bank refuses it when it comes.
     std::vector<const IssuedCheck*> listed;

@@ -19,8 +19,8 @@ struct IssuedCheck {
     bool datedByPrinting = false;  // its check date read as no date: the day it was printed instead
     std::string checkDate;         // the date as typed
     std::string number, payTo, memo;
-    std::string amount;       // a decimal with a digit before the point: 1234.50, 0.05
-    bool isVoid = false;      // a void record: voided since, or spoiled when printed
+    std::string amount;        // a decimal with a digit before the point: 1234.50, 0.05
+    bool isVoid = false;       // a void record: voided since, or spoiled when printed
     bool voidedSince = false;  // issued, and a later line of the journal voids it
 };
 
@@ -73,12 +73,13 @@ using PayColumn = PayField;
 // One field of a record: in a fixed-width file `width` columns, aligned
 // and filled as given; in CSV a cell.
 struct PayColumnSpec {
-    PayColumnSpec(PayField f = PayField::check) : field(f) {}  // NOLINT(google-explicit-constructor): a list of fields reads as one
+    PayColumnSpec(PayField f = PayField::check)
+            : field(f) {}  // NOLINT(google-explicit-constructor): a list of fields reads as one
     PayField field;
-    std::string text;         // a text field's own text
-    int width = 0;            // fixed width: its columns
-    bool alignRight = false;  // fixed width: against the right end of its columns
-    char fill = ' ';          // fixed width: what fills the rest
+    std::string text;           // a text field's own text
+    int width = 0;              // fixed width: its columns
+    bool alignRight = false;    // fixed width: against the right end of its columns
+    char fill = ' ';            // fixed width: what fills the rest
     std::optional<bool> cents;  // amounts as whole cents (implied decimal, 123450); fixed width's default
 };
 
@@ -86,11 +87,11 @@ struct PositivePayFormat {
     std::string accountNumber;
     std::string routingNumber;
     bool fixedWidth = false;  // fixed-width records, not CSV
-    std::vector<PayColumnSpec> columns{{PayField::account}, {PayField::check}, {PayField::date},
-                                       {PayField::amount}, {PayField::payee}};
+    std::vector<PayColumnSpec> columns{
+        {PayField::account}, {PayField::check}, {PayField::date}, {PayField::amount}, {PayField::payee}};
     std::vector<PayColumnSpec> headerRecord, trailerRecord;  // none when empty
-    std::string dateFormat = "%m/%d/%Y";  // %Y, %y, %m, %d and %% stand for their parts
-    bool header = false;                  // CSV: a line of the column names first
+    std::string dateFormat = "%m/%d/%Y";                     // %Y, %y, %m, %d and %% stand for their parts
+    bool header = false;                                     // CSV: a line of the column names first
     std::string issueCode = "I", voidCode = "V";
     std::string lineEnd = "\r\n";
 };
@@ -107,7 +108,6 @@ std::string positivePayError(const PositivePayFormat& format);
 // indicator, void ones; without one, a check voided since is left out. A
 // value longer than its fixed width is refused in `why`, but a payee, which
 // is cut. CSV text cells are guarded against formulas.
-std::string positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format,
-                            std::string& why);
+std::string positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format, std::string& why);
 
 }  // namespace draftpen

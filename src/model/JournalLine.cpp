@@ -135,8 +135,10 @@ JournalRead readJournal(std::string_view text) {
                     std::string(line).append(": a torn line (its status is '").append(status).append("')"));
                 continue;
             }
-            read.error = std::string(line).append(": status '").append(status).append(
-                "' is none of printed, spoiled, refused, void");
+            read.error = std::string(line)
+                             .append(": status '")
+                             .append(status)
+                             .append("' is none of printed, spoiled, refused, void");
             return read;
         }
         if (!isCheckNumber(e.checkNumber)) {

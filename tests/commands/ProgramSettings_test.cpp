@@ -105,8 +105,7 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"[printer]\nname = \"Office\"\n", "draftpen.toml line 1: printer takes a text in quotes"},
         // The bank's layout, key by key and field by field.
         {"positive-pay = 1\n", "draftpen.toml line 1: positive-pay is a table, [positive-pay]"},
-        {"[positive-pay]\nformat = \"xml\"\n",
-         "draftpen.toml line 2: positive-pay.format takes \"fixed\" or \"csv\""},
+        {"[positive-pay]\nformat = \"xml\"\n", "draftpen.toml line 2: positive-pay.format takes \"fixed\" or \"csv\""},
         {"[positive-pay]\nbank = \"x\"\n", "draftpen.toml line 2: 'bank' is no key of [positive-pay] (format, "},
         {"[positive-pay]\ncolumns = [\"memo\"]\n", "draftpen.toml line 2: positive-pay.columns 'memo' is no field"},
         {"[positive-pay]\ncolumns = [{ field = \"check\", width = 0 }]\n",

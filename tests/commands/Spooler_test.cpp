@@ -256,7 +256,9 @@ TEST_F(Spooling, ChecksPrintedWithNoPauseWhileItDrawsAreAJobEach) {
         const std::string payee = "PAYEE" + std::to_string(n);
         std::string bytes = checkBytes;
         bytes.replace(bytes.find("CITY WATER DEPT"), 15, payee + "         ");
-        printCheck(bytes, {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0, {}, {}});
+        printCheck(
+            bytes,
+            {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0, {}, {}});
         payees.push_back(payee);
     }
     waitForJobs(3);
@@ -348,8 +350,8 @@ std::vector<JournalEntry> journalIn(const ScratchDir& dir) {
 
 TEST_F(Spooling, ACheckIsJournalledPrintedOnlyWhenTheCommandTakesIt) {
     // The command takes every job but the second.
-    start({"--raw", "--command", "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() +
-                                     "/job'$((n + 1)); [ $n -ne 1 ]"});
+    start({"--raw", "--command",
+           "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() + "/job'$((n + 1)); [ $n -ne 1 ]"});
     printCheck(checkBytes, journalled("1001", "ONE"));
     waitForJobs(1);
     printCheck(checkBytes, journalled("1002", "TWO"));
@@ -388,8 +390,13 @@ TEST_F(Spooling, ChecksTheCommandRefusedAreInNoExport) {
         program.reg.setPayTo(n, "PAYEE" + std::to_string(n));
         program.reg.setPaid(n, 5);
     }
-    platform.line("").line("").line("03/15/90").line("5004").line("N").key(Key::character('P')).key(
-        Key::character('P'));
+    platform.line("")
+        .line("")
+        .line("03/15/90")
+        .line("5004")
+        .line("N")
+        .key(Key::character('P'))
+        .key(Key::character('P'));
     dispatchKey(program, Key::character('C'));
     EXPECT_EQ(platform.beeps, 0) << platform.screen().rowText(24);
     ASSERT_TRUE(eventually([&] { return journalIn(dir).size() == 2; })) << spooler->err();
@@ -401,8 +408,7 @@ TEST_F(Spooling, ChecksTheCommandRefusedAreInNoExport) {
     const ProgramRun qif = runDraftpen({"export", "--qif", "checks.csv"}, dir.path());
     EXPECT_EQ(qif.status, 0) << qif.err;
     EXPECT_EQ(qif.out.find("5004"), std::string::npos) << qif.out;
-    const ProgramRun pay =
-        runDraftpen({"export", "--positive-pay", "--account-number", "1", "checks.csv"}, dir.path());
+    const ProgramRun pay = runDraftpen({"export", "--positive-pay", "--account-number", "1", "checks.csv"}, dir.path());
     EXPECT_EQ(pay.status, 0) << pay.err;
     EXPECT_EQ(pay.out, "");
 }

@@ -77,12 +77,16 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
         std::string what;
         std::vector<std::pair<std::string, float>> bills;
         std::vector<std::string> options;
-        std::string sum;  // what the checks paid out of the bank, as both print it: $1,246.80
+        std::string sum;    // what the checks paid out of the bank, as both print it: $1,246.80
         std::string first;  // the first check's amount in ledger's register
         std::string bank = "Assets:Checking";
     };
     const std::vector<Case> cases = {
-        {"three plain checks", {{"CITY WATER DEPT", 1234.5f}, {"GAS COMPANY", 12.25f}, {"PHONE", .05f}}, {}, "$1,246.80", "$1,234.50"},
+        {"three plain checks",
+         {{"CITY WATER DEPT", 1234.5f}, {"GAS COMPANY", 12.25f}, {"PHONE", .05f}},
+         {},
+         "$1,246.80",
+         "$1,234.50"},
         {"payees a spreadsheet or a journal would misread",
          {{"=SUM(A1:A9)", 1}, {"-ACME; INC | NOTE", 2}, {"@HOME (1043)", 3}, {"", 4}, {"'QUOTED\"", 5}},
          {},
@@ -118,15 +122,14 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
             EXPECT_EQ(h.status, 0) << h.err;
             const std::string paidOut = c.sum.starts_with('$') ? "$-" + c.sum.substr(1) : "-" + c.sum;
             EXPECT_NE(h.out.find(paidOut + "  " + c.bank), std::string::npos) << h.out << e.out;
-            const ProgramRun l =
-                runTool({"/usr/bin/ledger", "--pedantic", "-f", dir.file("books.journal"), "balance", "--flat",
-                         "--no-total", "--format", "%(display_total)|%(account)\n", c.bank},
-                        dir.path());
+            const ProgramRun l = runTool({"/usr/bin/ledger", "--pedantic", "-f", dir.file("books.journal"), "balance",
+                                          "--flat", "--no-total", "--format", "%(display_total)|%(account)\n", c.bank},
+                                         dir.path());
             EXPECT_EQ(l.status, 0) << l.err << e.out;
             EXPECT_EQ(l.out, paidOut + "|" + c.bank + "\n") << l.err << e.out;
             // Each check's amount to the cent, as the register shows it.
-            const ProgramRun r = runTool({"/usr/bin/ledger", "--pedantic", "-f", dir.file("books.journal"),
-                                          "register", "--format", "%(display_amount)\n", "^Expenses"},
+            const ProgramRun r = runTool({"/usr/bin/ledger", "--pedantic", "-f", dir.file("books.journal"), "register",
+                                          "--format", "%(display_amount)\n", "^Expenses"},
                                          dir.path());
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first) << r.out;
@@ -199,7 +202,10 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
          "draftpen export: --commodity: the commodity 'US$1' cannot be written: no digits, blanks, quotes or signs "
          "such as . , - ; @" +
              usage},
-        {{"--qif", "--bom"}, good, 2, "draftpen export: --bom goes with a CSV file: --csv, or --positive-pay in CSV" + usage},
+        {{"--qif", "--bom"},
+         good,
+         2,
+         "draftpen export: --bom goes with a CSV file: --csv, or --positive-pay in CSV" + usage},
         {{"--ledger", "--account", "Assets  Bank"},
          good,
          2,
@@ -314,10 +320,11 @@ TEST(ImportCommand, TheAmountsSpreadsheetsWriteAreTaken) {
          "CITY WATER DEPT;ACCT 2231;1.234,50;1234,5\r\n"
          "\"GAS; INC\";;12;-5\r\n"
          "PHONE;;99.999,99;0,05\r\n"},
-        {"semicolons with points", "pay to;for;due;paid\n"
-                                   "CITY WATER DEPT;ACCT 2231;1234.50;$1.234,50\n"
-                                   "\"GAS; INC\";;12.00;-5.00\n"
-                                   "PHONE;;99999.99;.05\n"},
+        {"semicolons with points",
+         "pay to;for;due;paid\n"
+         "CITY WATER DEPT;ACCT 2231;1234.50;$1.234,50\n"
+         "\"GAS; INC\";;12.00;-5.00\n"
+         "PHONE;;99999.99;.05\n"},
     };
     for (const bool bom : {false, true})
         forEachCase(

@@ -85,8 +85,7 @@ TEST_F(VoidAndExport, AVoidIsALineOfItsOwnAfterThePrintedOne) {
 }
 
 TEST_F(VoidAndExport, OnlyACheckPrintedAndNotVoidIsVoided) {
-    const std::string spoiled =
-        "2025-03-15T09:32:00-04:00,1045,03/15/25,2025-03-15,A,,1.00,,,3,LPT1,failed\r\n";
+    const std::string spoiled = "2025-03-15T09:32:00-04:00,1045,03/15/25,2025-03-15,A,,1.00,,,3,LPT1,failed\r\n";
     const std::string refused =
         "2025-03-15T09:33:00-04:00,1046,03/15/25,2025-03-15,B,,1.00,,,4,LPT1,refused: kept in "
         "LPT1-failed-20250315-093300.prn\r\n";
@@ -111,7 +110,9 @@ TEST_F(VoidAndExport, OnlyACheckPrintedAndNotVoidIsVoided) {
         {{"void", "--journal", "other.csv", "1043"},
          1,
          "draftpen void: other.csv is no journal yet: no check has been printed to it\n"},
-        {{"void", "1043"}, 2, "draftpen void: no journal: name one with --journal, or journal in draftpen.toml" + usage},
+        {{"void", "1043"},
+         2,
+         "draftpen void: no journal: name one with --journal, or journal in draftpen.toml" + usage},
         {{"void", "--journal", "checks.csv", "10x"}, 2, "draftpen void: a check number is digits, not '10x'" + usage},
         {{"void", "--journal", "checks.csv"}, 2, "draftpen void: one check number" + usage},
     };
@@ -131,26 +132,27 @@ TEST_F(VoidAndExport, OnlyACheckPrintedAndNotVoidIsVoided) {
 // code, zero-filled implied-decimal amounts, and a trailer that counts and
 // totals them, byte for byte.
 TEST_F(VoidAndExport, APositivePayLayoutOfTheUsersWritingByteForByte) {
-    disk.write("draftpen.toml",
-               "journal = \"checks.csv\"\n"
-               "[positive-pay]\n"
-               "format = \"fixed\"\n"
-               "account-number = \"123456789\"\n"
-               "routing-number = \"021000021\"\n"
-               "date-format = \"%m%d%y\"\n"
-               "issue-code = \"I\"\n"
-               "void-code = \"V\"\n"
-               "columns = [\n"
-               "  { field = \"indicator\", width = 1 },\n"
-               "  { field = \"account\", width = 12, align = \"right\", fill = \"0\" },\n"
-               "  { field = \"check\", width = 8, align = \"right\", fill = \"0\" },\n"
-               "  { field = \"amount\", width = 10, align = \"right\", fill = \"0\" },\n"
-               "  { field = \"date\", width = 6 },\n"
-               "  { field = \"payee\", width = 15 },\n"
-               "]\n"
-               "header-record = [{ text = \"H\" }, { field = \"routing\", width = 9 }, { text = \"ACME CO   \" }]\n"
-               "trailer-record = [{ text = \"T\" }, { field = \"count\", width = 4, align = \"right\", fill = \"0\" },\n"
-               "                  { field = \"total\", width = 12, align = \"right\", fill = \"0\" }]\n");
+    disk.write(
+        "draftpen.toml",
+        "journal = \"checks.csv\"\n"
+        "[positive-pay]\n"
+        "format = \"fixed\"\n"
+        "account-number = \"123456789\"\n"
+        "routing-number = \"021000021\"\n"
+        "date-format = \"%m%d%y\"\n"
+        "issue-code = \"I\"\n"
+        "void-code = \"V\"\n"
+        "columns = [\n"
+        "  { field = \"indicator\", width = 1 },\n"
+        "  { field = \"account\", width = 12, align = \"right\", fill = \"0\" },\n"
+        "  { field = \"check\", width = 8, align = \"right\", fill = \"0\" },\n"
+        "  { field = \"amount\", width = 10, align = \"right\", fill = \"0\" },\n"
+        "  { field = \"date\", width = 6 },\n"
+        "  { field = \"payee\", width = 15 },\n"
+        "]\n"
+        "header-record = [{ text = \"H\" }, { field = \"routing\", width = 9 }, { text = \"ACME CO   \" }]\n"
+        "trailer-record = [{ text = \"T\" }, { field = \"count\", width = 4, align = \"right\", fill = \"0\" },\n"
+        "                  { field = \"total\", width = 12, align = \"right\", fill = \"0\" }]\n");
     disk.write("checks.csv", head + printed1043 + printed1044);
     const Ran voided = run({"void", "1044", "--reason", "lost in the mail"});
     ASSERT_EQ(voided.status, 0) << voided.err;
@@ -175,12 +177,13 @@ TEST_F(VoidAndExport, FinanceQifReadsEveryFieldBack) {
         ChildProgram probe({perl, "-MFinance::QIF", "-e", "1"}, dir.path());
         if (probe.wait() != 0) GTEST_SKIP() << "no Finance::QIF (tools/deps.sh installs libfinance-qif-perl)";
     }
-    disk.write("checks.csv",
-               head + printed1043 + printed1044 +
-                   "2025-03-16T10:00:00-04:00,1045,03/16/25,2025-03-16,\"'=SUM(A1), CAF\xC3\x89 ^\",\"-NOTE; 5%\",99999.99,"
-                   ",,3,LPT1,printed\r\n");
-    const Ran qif = run({"export", "--qif", "--account", "Bank One", "--expense-account", "Utilities:Water",
-                         "checks.csv"});
+    disk.write(
+        "checks.csv",
+        head + printed1043 + printed1044 +
+            "2025-03-16T10:00:00-04:00,1045,03/16/25,2025-03-16,\"'=SUM(A1), CAF\xC3\x89 ^\",\"-NOTE; 5%\",99999.99,"
+            ",,3,LPT1,printed\r\n");
+    const Ran qif =
+        run({"export", "--qif", "--account", "Bank One", "--expense-account", "Utilities:Water", "checks.csv"});
     ASSERT_EQ(qif.status, 0) << qif.err;
     dir.write("checks.qif", qif.out);
     ChildProgram reader({perl, "-MFinance::QIF", "-e",
@@ -207,7 +210,9 @@ TEST_F(VoidAndExport, ByteOrderMarkOnRequest) {
     disk.write("checks.csv", head + printed1043);
     const Ran pay = run({"export", "--positive-pay", "--account-number", "9", "--bom", "checks.csv"});
     EXPECT_EQ(pay.status, 0) << pay.err;
-    EXPECT_EQ(pay.out, "\xEF\xBB\xBF" "9,1043,03/15/2025,1234.50,CITY WATER DEPT\r\n");
+    EXPECT_EQ(pay.out,
+              "\xEF\xBB\xBF"
+              "9,1043,03/15/2025,1234.50,CITY WATER DEPT\r\n");
     disk.write("draftpen.toml", "[positive-pay]\nformat = \"fixed\"\ncolumns = [{ field = \"check\", width = 4 }]\n");
     const Ran fixed = run({"export", "--positive-pay", "--account-number", "9", "--bom", "checks.csv"});
     EXPECT_EQ(fixed.status, 2);

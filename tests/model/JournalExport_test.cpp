@@ -26,8 +26,7 @@ JournalEntry entry(std::string number, std::string date, std::string payTo, std:
 
 TEST(JournalExport, SpoiledChecksAndThoseOutsideTheDatesAreLeftOut) {
     const std::vector<JournalEntry> journal = {
-        entry("1001", "2025-03-01", "A", "1.00"),
-        entry("1002", "2025-03-10", "B", "2.00", CheckStatus::spoiled),
+        entry("1001", "2025-03-01", "A", "1.00"),    entry("1002", "2025-03-10", "B", "2.00", CheckStatus::spoiled),
         entry("1003", "2025-03-10", "C", "3.00"),    entry("1004", "", "D", ".05"),
         entry("1005", "2025-04-01", "E", "1234.50"),
     };
@@ -110,9 +109,11 @@ TEST(JournalExport, QifFieldByField) {
             for (const std::string& l : c.lines) expected += l + "\n";
             EXPECT_EQ(qifText({c.check}, c.order), expected);
         });
-    EXPECT_EQ(qifText({}, DateOrder::mdy, {"Bank One", "Utilities:Water"}), "!Account\nNBank One\nTBank\n^\n!Type:Bank\n");
-    EXPECT_EQ(qifText({{{2025, 3, 4}, false, "", "9", "P", "", "1.00"}}, DateOrder::mdy, {"Bank One", "Utilities:Water"}),
-              "!Account\nNBank One\nTBank\n^\n!Type:Bank\nD03/04/2025\nT-1.00\nN9\nPP\nLUtilities:Water\n^\n");
+    EXPECT_EQ(qifText({}, DateOrder::mdy, {"Bank One", "Utilities:Water"}),
+              "!Account\nNBank One\nTBank\n^\n!Type:Bank\n");
+    EXPECT_EQ(
+        qifText({{{2025, 3, 4}, false, "", "9", "P", "", "1.00"}}, DateOrder::mdy, {"Bank One", "Utilities:Water"}),
+        "!Account\nNBank One\nTBank\n^\n!Type:Bank\nD03/04/2025\nT-1.00\nN9\nPP\nLUtilities:Water\n^\n");
 }
 
 TEST(JournalExport, LedgerEntriesCarryTheCheckNumberAsTheirCode) {
@@ -232,9 +233,12 @@ TEST(JournalExport, FixedWidthRecordsWithHeaderAndTrailerByteForByte) {
     format.accountNumber = "123456789";
     format.routingNumber = "021000021";
     format.dateFormat = "%m%d%Y";
-    format.columns = {field(PayField::indicator, 1), field(PayField::account, 12, true, '0'),
-                      field(PayField::check, 10, true, '0'), field(PayField::amount, 12, true, '0'),
-                      field(PayField::date, 8), field(PayField::payee, 20)};
+    format.columns = {field(PayField::indicator, 1),
+                      field(PayField::account, 12, true, '0'),
+                      field(PayField::check, 10, true, '0'),
+                      field(PayField::amount, 12, true, '0'),
+                      field(PayField::date, 8),
+                      field(PayField::payee, 20)};
     format.headerRecord = {text("H"), field(PayField::routing, 9), field(PayField::account, 12, true, '0')};
     format.trailerRecord = {text("T"), field(PayField::count, 6, true, '0'), field(PayField::total, 14, true, '0')};
     std::string why;

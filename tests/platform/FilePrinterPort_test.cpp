@@ -326,8 +326,8 @@ TEST(FilePrinterPort, AnotherRunningProgramsTicketHoldsTheJobBackALeftoverIsRepl
 }
 
 TEST(JobTicket, ReadsBackWhatItWritesWhateverTheBytes) {
-    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337,
-                            "checks.csv",  "a,\"b\r\nc\",printed\r\n"};
+    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337, "checks.csv",
+                            "a,\"b\r\nc\",printed\r\n"};
     const std::string text = ticketText(written);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);  // one line a field, and the first
     const std::optional<JobTicket> read = readTicket(text);
