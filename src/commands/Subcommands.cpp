@@ -110,6 +110,8 @@ const Subcommand table[] = {
      "options, or the printer bytes as they are with --raw. Runs until INT, TERM or\n"
      "HUP (its terminal closed); a job the command refuses is kept as\n"
      "LPT1-failed-DATE-TIME.prn. LPT1 is made readable and writable by you alone.\n"
+     "A check's line goes to the journal once CMD has taken it (printed) or not\n"
+     "(refused).\n"
      "\n"
      "CMD finds the job in its environment: DRAFTPEN_TITLE (draftpen LPT1 job 3),\n"
      "DRAFTPEN_JOB (3), DRAFTPEN_FORMAT (pdf or raw), DRAFTPEN_PAPER (8.5x11, in\n"

@@ -243,8 +243,10 @@ TEST(FilePrinterPort, ASpoolersPipeGetsATicketBeforeTheJobAndTheJobIsTakenWithIt
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(port.jobTaken(20ms));  // read, but its ticket not yet taken
     EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+    EXPECT_FALSE(port.jobSpooled());
     std::filesystem::remove(dir.file("LPT1.ticket"));
     EXPECT_TRUE(port.jobTaken(20ms));
+    EXPECT_TRUE(port.jobSpooled());  // the spooler journals it now
     EXPECT_TRUE(port.jobTaken(20ms));
 }
 
@@ -261,6 +263,7 @@ TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
         EXPECT_FALSE(dir.read("LPT1.ticket"));
         port.flush();
         EXPECT_TRUE(port.jobTaken(0ms));
+        EXPECT_FALSE(port.jobSpooled());  // no spooler: the program journals it
         EXPECT_EQ(reader.read(), "check");
     }
     {
@@ -276,6 +279,7 @@ TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
     file.send("check", 0ms);
     file.flush();
     EXPECT_TRUE(file.jobTaken(0ms));
+    EXPECT_FALSE(file.jobSpooled());
     EXPECT_FALSE(dir.read("PRN.ticket"));
 }
 
