@@ -297,8 +297,9 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         if (name == "positive-pay") {
             const toml::table* pay = value.as_table();
             if (!pay) throw SettingsError(where + ": positive-pay is a table, [positive-pay]");
-            if (std::string why = readPositivePay(*pay, s.positivePay, fileName); !why.empty())
-                throw SettingsError(why);
+            auto layout = std::make_shared<PositivePayFormat>(s.bankLayout());
+            if (std::string why = readPositivePay(*pay, *layout, fileName); !why.empty()) throw SettingsError(why);
+            s.positivePay = std::move(layout);
             continue;
         }
         if (!isSettingsOption(name))

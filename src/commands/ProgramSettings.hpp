@@ -30,6 +30,7 @@
 //   header-record = [{ text = "H" }, { field = "routing", width = 9 }]
 //   trailer-record = [{ text = "T" }, { field = "count", width = 6, align = "right", fill = "0" }]
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,7 +55,13 @@ struct ProgramSettings {
     PaperOptions paper;
     std::string journal;  // the file each printed check is added to; empty: none is written
     DateOrder dateOrder = DateOrder::mdy;
-    PositivePayFormat positivePay;  // the bank's layout, as [positive-pay] has it
+    // The bank's layout, as [positive-pay] has it; none: the defaults. Held
+    // apart, so that settings copy as cheaply as they did.
+    std::shared_ptr<const PositivePayFormat> positivePay;
+    const PositivePayFormat& bankLayout() const {
+        static const PositivePayFormat defaults;
+        return positivePay ? *positivePay : defaults;
+    }
 
     // Checks and listings go to a CUPS queue as PDF jobs, not to LPT1.
     bool printsJobs() const { return printer != portPrinter; }

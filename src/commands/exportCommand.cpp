@@ -88,7 +88,7 @@ std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck
         if (std::string bad = commodityError(commodity); !bad.empty()) throw UsageError("--commodity: " + bad);
         return ledgerText(checks, accounts, commodity);
     }
-    PositivePayFormat format = settings.positivePay;
+    PositivePayFormat format = settings.bankLayout();
     if (const auto account = line.value("account-number")) format.accountNumber = *account;
     if (format.accountNumber.empty())
         throw UsageError("--positive-pay needs --account-number, or account-number in [positive-pay]");
@@ -124,7 +124,7 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
     if (output.empty()) throw UsageError("--output needs a file name");
     const ProgramSettings settings = settingsFrom(line, context.disk);
     const std::optional<CalendarDate> from = dateOption(line, "from"), to = dateOption(line, "to");
-    if (line.has("bom") && !line.has("csv") && !(line.has("positive-pay") && !settings.positivePay.fixedWidth))
+    if (line.has("bom") && !line.has("csv") && !(line.has("positive-pay") && !settings.bankLayout().fixedWidth))
         throw UsageError("--bom goes with a CSV file: --csv, or --positive-pay in CSV");
 
     std::string result;

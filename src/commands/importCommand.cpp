@@ -61,15 +61,12 @@ bool allDigits(std::string_view t) { return t.find_first_not_of("0123456789") ==
 // are not grouped by threes.
 std::optional<std::string> plainAmount(std::string_view t, char decimalMark) {
     const char group = decimalMark == ',' ? '.' : ',';
-    std::string sign;
-    if (t.starts_with('-')) {
-        sign = "-";
-        t.remove_prefix(1);
-    }
+    bool negative = t.starts_with('-');
+    if (negative) t.remove_prefix(1);
     if (t.starts_with('$')) {
         t.remove_prefix(1);
-        if (sign.empty() && t.starts_with('-')) {
-            sign = "-";
+        if (!negative && t.starts_with('-')) {
+            negative = true;
             t.remove_prefix(1);
         }
     }
@@ -95,7 +92,9 @@ std::optional<std::string> plainAmount(std::string_view t, char decimalMark) {
         rest.remove_prefix(at + 1);
     }
     if (!allDigits(fraction) || (digits.empty() && fraction.empty())) return std::nullopt;
-    std::string plain = sign + digits;
+    // Built by appending: GCC -O3 warns falsely on "x" + string.
+    std::string plain = negative ? "-" : "";
+    plain.append(digits);
     if (mark != std::string_view::npos) plain.append(".").append(fraction);
     return plain;
 }

@@ -82,7 +82,9 @@ std::string centsText(std::string_view amount) {
     const bool negative = t.starts_with('-');
     std::size_t first = negative ? 1 : 0;
     while (first + 1 < t.size() && t[first] == '0') ++first;
-    return (negative ? "-" : "") + t.substr(first);
+    // Built by appending: GCC -O3 warns falsely on "x" + string.
+    std::string out = negative ? "-" : "";
+    return out.append(t, first);
 }
 
 // The sum of decimal amounts, as one.
@@ -91,7 +93,8 @@ std::string totalOf(const std::vector<const IssuedCheck*>& checks) {
     for (const IssuedCheck* c : checks) cents += std::stoll(centsText(c->amount));
     const bool negative = cents < 0;
     const unsigned long long whole = static_cast<unsigned long long>(negative ? -cents : cents);
-    return (negative ? "-" : "") + std::to_string(whole / 100) + "." + twoDigits(static_cast<int>(whole % 100));
+    std::string out = negative ? "-" : "";
+    return out.append(std::to_string(whole / 100)).append(".").append(twoDigits(static_cast<int>(whole % 100)));
 }
 
 bool isVoidStatus(CheckStatus s) { return s == CheckStatus::spoiled || s == CheckStatus::voided; }
@@ -325,8 +328,11 @@ std::string fitted(std::string value, const PayColumnSpec& spec, const IssuedChe
     // The columns are bytes, as the bank counts them.
     const std::string pad(width - value.size(), spec.fill);
     // Zeros fill a negative figure after its sign.
-    if (spec.alignRight && spec.fill == '0' && value.starts_with('-')) return "-" + pad + value.substr(1);
-    return spec.alignRight ? pad + value : value + pad;
+    std::string out;
+    if (spec.alignRight && spec.fill == '0' && value.starts_with('-'))
+        return out.append("-").append(pad).append(value, 1);
+    if (spec.alignRight) return out.append(pad).append(value);
+    return value.append(pad);
 }
 
 std::string record(const std::vector<PayColumnSpec>& specs, const PositivePayFormat& format, const IssuedCheck* check,
