@@ -80,7 +80,7 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
         // Failed or given up: the port is let go here, so the rest of this
         // job and whatever is printed next never reach the printer as one job.
         try {
-            port.flush();
+            port.abandonJob();
         } catch (const PlatformError&) {
         }
         throw;

@@ -34,6 +34,10 @@ public:
     std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     // Every byte is already with the file: the port is let go.
     void flush() override;
+    void abandonJob() override {
+        dropTicket();
+        flush();
+    }
     void describeJob(const JobTicket& ticket) override { next_ = ticket; }
     bool jobTaken(std::chrono::milliseconds wait) override;
     bool jobSpooled() const override { return spooled_; }

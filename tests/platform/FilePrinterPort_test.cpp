@@ -250,6 +250,23 @@ TEST(FilePrinterPort, ASpoolersPipeGetsATicketBeforeTheJobAndTheJobIsTakenWithIt
     EXPECT_TRUE(port.jobTaken(20ms));
 }
 
+// A check given up on part way loses its ticket before the pipe is let go:
+// the spooler never takes its bytes for a whole check to journal.
+TEST(FilePrinterPort, AJobGivenUpOnPartWayGoesWithoutItsTicket) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    FakeSpooler spooler(dir.file("LPT1"));
+    FilePrinterPort port(dir.file("LPT1"));
+    port.describeJob(check1001());
+    ASSERT_EQ(port.send("half a ch", 0ms), 9u);
+    EXPECT_TRUE(dir.read("LPT1.ticket"));
+    port.abandonJob();
+    EXPECT_FALSE(dir.read("LPT1.ticket"));
+    EXPECT_EQ(spooler.read(), "half a ch");
+    EXPECT_TRUE(port.jobTaken(0ms));
+    EXPECT_FALSE(port.jobSpooled());  // the program journals it, spoiled
+}
+
 // A pipe no spooler serves (its reader holds no lock), a file and a job
 // nobody described get no ticket and are taken at once.
 TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
