@@ -40,7 +40,7 @@ public:
     }
     void describeJob(const JobTicket& ticket) override { next_ = ticket; }
     bool jobTaken(std::chrono::milliseconds wait) override;
-    bool jobSpooled() const override { return spooled_; }
+    bool jobSpooled() const override { return spooled_ || awaiting_; }
 
 private:
     [[noreturn]] void fail(int err);

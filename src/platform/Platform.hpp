@@ -50,8 +50,9 @@ public:
     // pipe once the spooler has taken its ticket, any other port at once.
     // Throws PlatformError.
     virtual bool jobTaken(std::chrono::milliseconds) { return true; }
-    // Whether the job jobTaken said was taken went to a spooler with its
-    // ticket: the spooler then tells the journal what became of it.
+    // Whether the job ended by the last flush went to a spooler with its
+    // ticket, taken or still to be taken: the spooler then tells the
+    // journal what became of it.
     virtual bool jobSpooled() const { return false; }
 };
 

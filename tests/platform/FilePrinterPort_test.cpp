@@ -243,10 +243,10 @@ TEST(FilePrinterPort, ASpoolersPipeGetsATicketBeforeTheJobAndTheJobIsTakenWithIt
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(port.jobTaken(20ms));  // read, but its ticket not yet taken
     EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
-    EXPECT_FALSE(port.jobSpooled());
+    EXPECT_TRUE(port.jobSpooled());  // the spooler's to journal, even if it is slow to take it
     std::filesystem::remove(dir.file("LPT1.ticket"));
     EXPECT_TRUE(port.jobTaken(20ms));
-    EXPECT_TRUE(port.jobSpooled());  // the spooler journals it now
+    EXPECT_TRUE(port.jobSpooled());
     EXPECT_TRUE(port.jobTaken(20ms));
 }
 
