@@ -30,9 +30,9 @@ else
     wanted="$build clang-format clang-tidy libgtest-dev libbenchmark-dev libvterm-dev tmux poppler-utils dpkg-dev locales lintian mandoc $peers $*"
     # The CUPS client library, and the scheduler and its tools for the tests'
     # private print server; without what they recommend (avahi, colord, systemd).
-    # The books a journal's exports are read by, and python3's csv module that
-    # reads the journal back, likewise bare.
-    bare="libcups2-dev cups-daemon cups-client hledger ledger python3"
+    # The books a journal's exports are read by (hledger, ledger, Finance::QIF),
+    # and python3's csv module that reads the journal back, likewise bare.
+    bare="libcups2-dev cups-daemon cups-client hledger ledger libfinance-qif-perl python3"
 fi
 missing_of() {
     for pkg in "$@"; do

@@ -5,7 +5,6 @@
 
 #include "model/CheckDate.hpp"
 #include "model/CheckOutput.hpp"
-#include "model/JournalLine.hpp"
 #include "model/NumberText.hpp"
 #include "platform/Cp437.hpp"
 #include "platform/FileNames.hpp"
@@ -21,11 +20,15 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
-void journalCheck(Program& p, const CheckRun& run, bool failed) {
+std::optional<std::string> journalName(const Program& p) {
     const std::string& journal = p.settings.journal;
-    if (journal.empty()) return;
-    const std::optional<std::string> name = typedFileName(journal);
+    if (journal.empty()) return std::nullopt;
+    std::optional<std::string> name = typedFileName(journal);
     if (!name) throw PlatformError("cannot use the journal's name " + journal, "its name cannot be spelled here");
+    return name;
+}
+
+JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
     const LocalTime now = p.platform.localTime();
     const ClockTime printed{{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes};
     const RegisterRecord& r = p.reg.record(run.checkRecord);
@@ -43,8 +46,31 @@ void journalCheck(Program& p, const CheckRun& run, bool failed) {
     e.registerFile = cp437::toUtf8(p.registerFile);
     e.record = std::to_string(run.checkRecord);
     e.printer = p.settings.printer;
-    e.failed = failed;
+    e.status = status;
+    return e;
+}
+
+void journalCheck(Program& p, const CheckRun& run, CheckStatus status, std::string detail) {
+    const std::optional<std::string> name = journalName(p);
+    if (!name) return;
+    JournalEntry e = journalEntry(p, run, status);
+    e.statusDetail = std::move(detail);
     p.platform.disk().appendLines(*name, journalLine(e), journalHeader());
+}
+
+std::vector<JournalEntry> printedAs(Program& p, const std::string& number) {
+    std::vector<JournalEntry> found;
+    try {
+        const std::optional<std::string> name = journalName(p);
+        if (!name) return found;
+        const std::optional<std::string> text = p.platform.disk().readFile(*name);
+        if (!text) return found;
+        // What could be read: a line torn further on leaves those before it.
+        for (JournalEntry& e : readJournal(*text).entries)
+            if (e.checkNumber == number && e.status == CheckStatus::printed) found.push_back(std::move(e));
+    } catch (const PlatformError&) {
+    }
+    return found;
 }
 
 }  // namespace draftpen

@@ -10,7 +10,8 @@ namespace draftpen {
 namespace {
 
 // One piece, waited for as long as the printer is taking bytes.
-void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const PrinterWait& wait) {
+void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const PrinterWait& wait,
+               std::uint64_t* taken) {
     using std::chrono::milliseconds;
     std::string_view rest = piece;
     milliseconds lastTaken = wait.clock ? wait.clock() : milliseconds{0};
@@ -20,6 +21,7 @@ void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const
         const milliseconds now = wait.clock ? wait.clock() : lastTaken;
         head.take(rest.substr(0, n));
         rest.remove_prefix(n);
+        if (taken) *taken += n;
         if (n > 0) {
             lastTaken = now;
             continue;
@@ -39,8 +41,9 @@ void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const
 
 }  // namespace
 
-void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait) {
-    for (std::string_view piece : out.pieces()) sendPiece(port, piece, head, wait);
+void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait,
+                std::uint64_t* taken) {
+    for (std::string_view piece : out.pieces()) sendPiece(port, piece, head, wait, taken);
 }
 
 void awaitJobTaken(PrinterPort& port, const PrinterWait& wait) {
@@ -57,6 +60,7 @@ void awaitJobTaken(PrinterPort& port, const PrinterWait& wait) {
 void beginPrinting(Program& p, const JobTicket& job) {
     p.pageJob.clear();
     p.job = job;
+    p.jobBytesTaken = 0;
     if (!p.settings.printsJobs()) p.platform.printer().describeJob(job);
     p.head = headForNextCheck(p.head, p.settings.paperFeed());
 }
@@ -71,12 +75,12 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
     const PrinterWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
     PrinterPort& port = platform.printer();
     try {
-        sendPieces(port, out, p.head, wait);
+        sendPieces(port, out, p.head, wait, &p.jobBytesTaken);
     } catch (const PlatformError&) {
         // Failed or given up: the port is let go here, so the rest of this
         // job and whatever is printed next never reach the printer as one job.
         try {
-            port.flush();
+            port.abandonJob();
         } catch (const PlatformError&) {
         }
         throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -38,7 +39,9 @@ struct PrinterWait {
 // Hands the built bytes to the port piece by piece; `head` follows every
 // byte the port takes, so after a failure it is where the printer stopped.
 // Throws PlatformError, and PrintingStopped when `wait` gave up.
-void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait);
+// `taken`, where given, counts the bytes the port took.
+void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait,
+                std::uint64_t* taken = nullptr);
 
 // Waits until the port has taken the job ended by its last flush whole
 // (a spooler, its ticket), by the printer's rule: nothing for

@@ -54,6 +54,128 @@ std::string optionText(std::string_view key, const toml::node& value, std::strin
     return {};
 }
 
+// One field of a Positive Pay record: a name ("check"), or a table of
+// field or text, width, align, fill and cents.
+std::string payFieldSpec(const toml::node& node, PayColumnSpec& spec) {
+    if (const auto* name = node.as_string()) {
+        const std::optional<PayField> f = payFieldNamed(name->get());
+        if (!f || *f == PayField::text) return "'" + name->get() + "' is no field";
+        spec.field = *f;
+        return {};
+    }
+    const toml::table* t = node.as_table();
+    if (!t) return "a field is a name in quotes or a table such as { field = \"check\", width = 10 }";
+    bool named = false;
+    for (auto&& [key, value] : *t) {
+        const std::string k(key.str());
+        if (k == "field" || k == "text") {
+            const auto* s = value.as_string();
+            if (!s) return k + " takes a text in quotes";
+            if (named) return "a field has either field or text, once";
+            named = true;
+            if (k == "text") {
+                spec.field = PayField::text;
+                spec.text = s->get();
+                continue;
+            }
+            const std::optional<PayField> f = payFieldNamed(s->get());
+            if (!f || *f == PayField::text)
+                return "'" + s->get() +
+                       "' is no field (account, routing, check, date, amount, payee, indicator, count, total)";
+            spec.field = *f;
+        } else if (k == "width") {
+            const auto* i = value.as_integer();
+            if (!i || i->get() < 1 || i->get() > 1000) return "width takes a whole number from 1 to 1000";
+            spec.width = static_cast<int>(i->get());
+        } else if (k == "align") {
+            const auto* s = value.as_string();
+            if (!s || (s->get() != "left" && s->get() != "right")) return "align takes \"left\" or \"right\"";
+            spec.alignRight = s->get() == "right";
+        } else if (k == "fill") {
+            const auto* s = value.as_string();
+            if (!s || s->get().size() != 1 || static_cast<unsigned char>(s->get()[0]) < ' ' ||
+                static_cast<unsigned char>(s->get()[0]) > '~')
+                return "fill takes one character in quotes, such as \" \" or \"0\"";
+            spec.fill = s->get()[0];
+        } else if (k == "cents") {
+            const auto* b = value.as_boolean();
+            if (!b) return "cents takes true or false";
+            spec.cents = b->get();
+        } else {
+            return "'" + k + "' is no key of a field (field, text, width, align, fill, cents)";
+        }
+    }
+    if (!named) return "a field needs field or text";
+    // A text of its own is as wide as it is, unless told otherwise.
+    if (spec.field == PayField::text && spec.width == 0) spec.width = static_cast<int>(spec.text.size());
+    return {};
+}
+
+std::string payRecord(const toml::node& node, std::vector<PayColumnSpec>& specs) {
+    const toml::array* fields = node.as_array();
+    if (!fields) return "takes a list of fields in brackets";
+    specs.clear();
+    for (const toml::node& f : *fields) {
+        PayColumnSpec spec;
+        if (std::string why = payFieldSpec(f, spec); !why.empty()) return why;
+        specs.push_back(std::move(spec));
+    }
+    return {};
+}
+
+// The [positive-pay] table over `format`; "line N: what is wrong" or empty.
+std::string readPositivePay(const toml::table& table, PositivePayFormat& format, std::string_view fileName) {
+    for (auto&& [key, value] : table) {
+        const std::string k(key.str());
+        const std::string where = lineOf(fileName, key.source()) + ": positive-pay." + k + " ";
+        const auto* s = value.as_string();
+        std::string why;
+        if (k == "columns" || k == "header-record" || k == "trailer-record") {
+            why = payRecord(value, k == "columns"         ? format.columns
+                                   : k == "header-record" ? format.headerRecord
+                                                          : format.trailerRecord);
+        } else if (k == "header") {
+            const auto* b = value.as_boolean();
+            if (b)
+                format.header = b->get();
+            else
+                why = "takes true or false";
+        } else if (k == "format") {
+            if (s && (s->get() == "fixed" || s->get() == "csv"))
+                format.fixedWidth = s->get() == "fixed";
+            else
+                why = "takes \"fixed\" or \"csv\"";
+        } else if (k == "line-end") {
+            if (s && (s->get() == "crlf" || s->get() == "lf"))
+                format.lineEnd = s->get() == "lf" ? "\n" : "\r\n";
+            else
+                why = "takes \"crlf\" or \"lf\"";
+        } else if (k == "account-number" || k == "routing-number" || k == "date-format" || k == "issue-code" ||
+                   k == "void-code") {
+            if (!s) {
+                why = "takes a text in quotes";
+            } else if (k == "account-number") {
+                format.accountNumber = s->get();
+            } else if (k == "routing-number") {
+                format.routingNumber = s->get();
+            } else if (k == "date-format") {
+                format.dateFormat = s->get();
+            } else if (k == "issue-code") {
+                format.issueCode = s->get();
+            } else {
+                format.voidCode = s->get();
+            }
+        } else {
+            return lineOf(fileName, key.source()) + ": '" + k +
+                   "' is no key of [positive-pay] (format, account-number, routing-number, date-format, "
+                   "issue-code, void-code, line-end, header, columns, header-record, trailer-record)";
+        }
+        if (!why.empty()) return where + why;
+    }
+    if (std::string why = positivePayError(format); !why.empty()) return std::string(fileName) + ": " + why;
+    return {};
+}
+
 // The paper option's own message, worded for a setting: "cpi needs ..."
 // rather than "--cpi needs ...".
 std::string asSetting(std::string why) {
@@ -172,9 +294,18 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
     for (auto&& [key, value] : table) {
         const std::string name(key.str());
         const std::string where = lineOf(fileName, key.source());
+        if (name == "positive-pay") {
+            const toml::table* pay = value.as_table();
+            if (!pay) throw SettingsError(where + ": positive-pay is a table, [positive-pay]");
+            auto layout = std::make_shared<PositivePayFormat>(s.bankLayout());
+            if (std::string why = readPositivePay(*pay, *layout, fileName); !why.empty()) throw SettingsError(why);
+            s.positivePay = std::move(layout);
+            continue;
+        }
         if (!isSettingsOption(name))
             throw SettingsError(std::string(where).append(": '").append(name).append(
-                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, date-order)"));
+                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, date-order, "
+                "[positive-pay])"));
         std::string given;
         if (std::string why = optionText(name, value, given); !why.empty())
             throw SettingsError(std::string(where).append(": ").append(why));

@@ -13,13 +13,31 @@
 //   lf-returns = false      # the printer returns the carriage with each line feed
 //   journal = "checks.csv"  # a line for each check printed; none when not given
 //   date-order = "mdy"      # or "dmy": how a check date such as 03/04/25 is read
+//
+// and a table for the bank's Positive Pay file, which export writes:
+//
+//   [positive-pay]
+//   format = "fixed"               # or "csv" (the default)
+//   account-number = "000123456789"
+//   routing-number = "021000021"
+//   date-format = "%m%d%Y"
+//   issue-code = "I"               # the indicator of an issued check, and of a void one
+//   void-code = "V"
+//   line-end = "crlf"              # or "lf"
+//   header = false                 # CSV: a line of the column names first
+//   columns = [{ field = "indicator", width = 1 },
+//              { field = "check", width = 10, align = "right", fill = "0" }, ...]
+//   header-record = [{ text = "H" }, { field = "routing", width = 9 }]
+//   trailer-record = [{ text = "T" }, { field = "count", width = 6, align = "right", fill = "0" }]
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "model/CheckDate.hpp"
+#include "model/JournalExport.hpp"
 #include "model/PaperPage.hpp"
 #include "model/PrintHead.hpp"
 #include "platform/Platform.hpp"
@@ -37,6 +55,13 @@ struct ProgramSettings {
     PaperOptions paper;
     std::string journal;  // the file each printed check is added to; empty: none is written
     DateOrder dateOrder = DateOrder::mdy;
+    // The bank's layout, as [positive-pay] has it; none: the defaults. Held
+    // apart, so that settings copy as cheaply as they did.
+    std::shared_ptr<const PositivePayFormat> positivePay;
+    const PositivePayFormat& bankLayout() const {
+        static const PositivePayFormat defaults;
+        return positivePay ? *positivePay : defaults;
+    }
 
     // Checks and listings go to a CUPS queue as PDF jobs, not to LPT1.
     bool printsJobs() const { return printer != portPrinter; }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 
+#include "model/CheckDate.hpp"
 #include "platform/Platform.hpp"
 #include "render/PaperRender.hpp"
 
@@ -225,13 +226,19 @@ void Spooler::endOfJob() {
 }
 
 void Spooler::complete(SpoolJob job) {
-    if (job.lost) return;  // said when it was lost
+    if (job.lost) {
+        journal(job, CheckStatus::refused, "lost, as it could not be kept");  // said when it was lost
+        return;
+    }
     if (job.file >= 0) {
         std::string why;
-        if (closeKeptFile(system_.files(), job.file, job.fileName, why))
+        if (closeKeptFile(system_.files(), job.file, job.fileName, why)) {
             say(jobName(job) + " was not printed: " + job.tooLarge + "; its printer bytes are kept in " + job.fileName);
-        else
+            journal(job, CheckStatus::refused, "kept in " + job.fileName);
+        } else {
             lose(job, "was not printed: " + job.tooLarge, why);
+            journal(job, CheckStatus::refused, "lost, as it could not be kept");
+        }
         return;
     }
     const bool waits = process_.running() || !queue_.empty();
@@ -328,8 +335,10 @@ void Spooler::sayWritersSilence(SpoolClock::time_point now) {
 void Spooler::finishCommand() {
     if (const std::optional<std::string> failure = process_.outcome())
         keep(*printing_, "was not printed: " + *failure);
-    else
+    else {
         say(jobName(*printing_) + " taken by the command");
+        journal(*printing_, CheckStatus::printed, "");
+    }
     process_.reset();
     printing_.reset();
     std::string().swap(payload_);
@@ -363,12 +372,41 @@ void Spooler::closeToNewWriters() {
     }
 }
 
+// Every job kept is one not printed: a check's journal says so.
 void Spooler::keep(const SpoolJob& job, const std::string& what) {
     std::string why;
-    if (const std::optional<std::string> kept = keepBytes(system_.files(), port, when(), job.bytes, why))
+    if (const std::optional<std::string> kept = keepBytes(system_.files(), port, when(), job.bytes, why)) {
         say(jobName(job) + " " + what + "; its printer bytes are kept in " + *kept);
-    else
+        journal(job, CheckStatus::refused, "kept in " + *kept);
+    } else {
         lose(job, what, why);
+        journal(job, CheckStatus::refused, "lost, as it could not be kept");
+    }
+}
+
+void Spooler::journal(const SpoolJob& job, CheckStatus status, const std::string& detail) {
+    if (!journals_ || !job.ticket || job.ticket->journal.empty() || job.ticket->entry.empty()) return;
+    const JobTicket& ticket = *job.ticket;
+    const std::string check = "check " + (ticket.checkNumber.empty() ? std::string("?") : ticket.checkNumber);
+    const JournalRead read = readJournal(journalHeader() + ticket.entry);
+    if (!read.error.empty() || read.entries.size() != 1) {
+        say(jobName(job) + ": the journal line its ticket carries cannot be read; " + check + " is not journalled");
+        return;
+    }
+    JournalEntry e = read.entries.front();
+    const std::tm t = when();
+    e.printedAt = isoTimestamp({{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday},
+                                t.tm_hour,
+                                t.tm_min,
+                                t.tm_sec,
+                                static_cast<int>(t.tm_gmtoff / 60)});
+    e.status = status;
+    e.statusDetail = detail;
+    try {
+        journals_->appendLines(ticket.journal, journalLine(e), journalHeader());
+    } catch (const PlatformError& error) {
+        say(jobName(job) + ": " + check + " could not be journalled in " + ticket.journal + ": " + error.reason());
+    }
 }
 
 void Spooler::lose(const SpoolJob& job, const std::string& what, const std::string& why) {

@@ -9,6 +9,7 @@
 #include "render/PaperRender.hpp"
 #include "commands/spoolCommand.hpp"
 #include "commands/SpoolJob.hpp"
+#include "model/JournalLine.hpp"
 #include "platform/CommandIo.hpp"
 #include "platform/SpoolSystem.hpp"
 
@@ -19,15 +20,19 @@ namespace draftpen {
 // an earlier one is drawn (beside the loop) or printed. Jobs queue in order;
 // the command runs once at a time. Every job read is either taken by the
 // command or kept. A job's ticket is taken as soon as it is read whole,
-// which lets the program that wrote it send its next.
+// which lets the program that wrote it send its next. A check's ticket
+// names the journal and the check's line: the spooler adds it there as
+// printed once the command took the job, or as refused, with the file the
+// job is kept in, when it did not.
 class Spooler {
 public:
     static constexpr std::chrono::seconds stopGrace{5};  // for a command still running at the stop
     static constexpr std::chrono::seconds drainTime{2};  // for a writer in the middle of a job at the stop
 
-    // Its lines go to `io`'s standard error, or to the request's log.
-    Spooler(SpoolRequest request, SpoolSystem& system, CommandIo& io)
-            : request_(std::move(request)), system_(system), io_(io), process_(system) {}
+    // Its lines go to `io`'s standard error, or to the request's log; the
+    // checks' journals are appended to on `journals`, when given.
+    Spooler(SpoolRequest request, SpoolSystem& system, CommandIo& io, Disk* journals = nullptr)
+            : request_(std::move(request)), system_(system), io_(io), journals_(journals), process_(system) {}
     ~Spooler();
     Spooler(const Spooler&) = delete;
     Spooler& operator=(const Spooler&) = delete;
@@ -56,6 +61,7 @@ private:
     void closeToNewWriters();
     void keep(const SpoolJob& job, const std::string& what);
     void lose(const SpoolJob& job, const std::string& what, const std::string& why);
+    void journal(const SpoolJob& job, CheckStatus status, const std::string& detail);
     int pollTimeout(SpoolClock::time_point now) const;
     std::string closingLine() const;
 
@@ -64,6 +70,7 @@ private:
     SpoolRequest request_;
     SpoolSystem& system_;
     CommandIo& io_;
+    Disk* journals_;
 
     int log_ = -1;  // the log, appended to: one write a line
     bool madePipe_ = false;

@@ -5,6 +5,7 @@
 #include "commands/pageCommand.hpp"
 #include "commands/sampleCommand.hpp"
 #include "commands/spoolCommand.hpp"
+#include "commands/voidCommand.hpp"
 
 namespace draftpen {
 namespace {
@@ -109,6 +110,8 @@ const Subcommand table[] = {
      "options, or the printer bytes as they are with --raw. Runs until INT, TERM or\n"
      "HUP (its terminal closed); a job the command refuses is kept as\n"
      "LPT1-failed-DATE-TIME.prn. LPT1 is made readable and writable by you alone.\n"
+     "A check's line goes to the journal once CMD has taken it (printed) or not\n"
+     "(refused).\n"
      "\n"
      "CMD finds the job in its environment: DRAFTPEN_TITLE (draftpen LPT1 job 3),\n"
      "DRAFTPEN_JOB (3), DRAFTPEN_FORMAT (pdf or raw), DRAFTPEN_PAPER (8.5x11, in\n"
@@ -131,30 +134,39 @@ const Subcommand table[] = {
      "FILE",
      "a check journal for the books or the bank; a register as CSV",
      "Writes the checks of the journal FILE (made with --journal) that were printed,\n"
-     "not those that failed: as QIF, as ledger entries, or as a Positive Pay list\n"
-     "for the bank. With --csv, FILE is a register file and each of its records\n"
-     "with anything in it is a row, then the beginning balance and the totals.",
+     "and not voided since, as QIF or as ledger entries; or for the bank a Positive\n"
+     "Pay file of those printed and, with an indicator field, those void, in the\n"
+     "layout [positive-pay] of draftpen.toml describes. A check the spooler's\n"
+     "command refused is in none. With --csv, FILE is a register file and each of\n"
+     "its records with anything in it is a row, then the beginning balance and\n"
+     "the totals.",
      {
-         {"qif", 0, "", "QIF (!Type:Bank), for GnuCash, KMyMoney, HomeBank"},
+         {"qif", 0, "", "QIF (!Account, !Type:Bank), for GnuCash, KMyMoney"},
          {"ledger", 0, "", "ledger and hledger journal entries"},
-         {"positive-pay", 0, "", "the bank's list of issued checks, as CSV"},
+         {"positive-pay", 0, "", "the bank's file of issued and void checks"},
          {"csv", 0, "", "the register file FILE as CSV"},
          {"output", 'o', "FILE", "write to FILE, not standard output"},
          {"from", 0, "DATE", "only checks dated DATE (YYYY-MM-DD) or later"},
          {"to", 0, "DATE", "only checks dated DATE or earlier"},
-         {"account", 0, "NAME", "ledger: the bank's account (Assets:Checking)"},
-         {"expense-account", 0, "NAME", "ledger: what they paid (default Expenses:Bills)"},
+         {"account", 0, "NAME", "QIF, ledger: the bank's account (Assets:Checking)"},
+         {"expense-account", 0, "NAME", "QIF, ledger: what they paid (Expenses:Bills)"},
+         {"commodity", 0, "SYM", "ledger: the amounts' commodity (default $)"},
          {"account-number", 0, "N", "positive pay: the bank account's number"},
-         {"columns", 0, "LIST", "order; default account,check,date,amount,payee"},
+         {"routing-number", 0, "N", "positive pay: the bank's routing number"},
+         {"columns", 0, "LIST",
+          "CSV positive pay: its fields, in order (default\n"
+          "account,check,date,amount,payee; or indicator,\n"
+          "routing)"},
          {"date-format", 0, "FMT", "positive pay: %Y, %y, %m, %d (default %m/%d/%Y)"},
-         {"header", 0, "", "positive pay: a line of the column names first"},
+         {"header", 0, "", "CSV positive pay: the column names first"},
+         {"bom", 0, "", "CSV: a UTF-8 byte-order mark first (spreadsheets)"},
          {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
      },
      {{0, "The export was written."},
       {1,
        "FILE cannot be read, is a named pipe or too large, is no whole register file (--csv), holds a "
-       "line that is no journal line or a check with no date or amount to export; or the output cannot be "
-       "written."},
+       "line that is no journal line or a check with no date or amount to export, or a value wider than its "
+       "field of the Positive Pay layout; or the output cannot be written."},
       {2,
        "A usage error (no kind of export or more than one, not one FILE, a date that is no date), or a "
        "line of draftpen.toml that cannot be used."}},
@@ -177,6 +189,24 @@ const Subcommand table[] = {
        "there already without --replace, or it cannot be written."},
       {2, "A usage error: not two files, or NEW.REG is no name a register file can have."}},
      importCommand},
+    {"void",
+     "NUMBER",
+     "put a printed check on record as void",
+     "Adds a line to the journal that check NUMBER, printed as the journal has it,\n"
+     "is void: export then leaves it out of the books and gives it to the bank as\n"
+     "a void record. A spoiled check counts as void already.",
+     {
+         {"reason", 0, "TEXT", "why, kept in the line's status"},
+         {"journal", 0, "FILE", "the journal (default: journal in draftpen.toml)"},
+     },
+     {{0, "The void line was added to the journal."},
+      {1,
+       "The journal cannot be read or written, holds a line that is no journal line, or has check NUMBER "
+       "not as printed: never there, refused, spoiled or void already."},
+      {2,
+       "A usage error (no journal named, not one NUMBER of digits), or a line of draftpen.toml that cannot be "
+       "used."}},
+     voidCommand},
 };
 
 constexpr std::string_view topUsage =

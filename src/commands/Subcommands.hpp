@@ -25,6 +25,8 @@ struct CommandContext {
     Disk& disk;
     // Runs the register program with the settings given; its exit status.
     std::function<int(const ProgramSettings&)> runProgram;
+    // The wall clock, for what a command puts on record.
+    std::function<LocalTime()> localTime = systemLocalTime;
 };
 
 // A subcommand's arguments that do not fit: said on standard error with the

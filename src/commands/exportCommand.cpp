@@ -37,17 +37,20 @@ std::optional<CalendarDate> dateOption(const CommandLine& line, std::string_view
     return d;
 }
 
-// A number of the register as a spreadsheet reads it: "0.5", "-12", "1E+07".
-std::string amountCell(float x) {
-    const std::string t = numberToFileText(x);
-    // Built by appending: GCC's -O3 warns falsely on inserting at the front.
-    const bool negative = t.starts_with('-');
-    std::string cell = negative ? "-" : "";
-    std::string_view digits(t);
-    if (negative) digits.remove_prefix(1);
-    if (digits.starts_with('.')) cell += '0';
-    return cell.append(digits);
+// An amount as the register shows it, to the cent: "0.50", "-12.00",
+// "1234.50"; one beyond the cents as its figures read.
+std::string amountCell(Money m) {
+    if (m.beyond()) return moneyText(m);
+    const std::int64_t c = m.cents();
+    const std::uint64_t magnitude = c < 0 ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
+    const auto cents = static_cast<unsigned>(magnitude % 100);
+    std::string cell = c < 0 ? "-" : "";
+    cell.append(std::to_string(magnitude / 100)).append(".");
+    cell += static_cast<char>('0' + cents / 10);
+    cell += static_cast<char>('0' + cents % 10);
+    return cell;
 }
+std::string amountCell(float x) { return amountCell(Money::of(x)); }
 
 bool hasAnything(const RegisterRecord& r) {
     return !withoutPadding(r.payTo).empty() || !withoutPadding(r.forReference).empty() || r.due != 0 || r.paid != 0;
@@ -62,39 +65,50 @@ std::string registerCsv(const CheckRegister& reg) {
         if (!hasAnything(r)) continue;
         t += csvLine({std::to_string(n), csvTextCell(cp437::toUtf8(withoutPadding(r.payTo))),
                       csvTextCell(cp437::toUtf8(withoutPadding(r.forReference))), amountCell(r.due), amountCell(r.paid),
-                      moneyText(r.balance())});
+                      amountCell(r.balance())});
     }
     const RegisterTotals& sum = reg.totals();
     t += csvLine({"beginning balance", "", "", "", "", amountCell(reg.beginningBalance())});
-    t += csvLine({"totals", "", "", moneyText(sum.due), moneyText(sum.paid), moneyText(sum.balance)});
-    t += csvLine({"ending balance", "", "", "", "", moneyText(sum.ending)});
+    t += csvLine({"totals", "", "", amountCell(sum.due), amountCell(sum.paid), amountCell(sum.balance)});
+    t += csvLine({"ending balance", "", "", "", "", amountCell(sum.ending)});
     return t;
 }
 
 // What the options ask of a journal's checks; empty when they are refused.
-std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck>& checks, DateOrder order) {
-    if (line.has("qif")) return qifText(checks, order);
-    if (line.has("ledger")) {
-        LedgerAccounts accounts;
+std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck>& checks,
+                          const ProgramSettings& settings, std::string& why) {
+    if (line.has("qif") || line.has("ledger")) {
+        BookAccounts accounts;
         if (const auto a = line.value("account")) accounts.bank = *a;
         if (const auto a = line.value("expense-account")) accounts.expense = *a;
         for (const std::string* name : {&accounts.bank, &accounts.expense})
-            if (std::string why = ledgerAccountError(*name); !why.empty()) throw UsageError(why);
-        return ledgerText(checks, accounts);
+            if (std::string bad = ledgerAccountError(*name); !bad.empty()) throw UsageError(bad);
+        if (line.has("qif")) return qifText(checks, settings.dateOrder, accounts);
+        const std::string commodity = line.value("commodity").value_or("$");
+        if (std::string bad = commodityError(commodity); !bad.empty()) throw UsageError("--commodity: " + bad);
+        return ledgerText(checks, accounts, commodity);
     }
-    PositivePayFormat format;
-    const std::optional<std::string> account = line.value("account-number");
-    if (!account || account->empty()) throw UsageError("--positive-pay needs --account-number");
-    format.accountNumber = *account;
-    std::string why;
-    if (const auto columns = line.value("columns")) format.columns = payColumns(*columns, why);
-    if (!why.empty()) throw UsageError("--columns: " + why);
+    PositivePayFormat format = settings.bankLayout();
+    if (const auto account = line.value("account-number")) format.accountNumber = *account;
+    if (format.accountNumber.empty())
+        throw UsageError("--positive-pay needs --account-number, or account-number in [positive-pay]");
+    if (const auto routing = line.value("routing-number")) format.routingNumber = *routing;
+    std::string bad;
+    if (const auto columns = line.value("columns")) {
+        if (format.fixedWidth) throw UsageError("--columns goes with a CSV layout; a fixed-width one has its widths");
+        format.columns = payColumns(*columns, bad);
+    }
+    if (!bad.empty()) throw UsageError("--columns: " + bad);
     if (const auto f = line.value("date-format")) format.dateFormat = *f;
-    formattedDate({}, format.dateFormat, why);
-    if (!why.empty()) throw UsageError("--date-format: " + why);
-    format.header = line.has("header");
-    return positivePayText(checks, format);
+    formattedDate({}, format.dateFormat, bad);
+    if (!bad.empty()) throw UsageError("--date-format: " + bad);
+    if (line.has("header")) format.header = true;
+    if (std::string error = positivePayError(format); !error.empty()) throw UsageError(error);
+    return positivePayText(checks, format, why);
 }
+
+// A spreadsheet that guesses the encoding reads UTF-8 by this mark.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
@@ -110,6 +124,8 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
     if (output.empty()) throw UsageError("--output needs a file name");
     const ProgramSettings settings = settingsFrom(line, context.disk);
     const std::optional<CalendarDate> from = dateOption(line, "from"), to = dateOption(line, "to");
+    if (line.has("bom") && !line.has("csv") && !(line.has("positive-pay") && !settings.bankLayout().fixedWidth))
+        throw UsageError("--bom goes with a CSV file: --csv, or --positive-pay in CSV");
 
     std::string result;
     if (line.has("csv")) {
@@ -137,12 +153,18 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
             io.error(prefix + input + ": " + issued.error + "\n");
             return 1;
         }
-        result = journalExport(line, issued.checks, settings.dateOrder);
+        std::string why;
+        result = journalExport(line, issued.checks, settings, why);
+        if (!why.empty()) {
+            io.error(prefix + input + ": " + why + "\n");
+            return 1;
+        }
         for (const IssuedCheck& c : issued.checks)
             if (c.datedByPrinting)
                 io.error(std::string(prefix) + "check " + c.number + ": the date '" + c.checkDate +
                          "' reads as no date; " + isoDate(c.date) + ", the day it was printed, stands for it\n");
     }
+    if (line.has("bom")) result.insert(0, byteOrderMark);
     std::string why;
     if (!io.writeOutput(output, result, why)) {
         io.error(prefix + std::string("cannot write ") + (output == "-" ? std::string("standard output") : output) +

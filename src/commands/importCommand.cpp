@@ -54,8 +54,54 @@ std::optional<Column> columnNamed(const std::string& name) {
     return std::nullopt;
 }
 
+bool allDigits(std::string_view t) { return t.find_first_not_of("0123456789") == std::string_view::npos; }
+
+// An amount as a spreadsheet writes it, made plain: "$1,234.50" and, with
+// a decimal comma, "1.234,50" are "1234.50"; nullopt where its thousands
+// are not grouped by threes.
+std::optional<std::string> plainAmount(std::string_view t, char decimalMark) {
+    const char group = decimalMark == ',' ? '.' : ',';
+    bool negative = t.starts_with('-');
+    if (negative) t.remove_prefix(1);
+    if (t.starts_with('$')) {
+        t.remove_prefix(1);
+        if (!negative && t.starts_with('-')) {
+            negative = true;
+            t.remove_prefix(1);
+        }
+    }
+    std::size_t mark = t.find(decimalMark);
+    // A point alone in a table of decimal commas is the decimal point.
+    if (decimalMark == ',' && mark == std::string_view::npos && std::count(t.begin(), t.end(), '.') == 1) {
+        const std::size_t point = t.find('.');
+        if (t.size() - point - 1 != 3) mark = point;
+    }
+    const std::string_view whole = t.substr(0, mark);
+    const std::string_view fraction = mark == std::string_view::npos ? std::string_view{} : t.substr(mark + 1);
+    std::string digits;
+    std::size_t parts = 0;
+    for (std::string_view rest = whole;;) {
+        const std::size_t at = rest.find(group);
+        const std::string_view part = rest.substr(0, at);
+        const bool grouped = at != std::string_view::npos || parts > 0;
+        if (!allDigits(part) || (grouped && (part.empty() || part.size() > 3 || (parts > 0 && part.size() != 3))))
+            return std::nullopt;
+        digits.append(part);
+        ++parts;
+        if (at == std::string_view::npos) break;
+        rest.remove_prefix(at + 1);
+    }
+    if (!allDigits(fraction) || (digits.empty() && fraction.empty())) return std::nullopt;
+    // Built by appending: GCC -O3 warns falsely on "x" + string.
+    std::string plain = negative ? "-" : "";
+    plain.append(digits);
+    if (mark != std::string_view::npos) plain.append(".").append(fraction);
+    return plain;
+}
+
 struct Table {
     std::string file;
+    char decimalMark = '.';                                  // ',' in a table of ';' separated cells
     std::array<std::optional<std::size_t>, columnCount> at;  // where each column stands
     const CsvRow* row = nullptr;                             // the row being read
 
@@ -83,8 +129,16 @@ struct Table {
         while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
         while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
         if (t.empty()) return 0;
-        const NumberScan scan = scanNumber(t);
-        if (!scan.digits || scan.overflow || scan.end != t.size())
+        // A spreadsheet's currency sign, thousands and decimal comma.
+        std::string plain(t);
+        if (t.find('$') != std::string_view::npos || t.find(',') != std::string_view::npos ||
+            (decimalMark == ',' && t.find('.') != std::string_view::npos)) {
+            const std::optional<std::string> made = plainAmount(t, decimalMark);
+            if (!made) throw Refusal(where(c) + ": '" + given + "' is no number");
+            plain = *made;
+        }
+        const NumberScan scan = scanNumber(plain);
+        if (!scan.digits || scan.overflow || scan.end != plain.size())
             throw Refusal(where(c) + ": '" + given + "' is no number");
         if (!holdsToTheCent(scan.wide))
             throw Refusal(where(c) + ": " + std::string(t) + " cannot be held to the cent (" + centLimits + ")");
@@ -95,13 +149,15 @@ struct Table {
 // Reads the table into `reg` a row at a time, so that a table too long is
 // refused at its first row too many; throws Refusal.
 void readBills(const std::string& file, std::string_view bytes, CheckRegister& reg) {
-    CsvReader csv(bytes);
+    // A spreadsheet where the decimal mark is a comma parts its cells by ';'.
+    const char separator = headerSeparator(bytes);
+    CsvReader csv(bytes, separator);
     CsvRow header;
     if (!csv.next(header)) {
         if (!csv.error().empty()) throw Refusal(file + " " + csv.error());
         throw Refusal(file + ": no header line of pay to, for, due, paid");
     }
-    Table t{file, {}, nullptr};
+    Table t{file, separator == ';' ? ',' : '.', {}, nullptr};
     const std::string headerLine = file + " line " + std::to_string(header.line);
     for (std::size_t i = 0; i < header.cells.size(); ++i) {
         const std::string name = lowerTrimmed(header.cells[i]);

@@ -4,7 +4,9 @@
 #include "commands/Printer.hpp"
 #include "commands/reportFailure.hpp"
 #include "model/CheckOutput.hpp"
+#include "model/JournalLine.hpp"
 #include "model/NumberText.hpp"
+#include "platform/Cp437.hpp"
 #include "screen/AskLine.hpp"
 #include "screen/CheckPreview.hpp"
 #include "screen/Drawing.hpp"
@@ -40,10 +42,23 @@ CheckOnOffer onOffer(const Program& p, const CheckRun& run) {
 
 enum class Offer { printed, skipped, quit };
 
+// Row 24 of the preview, when the journal has the number on offer as
+// printed already: the last such check's day and payee. The user decides.
+void noteNumberUsed(Program& p, const CheckRun& run) {
+    const std::string number = numberToFileText(run.checkNumber());
+    const std::vector<JournalEntry> before = printedAs(p, number);
+    if (before.empty()) return;
+    const JournalEntry& last = before.back();
+    std::string note = "Check " + number + " is in the journal as printed on " + last.printedAt.substr(0, 10);
+    if (!last.payTo.empty()) note += " to " + cp437::fromUtf8(last.payTo).value_or("?");
+    writeCutAt(p.screen(), 24, 1, note);
+}
+
 // Waits for the user's decision on the record on offer.
 Offer offerCheck(Program& p, CheckRun& run) {
     TextScreen& s = p.screen();
     drawCheckPreview(s, onOffer(p, run));
+    noteNumberUsed(p, run);
     for (;;) {
         const Key& key = p.waitForKey();
         if (key.isExtended()) continue;
@@ -75,7 +90,19 @@ void printCheck(Program& p, CheckRun& run) {
     const std::string number = numberToFileText(run.checkNumber());
     const std::string check = "Check " + number;
     const std::string payee = withoutPadding(r.payTo);
-    beginPrinting(p, {check + " " + payee, number, payee, amountText(r.paid), 0});
+    JobTicket ticket{check + " " + payee, number, payee, amountText(r.paid), 0, {}, {}};
+    // A spooler that takes the job journals it once its command has said.
+    if (!p.settings.printsJobs()) {
+        try {
+            if (const std::optional<std::string> journal = journalName(p)) {
+                ticket.journal = *journal;
+                ticket.entry = journalLine(journalEntry(p, run, CheckStatus::printed));
+            }
+        } catch (const PlatformError& e) {
+            throw CommandFailure(e.what(), check + " not printed", "the journal " + e.reason());
+        }
+    }
+    beginPrinting(p, ticket);
     PrinterBytes out(p.head);
     appendCheck(
         out, p.layout, p.words,
@@ -85,19 +112,27 @@ void printCheck(Program& p, CheckRun& run) {
         sendToPrinter(p, out);
         accepted = endPrinting(p);
     } catch (const PlatformError& e) {
-        // The form may hold part of the check: it is on record as spoiled.
+        // A server that did not accept the job prints none of it; a port
+        // that took no byte has a blank form. Only part of a check on the
+        // form spoils it, and the journal says so.
         std::string said = check + " not printed";
-        try {
-            journalCheck(p, run, true);
-        } catch (const PlatformError&) {
-            said = check + " not printed nor journalled";
+        if (!p.settings.printsJobs() && p.jobBytesTaken > 0 && !p.platform.printer().jobSpooled()) {
+            try {
+                journalCheck(p, run, CheckStatus::spoiled);
+            } catch (const PlatformError&) {
+                said = check + " not printed nor journalled";
+            }
         }
         throw CommandFailure(e.what(), said, e.reason());
     }
-    try {
-        journalCheck(p, run, false);
-    } catch (const PlatformError& e) {
-        throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
+    // A check the spooler took is journalled by the spooler, once its command has said.
+    if (!p.platform.printer().jobSpooled() || p.settings.printsJobs()) {
+        try {
+            journalCheck(p, run, CheckStatus::printed,
+                         p.settings.printsJobs() && accepted.id > 0 ? "job " + std::to_string(accepted.id) : "");
+        } catch (const PlatformError& e) {
+            throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
+        }
     }
     ++run.checksPrinted;
     // Printed, as the server has it; the user must know it will not come

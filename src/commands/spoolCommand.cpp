@@ -89,7 +89,7 @@ int spoolCommand(const CommandLine& line, CommandContext& context) {
     SpoolRequest request = spoolRequestFrom(line, context.disk);
     try {
         const std::unique_ptr<SpoolSystem> system = posixSpoolSystem();
-        Spooler spooler(std::move(request), *system, context.io);
+        Spooler spooler(std::move(request), *system, context.io, &context.disk);
         return spooler.run();
     } catch (const std::exception& e) {
         context.io.error(std::string("draftpen spool: stopped by an error: ") + e.what() + "\n");

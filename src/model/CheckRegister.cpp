@@ -36,22 +36,21 @@ namespace {
 // What single precision holds at all; nothing infinite is ever stored.
 bool fitsSingle(double amount) { return std::fabs(amount) <= std::numeric_limits<float>::max(); }
 
-// The cents an amount was given, where the register holds it with others.
-std::optional<Money> givenCents(double amount) {
-    const Money given = Money::of(amount);
-    if (given.beyond() || holdsToTheCent(amount)) return std::nullopt;
-    return given;
+// The number an amount was given, where the register holds it with other cents.
+std::optional<double> givenNumber(double amount) {
+    if (holdsToTheCent(amount)) return std::nullopt;
+    return amount;
 }
 
 }  // namespace
 
-bool CheckRegister::store(float& amount, std::optional<Money>& given, Money RegisterTotals::*total, double value,
+bool CheckRegister::store(float& amount, std::optional<double>& given, Money RegisterTotals::*total, double value,
                           PastCents past) {
     if (!fitsSingle(value)) return false;
     const float oldAmount = amount;
-    const std::optional<Money> oldGiven = given;
+    const std::optional<double> oldGiven = given;
     amount = static_cast<float>(value);
-    given = givenCents(value);
+    given = givenNumber(value);
     // Whole cents add and take away exactly, so only the change is summed;
     // past what cents hold, everything is summed afresh.
     RegisterTotals after = totals_;

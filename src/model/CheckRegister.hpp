@@ -16,10 +16,10 @@ struct RegisterRecord {
     float due = 0.0f;          // the amount billed
     float paid = 0.0f;         // the amount paid, which C)hecks prints
     // Where a register file gave an amount that single precision holds with
-    // other cents: the amount the file gave, which S)ave writes again. No
+    // other cents: the number the file gave, which S)ave writes again. No
     // check is printed for such a paid amount.
-    std::optional<Money> dueGiven{};
-    std::optional<Money> paidGiven{};
+    std::optional<double> dueGiven{};
+    std::optional<double> paidGiven{};
 
     // Due less paid, each to the cent.
     Money balance() const { return Money::of(due) - Money::of(paid); }
@@ -53,7 +53,7 @@ public:
     // Each stores the amount rounded to single precision and sums the totals
     // again; false, nothing changed, where the amount is beyond single
     // precision or `PastCents::refuse` refuses it. An amount not held to the
-    // cent (holdsToTheCent) keeps, beside it, the cents it was given.
+    // cent (holdsToTheCent) keeps, beside it, the number it was given.
     bool setDue(int n, double amount, PastCents past = PastCents::refuse);
     bool setPaid(int n, double amount, PastCents past = PastCents::refuse);
     bool setBeginningBalance(double amount, PastCents past = PastCents::refuse);
@@ -61,7 +61,7 @@ public:
     void zeroAmounts();
 
     float beginningBalance() const { return beginningBalance_; }
-    const std::optional<Money>& beginningBalanceGiven() const { return beginningGiven_; }
+    const std::optional<double>& beginningBalanceGiven() const { return beginningGiven_; }
     const RegisterTotals& totals() const { return totals_; }
 
     // The window's moves. Each returns false, and changes nothing, at the
@@ -80,14 +80,14 @@ private:
     RegisterRecord& slot(int n);
     // The totals of the amounts as they are now.
     RegisterTotals sums() const;
-    // Stores one amount (and the cents it was given, where it is not held
+    // Stores one amount (and the number it was given, where it is not held
     // to them) that enters `total` of the totals, or none; see setDue.
-    bool store(float& amount, std::optional<Money>& given, Money RegisterTotals::*total, double value, PastCents past);
+    bool store(float& amount, std::optional<double>& given, Money RegisterTotals::*total, double value, PastCents past);
     void recomputeTotals() { totals_ = sums(); }
 
     std::array<RegisterRecord, recordCount + 1> records_{};  // by record number; [0] the spare slot
     float beginningBalance_ = 0.0f;                          // the bank balance the run starts from
-    std::optional<Money> beginningGiven_;                    // as for an amount of a record
+    std::optional<double> beginningGiven_;                   // as for an amount of a record
     RegisterTotals totals_{};                                // always those of the amounts above
 };
 

@@ -32,12 +32,27 @@ std::string csvLine(const std::vector<std::string>& cells) {
     return line += "\r\n";
 }
 
-CsvReader::CsvReader(std::string_view text) : text_(text) {
+CsvReader::CsvReader(std::string_view text, char separator) : text_(text), separator_(separator) {
     if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
+}
+
+char headerSeparator(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::size_t commas = 0, semicolons = 0;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (quoted) continue;
+        if (c == '\r' || c == '\n') break;
+        commas += c == ',' ? 1 : 0;
+        semicolons += c == ';' ? 1 : 0;
+    }
+    return semicolons > commas ? ';' : ',';
 }
 
 bool CsvReader::next(CsvRow& row) {
     const std::string_view text = text_;
+    const char sep = separator_;
     std::size_t& i = at_;
     std::size_t& line = line_;
     // The length of the line end at `k`, 0 where there is none.
@@ -78,16 +93,16 @@ bool CsvReader::next(CsvRow& row) {
                     cell += c;
                     ++i;
                 }
-                if (i < text.size() && text[i] != ',' && lineEnd(i) == 0) {
+                if (i < text.size() && text[i] != sep && lineEnd(i) == 0) {
                     error_ = "line " + std::to_string(line) + ": text after a quoted cell";
                     return false;
                 }
             }
-            while (i < text.size() && text[i] != ',' && lineEnd(i) == 0) cell += text[i++];
+            while (i < text.size() && text[i] != sep && lineEnd(i) == 0) cell += text[i++];
             row.cells.push_back(std::move(cell));
             cell.clear();
             if (i >= text.size()) break;
-            if (text[i] == ',') {
+            if (text[i] == sep) {
                 ++i;
                 continue;
             }

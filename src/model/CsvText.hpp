@@ -37,16 +37,24 @@ struct CsvRead {
 // order mark at the start is passed over, a quoted cell may hold line ends.
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view text);
+    // Cells are parted by `separator`: a comma, or the ';' of a table whose
+    // numbers have a decimal comma.
+    explicit CsvReader(std::string_view text, char separator = ',');
     // The next row; false at the end of the text or at a fault, said in error().
     bool next(CsvRow& row);
     const std::string& error() const { return error_; }
 
 private:
     std::string_view text_;
+    char separator_;
     std::size_t at_ = 0, line_ = 1;
     std::string error_;
 };
+
+// The separator a table's header line uses: ';' where it has more of them
+// than commas outside quotes (a spreadsheet's export where the decimal mark
+// is a comma), else ','.
+char headerSeparator(std::string_view text);
 
 // Reads the whole text, as CsvReader does.
 CsvRead readCsv(std::string_view text);

@@ -29,6 +29,17 @@ constexpr std::array<Column, 11> columns{{
 }};
 constexpr std::string_view statusColumn = "status";
 
+struct StatusName {
+    std::string_view word;
+    CheckStatus status;
+};
+// "failed" is what journals said of a spoiled form before the other words came.
+constexpr std::array<StatusName, 5> statusNames{{{"printed", CheckStatus::printed},
+                                                 {"spoiled", CheckStatus::spoiled},
+                                                 {"refused", CheckStatus::refused},
+                                                 {"void", CheckStatus::voided},
+                                                 {"failed", CheckStatus::spoiled}}};
+
 // A check number is digits, nothing else: the exports write it as it is.
 bool isCheckNumber(std::string_view cell) {
     return !cell.empty() && cell.find_first_not_of("0123456789") == std::string_view::npos;
@@ -44,6 +55,12 @@ std::string quoted(std::string_view cell) {
 
 }  // namespace
 
+std::string_view statusWord(CheckStatus status) {
+    for (const StatusName& s : statusNames)
+        if (s.status == status) return s.word;
+    return "printed";
+}
+
 std::string journalHeader() {
     std::vector<std::string> cells;
     cells.reserve(std::size(columns) + 1);
@@ -56,7 +73,9 @@ std::string journalLine(const JournalEntry& entry) {
     std::vector<std::string> cells;
     cells.reserve(std::size(columns) + 1);
     for (const Column& c : columns) cells.push_back(c.text ? csvTextCell(entry.*c.cell) : csvCell(entry.*c.cell));
-    cells.emplace_back(entry.failed ? "failed" : "printed");
+    std::string status(statusWord(entry.status));
+    if (!entry.statusDetail.empty()) status.append(": ").append(entry.statusDetail);
+    cells.push_back(csvCell(status));
     return csvLine(cells);
 }
 
@@ -98,21 +117,40 @@ JournalRead readJournal(std::string_view text) {
             e.*columns[k].cell = columns[k].text ? csvUnguarded(cell) : cell;
         }
         const std::string& status = row.cells[at[columns.size()]];
-        if (status != "printed" && status != "failed") {
-            if (std::string_view("printed").starts_with(status) || std::string_view("failed").starts_with(status)) {
+        const std::size_t colon = status.find(':');
+        const std::string_view word = std::string_view(status).substr(0, colon);
+        const StatusName* known = nullptr;
+        for (const StatusName& s : statusNames)
+            if (s.word == word) known = &s;
+        if (!known) {
+            // A crash mid-write leaves part of a word; one with details
+            // after the colon is whole up to there.
+            bool torn = colon == std::string::npos;
+            if (torn) {
+                torn = false;
+                for (const StatusName& s : statusNames) torn = torn || s.word.starts_with(status);
+            }
+            if (torn) {
                 read.torn.push_back(
                     std::string(line).append(": a torn line (its status is '").append(status).append("')"));
                 continue;
             }
-            read.error =
-                std::string(line).append(": status '").append(status).append("' is neither printed nor failed");
+            read.error = std::string(line)
+                             .append(": status '")
+                             .append(status)
+                             .append("' is none of printed, spoiled, refused, void");
             return read;
         }
         if (!isCheckNumber(e.checkNumber)) {
             read.error = line + ": the check " + quoted(e.checkNumber) + " is no check number, only digits are";
             return read;
         }
-        e.failed = status == "failed";
+        e.status = known->status;
+        if (colon != std::string::npos) {
+            std::string_view detail = std::string_view(status).substr(colon + 1);
+            if (detail.starts_with(' ')) detail.remove_prefix(1);
+            e.statusDetail = std::string(detail);
+        }
         read.entries.push_back(std::move(e));
     }
     read.error = csv.error;

@@ -1,13 +1,24 @@
 #pragma once
 
-// The check journal: one CSV line for each check the printer took, or
-// failed on part way, with a header line when the file is new.
+// The check journal: one CSV line for each thing that became of a check
+// number (printed, spoiled, refused by a spooler's command, voided), with a
+// header line when the file is new.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace draftpen {
+
+// What became of a check, as its line's status cell says it: the word, then
+// ": " and what more is known where there is more ("printed: job 42",
+// "refused: kept in LPT1-failed-20270102-104501.prn", "void: wrong amount").
+enum class CheckStatus {
+    printed,  // the printer took it whole: the port every byte, a CUPS server the job
+    spoiled,  // part of it reached the printer: that form is no check (older journals say "failed")
+    refused,  // the spooler's command did not take it: nothing of it was printed
+    voided,   // written "void": a check printed before, voided since
+};
 
 // One check as the journal keeps it, every text in UTF-8.
 struct JournalEntry {
@@ -22,8 +33,12 @@ struct JournalEntry {
     std::string registerFile;  // the register file it came from; empty when none
     std::string record;        // its record number
     std::string printer;       // the printer it went to: LPT1, a queue, an ipp:// URI
-    bool failed = false;       // the printing failed part way: that form is spoiled
+    CheckStatus status = CheckStatus::printed;
+    std::string statusDetail;  // what more the status cell says, after ": "; empty for none
 };
+
+// The status cell's word: printed, spoiled, refused, void.
+std::string_view statusWord(CheckStatus status);
 
 // The header line a new journal begins with.
 std::string journalHeader();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +52,5 @@ inline constexpr const char* centLimits = "cents up to 99,999.99, whole dollars 
 // A sum as an exact decimal with no zeros at the end of its fraction and no
 // point for whole dollars: "1234.5", "-0.07", "12345678".
 std::string moneyText(Money m);
-inline constexpr std::size_t maxMoneyTextLength = 21;  // "-", 17 digits, ".", 2 digits
 
 }  // namespace draftpen

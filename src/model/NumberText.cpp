@@ -433,6 +433,8 @@ std::string printfFixed(double x, int decimals) {
     return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
 }
 
+char* putShortestNumber(char* out, double x) { return std::to_chars(out, out + maxShortestNumberLength, x).ptr; }
+
 std::string printfShort(double x) {
     char buffer[32];
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 6);

@@ -26,6 +26,11 @@ void appendFileNumber(std::string& out, float x);
 char* putFileNumber(char* out, float x);
 inline constexpr std::size_t maxFileNumberLength = 16;
 
+// The shortest text that reads back as exactly x ("12.525000001",
+// "1e+20"), put at `out`, which has room for maxShortestNumberLength bytes.
+char* putShortestNumber(char* out, double x);
+inline constexpr std::size_t maxShortestNumberLength = 24;
+
 // A number as the program prints it on a screen line: its number text and
 // one blank after it.
 inline std::string printedNumber(float x) { return numberToText(x) + " "; }

@@ -35,10 +35,9 @@ std::size_t findEither(std::string_view data, std::size_t from, char a, char b) 
 
 // An amount as a file holds it; one the register holds with other cents
 // than its file gave is written as given, so that saving it changes nothing.
-char* putAmount(char* p, float amount, const std::optional<Money>& given) {
+char* putAmount(char* p, float amount, const std::optional<double>& given) {
     if (!given) return putFileNumber(p, amount);
-    const std::string text = moneyText(*given);
-    return std::copy(text.begin(), text.end(), p);
+    return putShortestNumber(p, *given);
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ char* putAmount(char* p, float amount, const std::optional<Money>& given) {
 std::string registerFileBytes(const CheckRegister& reg) {
     // Room for every line: four quotes, three commas, two numbers, CR LF and
     // the texts; then the 1A and its filler.
-    constexpr std::size_t perLine = 4 + 3 + 2 * std::max(maxFileNumberLength, maxMoneyTextLength) + 2;
+    constexpr std::size_t perLine = 4 + 3 + 2 * std::max(maxFileNumberLength, maxShortestNumberLength) + 2;
     std::size_t room = (CheckRegister::recordCount + 1) * perLine + fileRecordLength;
     for (int n = 1; n <= CheckRegister::recordCount; ++n)
         room += reg.record(n).payTo.size() + reg.record(n).forReference.size();

@@ -23,6 +23,7 @@ void FilePrinterPort::close() {
 void FilePrinterPort::flush() {
     close();
     awaiting_ = placed_;
+    spooled_ = false;
     placed_ = false;
     next_.reset();
 }
@@ -58,7 +59,7 @@ bool FilePrinterPort::placeTicket() {
     // Beside the pipe itself, where the spooler that serves it looks.
     const std::optional<std::string> real = fs_.realPath(path_);
     ticketPath_ = ticketName(real ? *real : path_);
-    awaiting_ = false;
+    awaiting_ = spooled_ = false;
     JobTicket ticket = *next_;
     ticket.writer = static_cast<long>(::getpid());
     const std::string text = ticketText(ticket);
@@ -150,6 +151,7 @@ std::size_t FilePrinterPort::send(std::string_view bytes, std::chrono::milliseco
 bool FilePrinterPort::jobTaken(std::chrono::milliseconds wait) {
     if (awaiting_ && ticketStands()) fs_.waitWritable(-1, static_cast<int>(wait.count()));
     if (awaiting_ && ticketStands()) return false;
+    spooled_ = awaiting_;
     awaiting_ = false;
     return true;
 }

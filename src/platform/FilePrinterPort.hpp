@@ -34,8 +34,13 @@ public:
     std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
     // Every byte is already with the file: the port is let go.
     void flush() override;
+    void abandonJob() override {
+        dropTicket();
+        flush();
+    }
     void describeJob(const JobTicket& ticket) override { next_ = ticket; }
     bool jobTaken(std::chrono::milliseconds wait) override;
+    bool jobSpooled() const override { return spooled_ || awaiting_; }
 
 private:
     [[noreturn]] void fail(int err);
@@ -55,6 +60,7 @@ private:
     struct stat ticket_ {};          // the ticket placed, to know it from a later one
     bool placed_ = false;            // a ticket of this job's lies beside the pipe
     bool awaiting_ = false;          // the job is let go, its ticket not yet taken
+    bool spooled_ = false;           // the last job's ticket was taken by the spooler
 };
 
 }  // namespace draftpen

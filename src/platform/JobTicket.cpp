@@ -58,6 +58,8 @@ std::string ticketText(const JobTicket& ticket) {
     if (!ticket.checkNumber.empty()) field(out, "check", ticket.checkNumber);
     if (!ticket.payee.empty()) field(out, "payee", ticket.payee);
     if (!ticket.amount.empty()) field(out, "amount", ticket.amount);
+    if (!ticket.journal.empty()) field(out, "journal", ticket.journal);
+    if (!ticket.entry.empty()) field(out, "entry", ticket.entry);
     return out;
 }
 
@@ -87,6 +89,10 @@ std::optional<JobTicket> readTicket(std::string_view text) {
             ticket.payee = *value;
         } else if (name == "amount") {
             ticket.amount = *value;
+        } else if (name == "journal") {
+            ticket.journal = *value;
+        } else if (name == "entry") {
+            ticket.entry = *value;
         }
     }
     if (ticket.writer <= 0) return std::nullopt;

@@ -16,6 +16,11 @@ struct JobTicket {
     std::string payee;        // a check's payee, in code page 437 as the register has it
     std::string amount;       // a check's amount, "1234.50"
     long writer = 0;          // the process that wrote it
+    // Where the check goes on record once the spooler knows what became of
+    // it: the journal's file name and the check's journal line, as the
+    // program would write it were it printed now.
+    std::string journal;
+    std::string entry;
 };
 
 // Where a port's ticket lies: beside it, "LPT1.ticket" for "LPT1".

@@ -39,6 +39,9 @@ public:
     virtual std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) = 0;
     // Ends the job: every byte sent is let go. Throws PlatformError.
     virtual void flush() = 0;
+    // Ends a job given up on part way, as flush does, but without its
+    // ticket: no spooler takes what reached it for a whole check.
+    virtual void abandonJob() { flush(); }
     // What the next job is, told before its first byte to a spooler that
     // serves the port; other ports have no use for it.
     virtual void describeJob(const JobTicket&) {}
@@ -47,6 +50,10 @@ public:
     // pipe once the spooler has taken its ticket, any other port at once.
     // Throws PlatformError.
     virtual bool jobTaken(std::chrono::milliseconds) { return true; }
+    // Whether the job ended by the last flush went to a spooler with its
+    // ticket, taken or still to be taken: the spooler then tells the
+    // journal what became of it.
+    virtual bool jobSpooled() const { return false; }
 };
 
 // One finished document for a printer that takes pages.

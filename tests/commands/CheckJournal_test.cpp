@@ -14,6 +14,7 @@
 #include "support/Cases.hpp"
 #include "support/CheckBytes.hpp"
 #include "support/ChildProgram.hpp"
+#include "support/DiskPlatform.hpp"
 #include "support/FaultyFileSystem.hpp"
 #include "support/MemoryPlatform.hpp"
 
@@ -94,7 +95,7 @@ TEST(CheckJournal, TheCellsFollowWhatWasPrinted) {
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"),
               header +
                   "2025-12-31T23:59:58+05:30,1001,15/03/25,2025-03-15,\"'=CAF\xC3\xA9 'LE BON', INC\",'-INV 7,.05,,"
-                  "SPRING.REG,1,ipp://10.0.0.5/ipp/print,printed\r\n");
+                  "SPRING.REG,1,ipp://10.0.0.5/ipp/print,printed: job 1\r\n");
 }
 
 TEST(CheckJournal, ADateThatIsNoDateLeavesItsCellEmpty) {
@@ -106,7 +107,7 @@ TEST(CheckJournal, ADateThatIsNoDateLeavesItsCellEmpty) {
     EXPECT_NE(journal.find(",1001,15th of March,,CITY WATER DEPT,"), std::string::npos) << journal;
 }
 
-TEST(CheckJournal, ACheckThePrinterFailedOnIsOnRecordAsFailedAndTheRunEnds) {
+TEST(CheckJournal, ACheckThePrinterFailedOnPartWayIsOnRecordAsSpoiledAndTheRunEnds) {
     MemoryPlatform platform;
     Program program(platform, journalling());
     startWithBills(program, platform, 3);
@@ -115,10 +116,10 @@ TEST(CheckJournal, ACheckThePrinterFailedOnIsOnRecordAsFailedAndTheRunEnds) {
     EXPECT_FALSE(platform.scriptDone());  // the third was never offered
     EXPECT_EQ(platform.screen().rowText(24).substr(0, 42), "Check 1002 not printed: printer out of pap");
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"),
-              header + workedLine(1001, 1, "3765.50") + workedLine(1002, 2, "2531.00", "", "failed"));
+              header + workedLine(1001, 1, "3765.50") + workedLine(1002, 2, "2531.00", "", "spoiled"));
 }
 
-TEST(CheckJournal, ESCWhileThePrinterTakesNothingIsAFailedCheckToo) {
+TEST(CheckJournal, ESCWhileThePrinterTakesNothingIsASpoiledCheckToo) {
     MemoryPlatform platform;
     Program program(platform, journalling());
     startWithBills(program, platform, 1);
@@ -127,21 +128,55 @@ TEST(CheckJournal, ESCWhileThePrinterTakesNothingIsAFailedCheckToo) {
     dispatchKey(program, Key::character('C'));
     EXPECT_EQ(platform.screen().rowText(24).substr(0, 35), "Check 1001 not printed: given up wi");
     const std::string journal = *platform.memoryDisk().read("checks.csv");
-    EXPECT_TRUE(journal.ends_with(",1,LPT1,failed\r\n")) << journal;
+    EXPECT_TRUE(journal.ends_with(",1,LPT1,spoiled\r\n")) << journal;
 }
 
-// The program on the real disk in `dir`, the printer the file LPT1 there,
-// every call through `fs`.
-class DiskPlatform : public MemoryPlatform {
-public:
-    DiskPlatform(const std::string& dir, FileSystem& fs) : disk_(dir, fs), port_(dir + "/LPT1", fs) {}
-    Disk& disk() override { return disk_; }
-    PrinterPort& printer() override { return port_; }
+// A printer that took no byte of the check leaves a blank form and a free
+// number: row 24 says why, and the journal has no line of it.
+TEST(CheckJournal, ACheckOfWhichNoByteWasSentIsNoLine) {
+    MemoryPlatform platform;
+    Program program(platform, journalling());
+    startWithBills(program, platform, 2);
+    platform.capturedPrinter().failAfter = 0;  // at the first byte
+    checkRun(program, platform, "PP");
+    EXPECT_EQ(platform.screen().rowText(24).substr(0, 42), "Check 1001 not printed: printer out of pap");
+    EXPECT_EQ(platform.memoryDisk().read("checks.csv"), std::nullopt);
+}
 
-private:
-    PosixDisk disk_;
-    FilePrinterPort port_;
-};
+// A number the journal has as printed already is said on row 24 of the
+// preview, before P: the day and the payee of the last such check. A
+// number refused, spoiled or never printed is no warning.
+TEST(CheckJournal, ThePreviewSaysANumberIsInTheJournalAsPrinted) {
+    struct Case {
+        std::string what;
+        std::string journal;
+        std::string row24;
+    };
+    const std::string refused =
+        "2025-03-16T10:00:00-04:00,1001,x,,GAS CO,,5.00,,,1,LPT1,refused: kept in LPT1-failed-1.prn\r\n";
+    const std::string printedBefore =
+        "2025-03-01T10:00:00-04:00,1001,x,,CAF\xC3\x89 ROYAL,,5.00,,,1,Office,printed: job 7\r\n";
+    const std::vector<Case> cases = {
+        {"no journal yet", "", ""},
+        {"refused only", header + refused, ""},
+        {"printed, then refused", header + printedBefore + refused,
+         "Check 1001 is in the journal as printed on 2025-03-01 to CAF\x90 ROYAL"},
+        {"printed twice", header + printedBefore + workedLine(1001, 1, ""),
+         "Check 1001 is in the journal as printed on 2025-03-15 to CITY WATER DEPT"},
+    };
+    forEachCase(
+        cases, [](const Case& c) { return c.what; },
+        [](const Case& c) {
+            MemoryPlatform platform;
+            Program program(platform, journalling());
+            if (!c.journal.empty()) platform.memoryDisk().write("checks.csv", c.journal);
+            startWithBills(program, platform, 1);
+            platform.line("").line("").line("03/15/90").line("1001").line("N");
+            EXPECT_THROW(dispatchKey(program, Key::character('C')), ScriptExhausted);  // at the preview, before P
+            EXPECT_EQ(platform.screen().rowText(24), c.row24 + std::string(80 - c.row24.size(), ' '));
+            EXPECT_EQ(platform.memoryDisk().read("checks.csv").value_or(""), c.journal);
+        });
+}
 
 TEST(CheckJournal, WithoutAJournalNoNewFileIsWritten) {
     for (const bool journal : {false, true}) {

@@ -78,7 +78,7 @@ TEST(BashCompletion, CompletesCommandsOptionsAndTheirValues) {
     const std::vector<Offer> cases = {
         {{"draftpen", "pa"}, "page"},
         {{"draftpen", "s"}, "sample spool"},
-        {{"draftpen", ""}, "export import page sample spool"},
+        {{"draftpen", ""}, "export import page sample spool void"},
         {{"draftpen", "page", "--c"}, "--cpi"},
         {{"draftpen", "page", "--p"}, "--paper --pdf --plain --png"},
         {{"draftpen", "sample", "--c"}, "--checks --cpi"},

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "commands/CommandLoop.hpp"
+#include "model/JournalLine.hpp"
 #include "support/Cases.hpp"
 #include "support/CheckBytes.hpp"
 #include "support/CupsPlatform.hpp"
@@ -165,11 +166,21 @@ class PagePrinterThroughCups : public WithCupsScheduler {};
 TEST_F(PagePrinterThroughCups, ThreeChecksOnAnA4QueueArriveAsLetterPagesAlike) {
     cups->addQueue("Office", {"-o", "media-default=iso_a4_210x297mm"});
     CupsPlatform platform(std::chrono::seconds(2));
-    Program program(platform, printingTo("Office"));
+    ProgramSettings settings = printingTo("Office");
+    settings.journal = "checks.csv";
+    Program program(platform, settings);
     startWithBills(program, platform, 3);
     program.reg.setPayTo(3, "CITY WATER DEPT");
     printRun(program, platform, 3);
     ASSERT_EQ(platform.ids.size(), 3u) << rowText(platform.screen(), 24);
+    // Each check is journalled with the job the server gave it, in its queue.
+    const JournalRead journal = readJournal(platform.memoryDisk().read("checks.csv").value_or(""));
+    ASSERT_EQ(journal.entries.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(journal.entries[i].printer, "Office");
+        EXPECT_EQ(journal.entries[i].status, CheckStatus::printed);
+        EXPECT_EQ(journal.entries[i].statusDetail, "job " + std::to_string(platform.ids[i]));
+    }
 
     std::vector<CapturedJob> jobs;
     for (int id : platform.ids) {
@@ -192,6 +203,8 @@ TEST_F(PagePrinterThroughCups, ThreeChecksOnAnA4QueueArriveAsLetterPagesAlike) {
     expectSamePlaces(first, third);
 }
 
+// Nothing of such a check was printed: its form is blank, its number free,
+// and the journal has no line of it.
 TEST_F(PagePrinterThroughCups, AQueueThatCannotTakeTheJobIsSaidOnRow24AndEndsTheRun) {
     struct Case {
         const char* what;
@@ -216,14 +229,17 @@ TEST_F(PagePrinterThroughCups, AQueueThatCannotTakeTheJobIsSaidOnRow24AndEndsThe
             cups->addQueue("Office");
             c.arrange(*cups);
             CupsPlatform platform(std::chrono::seconds(2));
-            Program program(platform, printingTo("Office"));
+            ProgramSettings settings = printingTo("Office");
+            settings.journal = "checks.csv";
+            Program program(platform, settings);
             startWithBills(program, platform, 2);
             printRun(program, platform, 2);
             EXPECT_TRUE(platform.ids.empty());
             EXPECT_EQ(platform.beeps, 1);
             std::string said = c.said(*cups);
             if (said.size() > 80) said.resize(80);
-            EXPECT_EQ(rowText(platform.screen(), 24), line80(said));
+            EXPECT_EQ(rowText(platform.screen(), 24).substr(0, said.size()), said);
+            EXPECT_EQ(platform.memoryDisk().read("checks.csv"), std::nullopt);
             EXPECT_FALSE(platform.scriptDone());  // the second check was never offered
         });
 }

@@ -85,10 +85,10 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"cpi = 17\ncpi = = 3\n", "draftpen.toml line 2: "},  // the parser's own words follow
         {"cpi = 17\npitch = 12\n",
          "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
-         "journal, date-order)"},
+         "journal, date-order, [positive-pay])"},
         {"grid = true\n",  // an option of page and sample, no setting
          "draftpen.toml line 1: 'grid' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
-         "journal, date-order)"},
+         "journal, date-order, [positive-pay])"},
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
@@ -103,6 +103,21 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"printer = \"\"\n", "draftpen.toml line 1: printer needs a queue name, an ipp:// address or LPT1"},
         {"lf-returns = 1\n", "draftpen.toml line 1: lf-returns takes true or false"},
         {"[printer]\nname = \"Office\"\n", "draftpen.toml line 1: printer takes a text in quotes"},
+        // The bank's layout, key by key and field by field.
+        {"positive-pay = 1\n", "draftpen.toml line 1: positive-pay is a table, [positive-pay]"},
+        {"[positive-pay]\nformat = \"xml\"\n", "draftpen.toml line 2: positive-pay.format takes \"fixed\" or \"csv\""},
+        {"[positive-pay]\nbank = \"x\"\n", "draftpen.toml line 2: 'bank' is no key of [positive-pay] (format, "},
+        {"[positive-pay]\ncolumns = [\"memo\"]\n", "draftpen.toml line 2: positive-pay.columns 'memo' is no field"},
+        {"[positive-pay]\ncolumns = [{ field = \"check\", width = 0 }]\n",
+         "draftpen.toml line 2: positive-pay.columns width takes a whole number from 1 to 1000"},
+        {"[positive-pay]\ncolumns = [{ field = \"check\", fill = \"00\" }]\n",
+         "draftpen.toml line 2: positive-pay.columns fill takes one character in quotes"},
+        {"[positive-pay]\ncolumns = [{ width = 3 }]\n",
+         "draftpen.toml line 2: positive-pay.columns a field needs field or text"},
+        {"[positive-pay]\nformat = \"fixed\"\ncolumns = [\"check\"]\n",
+         "draftpen.toml: each field of the check record needs a width in a fixed-width file"},
+        {"[positive-pay]\ntrailer-record = [\"payee\"]\n", "draftpen.toml: the trailer record has no field 'payee'"},
+        {"[positive-pay]\ndate-format = \"%B\"\n", "draftpen.toml: a date format knows %Y, %y, %m, %d and %%"},
     };
     forEachCase(
         cases, [](const auto& c) { return visible(c.first); },

@@ -8,8 +8,10 @@
 #include <cerrno>
 
 #include "commands/Spooler.hpp"
+#include "model/JournalLine.hpp"
 #include "support/Cases.hpp"
 #include "support/MemoryCommandIo.hpp"
+#include "support/MemoryDisk.hpp"
 #include "support/MemorySpoolSystem.hpp"
 
 namespace draftpen {
@@ -602,6 +604,48 @@ TEST_F(SpoolerRules, TheTicketIsTakenOnceItsJobIsReadWhole) {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(inputs(), (std::vector<std::string>{"TOTALS\r\n", "no ticket\r\n"}));
     EXPECT_EQ(sys.ticketsTaken, (std::vector<std::chrono::milliseconds>{3s}));
+}
+
+// Each check handed over is journalled by what became of it: printed by the
+// command, or refused as the spooler stopped with the file it is kept in;
+// a journal that cannot be written is said and the spooler goes on.
+TEST_F(SpoolerRules, EachCheckIsJournalledByWhatBecameOfItAtTheStopToo) {
+    std::chrono::milliseconds clock{0};
+    MemoryDisk disk(clock);
+    disk.makeDirectory("books");  // no journal can be written there
+    auto ticketOf = [](const std::string& number, const std::string& journal) {
+        JournalEntry e;
+        e.checkNumber = number;
+        e.payTo = "CITY WATER DEPT";
+        e.amount = "1234.50";
+        e.printer = "LPT1";
+        return ticketText({"Check " + number, number, "CITY WATER DEPT", "1234.50", 4242, journal, journalLine(e)});
+    };
+    sys.behaviours = {FakeCommand{.takes = 4s}};
+    sys.at(500ms, [&] { sys.ticket = ticketOf("1001", "checks.csv"); });
+    sys.job(1s, "printing");
+    sys.at(1500ms, [&] { sys.ticket = ticketOf("1002", "checks.csv"); });
+    sys.job(2s, "queued");
+    sys.at(2500ms, [&] { sys.ticket = ticketOf("1003", "books"); });
+    sys.job(3s, "third");
+    sys.stopAt(4s);
+    Spooler spooler(request, sys, io, &disk);
+    EXPECT_EQ(spooler.run(), 0);
+    const JournalRead journal = readJournal(disk.read("checks.csv").value_or(""));
+    ASSERT_EQ(journal.error, "");
+    ASSERT_EQ(journal.entries.size(), 2u);
+    EXPECT_EQ(journal.entries[0].checkNumber, "1001");
+    EXPECT_EQ(journal.entries[0].status, CheckStatus::printed);
+    EXPECT_EQ(journal.entries[1].checkNumber, "1002");
+    EXPECT_EQ(journal.entries[1].status, CheckStatus::refused);
+    EXPECT_EQ(journal.entries[1].statusDetail, "kept in " + kept1);
+    const Lines lines = said();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].rfind("job 3 (5 bytes): check 1003 could not be journalled in "
+                                            "books: ",
+                                            0),
+              0u)
+        << io.standardError;
 }
 
 // A writer that keeps the pipe open and falls silent holds every later job

@@ -15,7 +15,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands/CommandLoop.hpp"
+#include "model/JournalLine.hpp"
 #include "support/Cases.hpp"
+#include "support/DiskPlatform.hpp"
+#include "support/FaultyFileSystem.hpp"
 #include "support/PdfWords.hpp"
 #include "support/SpoolFixture.hpp"
 
@@ -252,7 +256,9 @@ TEST_F(Spooling, ChecksPrintedWithNoPauseWhileItDrawsAreAJobEach) {
         const std::string payee = "PAYEE" + std::to_string(n);
         std::string bytes = checkBytes;
         bytes.replace(bytes.find("CITY WATER DEPT"), 15, payee + "         ");
-        printCheck(bytes, {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0});
+        printCheck(
+            bytes,
+            {"Check 100" + std::to_string(n) + " " + payee, "100" + std::to_string(n), payee, "1.00", 0, {}, {}});
         payees.push_back(payee);
     }
     waitForJobs(3);
@@ -321,6 +327,90 @@ TEST_F(Spooling, AnOpenAndCloseWithNoBytesIsNoJob) {
     EXPECT_EQ(namesIn(jobs.path(), "job").size(), 2u);
     EXPECT_TRUE(namesIn(dir.path(), "LPT1-failed-").empty());
     EXPECT_EQ(spooler->err().find("job 3"), std::string::npos) << spooler->err();
+}
+
+// A check's ticket carries its journal line; the spooler adds it as
+// printed once the command took the job, and as refused, naming the file
+// the job is kept in, when it did not. A job with no ticket is no check.
+JobTicket journalled(const std::string& number, const std::string& payee) {
+    JournalEntry e;
+    e.printedAt = "2025-03-15T09:30:00-04:00";
+    e.checkNumber = number;
+    e.payTo = payee;
+    e.amount = "1.00";
+    e.printer = "LPT1";
+    return {"Check " + number + " " + payee, number, payee, "1.00", 0, "checks.csv", journalLine(e)};
+}
+
+std::vector<JournalEntry> journalIn(const ScratchDir& dir) {
+    const JournalRead read = readJournal(dir.read("checks.csv").value_or(""));
+    EXPECT_EQ(read.error, "");
+    return read.entries;
+}
+
+TEST_F(Spooling, ACheckIsJournalledPrintedOnlyWhenTheCommandTakesIt) {
+    // The command takes every job but the second.
+    start({"--raw", "--command",
+           "n=$(ls '" + jobs.path() + "' | wc -l); cat > '" + jobs.path() + "/job'$((n + 1)); [ $n -ne 1 ]"});
+    printCheck(checkBytes, journalled("1001", "ONE"));
+    waitForJobs(1);
+    printCheck(checkBytes, journalled("1002", "TWO"));
+    waitForSaid("job 2 (", "");
+    ASSERT_TRUE(eventually([&] { return journalIn(dir).size() == 2; })) << spooler->err();
+    print("sample > LPT1, no ticket\r\n");
+    waitForJobs(3);
+    stop();
+    const std::vector<JournalEntry> lines = journalIn(dir);
+    ASSERT_EQ(lines.size(), 2u) << dir.read("checks.csv").value_or("");  // the job with no ticket is none
+    EXPECT_EQ(lines[0].checkNumber, "1001");
+    EXPECT_EQ(lines[0].status, CheckStatus::printed);
+    EXPECT_EQ(lines[0].statusDetail, "");
+    EXPECT_NE(lines[0].printedAt, "2025-03-15T09:30:00-04:00");  // when the command took it
+    EXPECT_EQ(lines[1].checkNumber, "1002");
+    EXPECT_EQ(lines[1].payTo, "TWO");
+    EXPECT_EQ(lines[1].status, CheckStatus::refused);
+    EXPECT_EQ(lines[1].statusDetail, "kept in " + keptName(2));
+    EXPECT_TRUE(isFailedName(keptName(2), true)) << keptName(2);
+}
+
+// The program printing through the spooler writes no line of its own: a
+// refusing queue's checks are on record as refused, never as printed, and
+// no export lists them.
+TEST_F(Spooling, ChecksTheCommandRefusedAreInNoExport) {
+    start({"--raw", "--command", "cat > /dev/null; echo 'lp: Destination \"A4\" is not accepting jobs' >&2; exit 1"});
+    ASSERT_TRUE(eventually([&] { return isPipe(dir.file("LPT1")); })) << spooler->err();
+    FaultyFileSystem fs;
+    DiskPlatform platform(dir.path(), fs);
+    ProgramSettings settings;
+    settings.journal = "checks.csv";
+    Program program(platform, settings);
+    platform.key(Key::character(' '));
+    startUp(program);
+    for (int n = 1; n <= 2; ++n) {
+        program.reg.setPayTo(n, "PAYEE" + std::to_string(n));
+        program.reg.setPaid(n, 5);
+    }
+    platform.line("")
+        .line("")
+        .line("03/15/90")
+        .line("5004")
+        .line("N")
+        .key(Key::character('P'))
+        .key(Key::character('P'));
+    dispatchKey(program, Key::character('C'));
+    EXPECT_EQ(platform.beeps, 0) << platform.screen().rowText(24);
+    ASSERT_TRUE(eventually([&] { return journalIn(dir).size() == 2; })) << spooler->err();
+    stop();
+    for (const JournalEntry& e : journalIn(dir)) {
+        EXPECT_EQ(e.status, CheckStatus::refused) << e.checkNumber;
+        EXPECT_TRUE(e.statusDetail.starts_with("kept in LPT1-failed-")) << e.statusDetail;
+    }
+    const ProgramRun qif = runDraftpen({"export", "--qif", "checks.csv"}, dir.path());
+    EXPECT_EQ(qif.status, 0) << qif.err;
+    EXPECT_EQ(qif.out.find("5004"), std::string::npos) << qif.out;
+    const ProgramRun pay = runDraftpen({"export", "--positive-pay", "--account-number", "1", "checks.csv"}, dir.path());
+    EXPECT_EQ(pay.status, 0) << pay.err;
+    EXPECT_EQ(pay.out, "");
 }
 
 }  // namespace

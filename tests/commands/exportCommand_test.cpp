@@ -67,8 +67,9 @@ ProgramRun runTool(const std::vector<std::string>& argv, const std::string& dir)
     return r;
 }
 
-// The books as the real programs read them: each must take the file, and
-// the balance of the bank account be the journal's sum, paid out.
+// The books as the real programs read them: each must take the file, hledger
+// strictly and ledger pedantically (every account and commodity declared),
+// and the balance of the bank account be the journal's sum, paid out, to the cent.
 TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournalsSum) {
     if (::access("/usr/bin/hledger", X_OK) != 0 || ::access("/usr/bin/ledger", X_OK) != 0)
         GTEST_SKIP() << "no hledger or ledger (tools/deps.sh installs them)";
@@ -76,20 +77,32 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
         std::string what;
         std::vector<std::pair<std::string, float>> bills;
         std::vector<std::string> options;
-        std::string sum;  // what the checks paid out of the bank, as both print it
+        std::string sum;    // what the checks paid out of the bank, as both print it: $1,246.80
+        std::string first;  // the first check's amount in ledger's register
         std::string bank = "Assets:Checking";
     };
     const std::vector<Case> cases = {
-        {"three plain checks", {{"CITY WATER DEPT", 1234.5f}, {"GAS COMPANY", 12.25f}, {"PHONE", .05f}}, {}, "1246.80"},
+        {"three plain checks",
+         {{"CITY WATER DEPT", 1234.5f}, {"GAS COMPANY", 12.25f}, {"PHONE", .05f}},
+         {},
+         "$1,246.80",
+         "$1,234.50"},
         {"payees a spreadsheet or a journal would misread",
          {{"=SUM(A1:A9)", 1}, {"-ACME; INC | NOTE", 2}, {"@HOME (1043)", 3}, {"", 4}, {"'QUOTED\"", 5}},
          {},
-         "15.00"},
+         "$15.00",
+         "$1.00"},
         {"accounts of the user's own",
          {{"CITY WATER DEPT", 99999.99f}},
          {"--account", "Assets:Bank One:Checking", "--expense-account", "Expenses:Utilities:Water"},
-         "99999.99",
+         "$99,999.99",
+         "$99,999.99",
          "Assets:Bank One:Checking"},
+        {"a commodity of letters",
+         {{"CITY WATER DEPT", 1234.5f}},
+         {"--commodity", "EUR"},
+         "1,234.50 EUR",
+         "1,234.50 EUR"},
     };
     forEachCase(
         cases, [](const Case& c) { return c.what; },
@@ -101,21 +114,25 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
             ScratchDir dir;
             dir.write("books.journal", e.out);
             const ProgramRun check =
-                runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "check"}, dir.path());
+                runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "check", "-s"}, dir.path());
             EXPECT_EQ(check.status, 0) << check.err << e.out;
-            const ProgramRun h = runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "balance", c.bank,
-                                          "--flat", "--no-total", "-c", "1.00"},
-                                         dir.path());
+            const ProgramRun h = runTool(
+                {"/usr/bin/hledger", "-f", dir.file("books.journal"), "balance", c.bank, "--flat", "--no-total"},
+                dir.path());
             EXPECT_EQ(h.status, 0) << h.err;
-            EXPECT_NE(h.out.find("-" + c.sum + "  " + c.bank), std::string::npos) << h.out << e.out;
-            const ProgramRun l = runTool({"/usr/bin/ledger", "-f", dir.file("books.journal"), "balance", "--flat",
-                                          "--no-total", "--format", "%(display_total)|%(account)\n", c.bank},
+            const std::string paidOut = c.sum.starts_with('$') ? "$-" + c.sum.substr(1) : "-" + c.sum;
+            EXPECT_NE(h.out.find(paidOut + "  " + c.bank), std::string::npos) << h.out << e.out;
+            const ProgramRun l = runTool({"/usr/bin/ledger", "--pedantic", "-f", dir.file("books.journal"), "balance",
+                                          "--flat", "--no-total", "--format", "%(display_total)|%(account)\n", c.bank},
                                          dir.path());
-            EXPECT_EQ(l.status, 0) << l.err;
-            std::string sum = c.sum;
-            while (sum.ends_with('0') && sum.find('.') != std::string::npos) sum.pop_back();  // ledger drops them
-            if (sum.ends_with('.')) sum.pop_back();
-            EXPECT_EQ(l.out, "-" + sum + "|" + c.bank + "\n") << l.err << e.out;
+            EXPECT_EQ(l.status, 0) << l.err << e.out;
+            EXPECT_EQ(l.out, paidOut + "|" + c.bank + "\n") << l.err << e.out;
+            // Each check's amount to the cent, as the register shows it.
+            const ProgramRun r = runTool({"/usr/bin/ledger", "--pedantic", "-f", dir.file("books.journal"), "register",
+                                          "--format", "%(display_amount)\n", "^Expenses"},
+                                         dir.path());
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.first) << r.out;
             const std::size_t entries = c.bills.size();
             const ProgramRun codes =
                 runTool({"/usr/bin/hledger", "-f", dir.file("books.journal"), "print", "-O", "csv"}, dir.path());
@@ -124,7 +141,7 @@ TEST(ExportCommand, HledgerAndLedgerReadEveryLedgerExportAndAgreeWithTheJournals
         });
 }
 
-TEST(ExportCommand, FailedChecksStayOutOfEveryExportAndTheDatesChooseTheRest) {
+TEST(ExportCommand, SpoiledChecksStayOutOfEveryExportAndTheDatesChooseTheRest) {
     const std::string journal =
         "printed at,check,check date,date,pay to,for,amount,balance,register file,record,printer,status\r\n"
         "2025-03-15T09:30:00-04:00,1001,03/01/25,2025-03-01,CITY WATER DEPT,ACCT 2231,1234.50,,,1,LPT1,printed\r\n"
@@ -133,15 +150,17 @@ TEST(ExportCommand, FailedChecksStayOutOfEveryExportAndTheDatesChooseTheRest) {
     const Exported qif = exportOf(journal, {"--qif"});
     EXPECT_EQ(qif.status, 0);
     EXPECT_EQ(qif.out,
-              "!Type:Bank\n"
-              "D03/01/2025\nT-1234.50\nN1001\nPCITY WATER DEPT\nMACCT 2231\n^\n"
-              "D03/15/2025\nT-12.00\nN1002\nP=GAS COMPANY\n^\n");
+              "!Account\nNAssets:Checking\nTBank\n^\n!Type:Bank\n"
+              "D03/01/2025\nT-1234.50\nN1001\nPCITY WATER DEPT\nMACCT 2231\nLExpenses:Bills\n^\n"
+              "D03/15/2025\nT-12.00\nN1002\nP=GAS COMPANY\nLExpenses:Bills\n^\n");
     EXPECT_EQ(qif.err,
               "draftpen export: check 1002: the date 'someday' reads as no date; 2025-03-15, the day it was "
               "printed, stands for it\n");
     // The date order of draftpen.toml writes the QIF dates; the options choose the days.
     const Exported dmy = exportOf(journal, {"--qif", "--from", "2025-03-10"}, "date-order = \"dmy\"\n");
-    EXPECT_EQ(dmy.out, "!Type:Bank\nD15/03/2025\nT-12.00\nN1002\nP=GAS COMPANY\n^\n");
+    EXPECT_EQ(dmy.out,
+              "!Account\nNAssets:Checking\nTBank\n^\n!Type:Bank\nD15/03/2025\nT-12.00\nN1002\nP=GAS "
+              "COMPANY\nLExpenses:Bills\n^\n");
     const Exported pay = exportOf(journal, {"--positive-pay", "--account-number", "0042", "--to", "2025-03-14",
                                             "--columns", "check,date,amount,account,payee", "--date-format", "%Y%m%d"});
     EXPECT_EQ(pay.status, 0) << pay.err;
@@ -167,11 +186,26 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
          good,
          2,
          "draftpen export: --from needs a date as YYYY-MM-DD, not '03/01/25'" + usage},
-        {{"--positive-pay"}, good, 2, "draftpen export: --positive-pay needs --account-number" + usage},
+        {{"--positive-pay"},
+         good,
+         2,
+         "draftpen export: --positive-pay needs --account-number, or account-number in [positive-pay]" + usage},
         {{"--positive-pay", "--account-number", "1", "--columns", "check,memo"},
          good,
          2,
-         "draftpen export: --columns: 'memo' is no column (account, check, date, amount, payee)" + usage},
+         "draftpen export: --columns: 'memo' is no column (account, check, date, amount, payee, indicator, "
+         "routing)" +
+             usage},
+        {{"--ledger", "--commodity", "US$1"},
+         good,
+         2,
+         "draftpen export: --commodity: the commodity 'US$1' cannot be written: no digits, blanks, quotes or signs "
+         "such as . , - ; @" +
+             usage},
+        {{"--qif", "--bom"},
+         good,
+         2,
+         "draftpen export: --bom goes with a CSV file: --csv, or --positive-pay in CSV" + usage},
         {{"--ledger", "--account", "Assets  Bank"},
          good,
          2,
@@ -190,7 +224,7 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
         {{"--qif"},
          head + "2025-03-15T09:30:00-04:00,1001,x,,A,,1.00,,,1,LPT1,voided\r\n",
          1,
-         "draftpen export: checks.csv line 2: status 'voided' is neither printed nor failed\n"},
+         "draftpen export: checks.csv line 2: status 'voided' is none of printed, spoiled, refused, void\n"},
         {{"--qif"},
          head + "2025-03-15T09:30:00-04:00,1001,x,,A,,\"1,00\",,,1,LPT1,printed\r\n",
          1,
@@ -224,8 +258,8 @@ TEST(ExportCommand, ATornLineIsNamedAndPassedOver) {
               "draftpen export: checks.csv line 4: a torn line (its status is 'prin'), passed over\n"
               "draftpen export: checks.csv line 5: a torn line (18 cells where the header has 12), passed over\n");
     EXPECT_EQ(e.out,
-              "!Type:Bank\nD03/15/2025\nT-1.00\nN1001\nPA\n^\n"
-              "D03/15/2025\nT-2.00\nN1002\nPB\n^\n");
+              "!Account\nNAssets:Checking\nTBank\n^\n!Type:Bank\nD03/15/2025\nT-1.00\nN1001\nPA\nLExpenses:Bills\n^\n"
+              "D03/15/2025\nT-2.00\nN1002\nPB\nLExpenses:Bills\n^\n");
 }
 
 // A register of bills imported, then exported again: the same register file.
@@ -256,15 +290,53 @@ TEST(ImportCommand, ATableOfBillsBecomesTheRegisterFileSaveWouldWrite) {
     ASSERT_EQ(runSubcommand("export", {"--csv", "BILLS.REG", "-o", "table.csv"}, io, disk), 0) << io.standardError;
     EXPECT_EQ(io.files["table.csv"],
               "record,pay to,for,due,paid,balance\r\n"
-              "1,CITY WATER DEPT,ACCT 2231,1234.5,1234.5,0\r\n"
-              "2,\"GAS, INC\",'=1+1,12,0,12\r\n"
-              "3,M\xC3\x9CLLER,,0,7,-7\r\n"
-              "40,LATE,,1,0,1\r\n"
-              "beginning balance,,,,,5000\r\n"
-              "totals,,,1247.5,1241.5,6\r\n"
-              "ending balance,,,,,3758.5\r\n");
+              "1,CITY WATER DEPT,ACCT 2231,1234.50,1234.50,0.00\r\n"
+              "2,\"GAS, INC\",'=1+1,12.00,0.00,12.00\r\n"
+              "3,M\xC3\x9CLLER,,0.00,7.00,-7.00\r\n"
+              "40,LATE,,1.00,0.00,1.00\r\n"
+              "beginning balance,,,,,5000.00\r\n"
+              "totals,,,1247.50,1241.50,6.00\r\n"
+              "ending balance,,,,,3758.50\r\n");
     ASSERT_EQ(runSubcommand("import", {"table.csv", "AGAIN.REG"}, io, disk), 0) << io.standardError;
     EXPECT_EQ(disk.read("AGAIN.REG"), registerFileBytes(expected));
+}
+
+// What spreadsheets write: thousands and a currency sign, and where the
+// decimal mark is a comma, cells parted by ';' (found from the header line),
+// each with or without a byte-order mark.
+TEST(ImportCommand, TheAmountsSpreadsheetsWriteAreTaken) {
+    CheckRegister expected;
+    putRecord(expected, 1, {"CITY WATER DEPT", "ACCT 2231", 1234.5f, 1234.5f});
+    putRecord(expected, 2, {"GAS; INC", "", 12, -5});
+    putRecord(expected, 3, {"PHONE", "", 99999.99f, .05f});
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"commas",
+         "pay to,for,due,paid\r\n"
+         "CITY WATER DEPT,ACCT 2231,\"1,234.50\",\"$1,234.50\"\r\n"
+         "\"GAS; INC\",,$12,-$5.00\r\n"
+         "PHONE,,\"$99,999.99\",$.05\r\n"},
+        {"semicolons and decimal commas",
+         "pay to;for;due;paid\r\n"
+         "CITY WATER DEPT;ACCT 2231;1.234,50;1234,5\r\n"
+         "\"GAS; INC\";;12;-5\r\n"
+         "PHONE;;99.999,99;0,05\r\n"},
+        {"semicolons with points",
+         "pay to;for;due;paid\n"
+         "CITY WATER DEPT;ACCT 2231;1234.50;$1.234,50\n"
+         "\"GAS; INC\";;12.00;-5.00\n"
+         "PHONE;;99999.99;.05\n"},
+    };
+    for (const bool bom : {false, true})
+        forEachCase(
+            tables, [&](const auto& c) { return c.first + (bom ? ", with a byte-order mark" : ""); },
+            [&](const auto& c) {
+                std::chrono::milliseconds clock{0};
+                MemoryDisk disk(clock);
+                MemoryCommandIo io;
+                io.files["bills.csv"] = (bom ? "\xEF\xBB\xBF" : "") + c.second;
+                ASSERT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 0) << io.standardError;
+                EXPECT_EQ(disk.read("NEW.REG"), registerFileBytes(expected));
+            });
 }
 
 TEST(ImportCommand, ACellAsWideAsItsFieldIsTaken) {
@@ -288,8 +360,12 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
          "bills.csv line 3, column 'pay to': 29 characters, the field holds 28"},
         {head + "A," + std::string(20, 'Y') + ",,\r\n",
          "bills.csv line 2, column 'for': 20 characters, the field holds 19"},
-        {head + "A,,\"1,234.50\",\r\n", "bills.csv line 2, column 'due': '1,234.50' is no number"},
-        {head + "A,,,$5\r\n", "bills.csv line 2, column 'paid': '$5' is no number"},
+        // Thousands are grouped by threes, and a currency sign comes once, first.
+        {head + "A,,\"1,23.50\",\r\n", "bills.csv line 2, column 'due': '1,23.50' is no number"},
+        {head + "A,,\"1234,50\",\r\n", "bills.csv line 2, column 'due': '1234,50' is no number"},
+        {head + "A,,,$$5\r\n", "bills.csv line 2, column 'paid': '$$5' is no number"},
+        {head + "A,,,5$\r\n", "bills.csv line 2, column 'paid': '5$' is no number"},
+        {head + "A,,,\"$1,234.5.0\"\r\n", "bills.csv line 2, column 'paid': '$1,234.5.0' is no number"},
         {head + "A,,1e39,\r\n", "bills.csv line 2, column 'due': '1e39' is no number"},
         {head + "\xE2\x82\xAC"
                 "URO,,,\r\n",

@@ -101,10 +101,6 @@ TEST(RegisterFileWrite, NumbersWithoutTheSignPosition) {
         {-0.25f, "-.25"},
         {123456.8f, "123456.8"},
         {12345680.0f, "1.234568E+07"},
-        // Held with other cents than given: written as given, not to seven digits.
-        {123456.78f, "123456.78"},
-        {12345678.0f, "12345678"},
-        {-100000.01f, "-100000.01"},
         {1e-9f, "1E-09"},
     };
     forEachCase(
@@ -119,6 +115,37 @@ TEST(RegisterFileWrite, NumbersWithoutTheSignPosition) {
             EXPECT_EQ(bytes.substr(emptyLine.size(), line2.size()), line2);
             EXPECT_EQ(bytes.substr(emptyLine.size() * 71 + line2.size(), std::string(c.text).size() + 3),
                       std::string(c.text) + "\r\n\x1A");
+        });
+}
+
+// A file's amount that single precision holds with other cents is written
+// as the file gave it, so that reading it back holds the same amount with
+// the same mark; every other amount is written to seven digits as above.
+TEST(RegisterFileWrite, AnAmountHeldWithOtherCentsIsWrittenAsGiven) {
+    struct Given {
+        const char* read;
+        const char* written;
+    };
+    const std::vector<Given> cases = {
+        {"262144.99", "262144.99"},   {"100000.01", "100000.01"},       {"12345678", "12345678"},
+        {"-100000.01", "-100000.01"}, {"12.525000001", "12.525000001"}, {"1E+20", "1e+20"},
+        {"123456.8", "123456.8"},  // held: to seven digits, as always
+    };
+    forEachCase(
+        cases, [](const Given& c) { return c.read; },
+        [](const Given& c) {
+            CheckRegister reg;
+            // The file ends after record 2; what was read stays.
+            readRegisterFile(emptyLine + "\"\",\"\"," + c.read + "," + c.read + "\r\n", reg);
+            ASSERT_EQ(reg.record(2).paid, textToNumber(c.read));
+            const std::string bytes = registerFileBytes(reg);
+            const std::string line2 = "\"\",\"\"," + std::string(c.written) + "," + c.written + "\r\n";
+            EXPECT_EQ(bytes.substr(emptyLine.size(), line2.size()), line2);
+            CheckRegister back;
+            readRegisterFile(bytes, back);
+            EXPECT_EQ(back.record(2).paid, reg.record(2).paid);
+            EXPECT_EQ(back.record(2).paidGiven, reg.record(2).paidGiven);
+            EXPECT_EQ(registerFileBytes(back), bytes);
         });
 }
 
@@ -160,8 +187,8 @@ TEST(RegisterFileRoundTrip, TextsComeBackExactlyAndAmountsToSevenDigits) {
         EXPECT_EQ(back.record(n).payTo, reg.record(n).payTo);
         EXPECT_EQ(back.record(n).forReference, reg.record(n).forReference);
     }
-    EXPECT_EQ(back.record(1).due, 123456.78f);  // written as given, 123456.78
-    EXPECT_EQ(back.record(1).dueGiven, Money::fromCents(12345678));
+    EXPECT_EQ(back.record(1).due, 123456.78f);  // written as given, 123456.78125
+    EXPECT_EQ(back.record(1).dueGiven, 123456.78125);
     EXPECT_EQ(back.record(2).paid, -12.0f);
     EXPECT_EQ(back.record(72).due, 12345678.0f);
     EXPECT_EQ(back.record(3).due, 0.0f);

@@ -213,7 +213,7 @@ private:
     int fd_ = -1;
 };
 
-JobTicket check1001() { return {"Check 1001 CITY WATER DEPT", "1001", "CITY WATER DEPT", "1234.50", 0}; }
+JobTicket check1001() { return {"Check 1001 CITY WATER DEPT", "1001", "CITY WATER DEPT", "1234.50", 0, {}, {}}; }
 
 // Before the job's first byte its ticket lies beside the pipe; the job is
 // taken once the spooler has taken the ticket, not before.
@@ -243,9 +243,28 @@ TEST(FilePrinterPort, ASpoolersPipeGetsATicketBeforeTheJobAndTheJobIsTakenWithIt
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(port.jobTaken(20ms));  // read, but its ticket not yet taken
     EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+    EXPECT_TRUE(port.jobSpooled());  // the spooler's to journal, even if it is slow to take it
     std::filesystem::remove(dir.file("LPT1.ticket"));
     EXPECT_TRUE(port.jobTaken(20ms));
+    EXPECT_TRUE(port.jobSpooled());
     EXPECT_TRUE(port.jobTaken(20ms));
+}
+
+// A check given up on part way loses its ticket before the pipe is let go:
+// the spooler never takes its bytes for a whole check to journal.
+TEST(FilePrinterPort, AJobGivenUpOnPartWayGoesWithoutItsTicket) {
+    ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
+    FakeSpooler spooler(dir.file("LPT1"));
+    FilePrinterPort port(dir.file("LPT1"));
+    port.describeJob(check1001());
+    ASSERT_EQ(port.send("half a ch", 0ms), 9u);
+    EXPECT_TRUE(dir.read("LPT1.ticket"));
+    port.abandonJob();
+    EXPECT_FALSE(dir.read("LPT1.ticket"));
+    EXPECT_EQ(spooler.read(), "half a ch");
+    EXPECT_TRUE(port.jobTaken(0ms));
+    EXPECT_FALSE(port.jobSpooled());  // the program journals it, spoiled
 }
 
 // A pipe no spooler serves (its reader holds no lock), a file and a job
@@ -261,6 +280,7 @@ TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
         EXPECT_FALSE(dir.read("LPT1.ticket"));
         port.flush();
         EXPECT_TRUE(port.jobTaken(0ms));
+        EXPECT_FALSE(port.jobSpooled());  // no spooler: the program journals it
         EXPECT_EQ(reader.read(), "check");
     }
     {
@@ -276,6 +296,7 @@ TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
     file.send("check", 0ms);
     file.flush();
     EXPECT_TRUE(file.jobTaken(0ms));
+    EXPECT_FALSE(file.jobSpooled());
     EXPECT_FALSE(dir.read("PRN.ticket"));
 }
 
@@ -326,9 +347,10 @@ TEST(FilePrinterPort, AnotherRunningProgramsTicketHoldsTheJobBackALeftoverIsRepl
 }
 
 TEST(JobTicket, ReadsBackWhatItWritesWhateverTheBytes) {
-    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337};
+    const JobTicket written{"Check 1002 CAF\x90\\ \x01\x7f\n", "1002", "CAF\x90\\\n\r", "0.01", 31337, "checks.csv",
+                            "a,\"b\r\nc\",printed\r\n"};
     const std::string text = ticketText(written);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 6);  // one line a field, and the first
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);  // one line a field, and the first
     const std::optional<JobTicket> read = readTicket(text);
     ASSERT_TRUE(read) << text;
     EXPECT_EQ(read->title, written.title);
@@ -336,7 +358,9 @@ TEST(JobTicket, ReadsBackWhatItWritesWhateverTheBytes) {
     EXPECT_EQ(read->payee, written.payee);
     EXPECT_EQ(read->amount, written.amount);
     EXPECT_EQ(read->writer, 31337);
-    EXPECT_EQ(ticketText({"Register listing", "", "", "", 7}),
+    EXPECT_EQ(read->journal, written.journal);
+    EXPECT_EQ(read->entry, written.entry);
+    EXPECT_EQ(ticketText({"Register listing", "", "", "", 7, "", ""}),
               "draftpen job ticket 1\nwriter 7\ntitle Register listing\n");
     // A later writer's fields are passed over.
     EXPECT_TRUE(readTicket("draftpen job ticket 1\nwriter 7\nmemo anything\n"));

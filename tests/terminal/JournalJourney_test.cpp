@@ -1,5 +1,6 @@
 // The journal through the real program in a terminal: checks printed,
-// skipped and failed, the program killed, the journal handed to hledger.
+// skipped and refused by the port, the program killed, the journal handed
+// to hledger.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(JournalJourney, ThreePrintedOneSkippedOneFailedThenKilledTheJournalBalancesInHledger) {
+TEST_F(JournalJourney, TwoPrintedOneSkippedOneNeverSentThenKilledTheJournalBalancesInHledger) {
     press(' ');
     editRecord("CITY WATER DEPT", "ACCT 2231", "", "1234.50");
     press(down);
@@ -53,16 +54,14 @@ TEST_F(JournalJourney, ThreePrintedOneSkippedOneFailedThenKilledTheJournalBalanc
     send(Key::character('P'));
     waitUntil("the failure said",
               [](const ShownScreen& s) { return s.rowText(24).substr(0, 23) == "Check 1003 not printed:"; });
+    // No byte of it reached a printer: its form is blank, its number free.
     const std::vector<JournalEntry> lines = journal();
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].payTo, "CITY WATER DEPT");
-    EXPECT_FALSE(lines[0].failed);
+    EXPECT_EQ(lines[0].status, CheckStatus::printed);
     EXPECT_EQ(lines[1].payTo, "GAS CO");
     EXPECT_EQ(lines[1].checkNumber, "1002");
-    EXPECT_EQ(lines[2].payTo, "POWER");
-    EXPECT_EQ(lines[2].checkNumber, "1003");
-    EXPECT_TRUE(lines[2].failed);
-    EXPECT_EQ(lines[2].date, "1990-03-15");
+    EXPECT_EQ(lines[1].date, "1990-03-15");
 
     // Killed now, the journal stays as it was, byte for byte.
     const std::string before = *dir.read("checks.csv");
@@ -79,7 +78,7 @@ TEST_F(JournalJourney, ThreePrintedOneSkippedOneFailedThenKilledTheJournalBalanc
         {"/usr/bin/hledger", "-f", dir.file("books.journal"), "balance", "--flat", "--no-total", "Assets:Checking"},
         dir.path());
     ASSERT_EQ(hledger.wait(), 0) << hledger.err();
-    EXPECT_NE(hledger.out().find("-1244.50  Assets:Checking"), std::string::npos) << hledger.out();
+    EXPECT_NE(hledger.out().find("$-1,244.50  Assets:Checking"), std::string::npos) << hledger.out();
 }
 
 }  // namespace
