@@ -327,6 +327,8 @@ PagesAccepted CupsPrinter::print(const PageJob& job) const {
                 return true;
             },
             job.giveUp);
+        // What the job's bytes and the answer took of the heap goes back.
+        ::malloc_trim(0);
         if (!ok) {
             const auto split = out.find('\0');
             if (split == std::string::npos) throw PlatformError(out);
