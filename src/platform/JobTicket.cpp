@@ -1,5 +1,6 @@
 #include "platform/JobTicket.hpp"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,6 +8,20 @@ namespace draftpen {
 namespace {
 
 constexpr std::string_view firstLine = "draftpen job ticket 1";
+
+// The ticket's texts by their names on its lines, in the order written; the
+// title goes even empty, the rest only where they say something.
+struct TextField {
+    std::string_view name;
+    std::string JobTicket::*text;
+    bool always;
+};
+constexpr std::array<TextField, 6> textFields{{{"title", &JobTicket::title, true},
+                                               {"check", &JobTicket::checkNumber, false},
+                                               {"payee", &JobTicket::payee, false},
+                                               {"amount", &JobTicket::amount, false},
+                                               {"journal", &JobTicket::journal, false},
+                                               {"entry", &JobTicket::entry, false}}};
 
 void field(std::string& out, std::string_view name, std::string_view value) {
     out.append(name).append(" ");
@@ -54,12 +69,8 @@ std::string ticketText(const JobTicket& ticket) {
     std::string out(firstLine);
     out.push_back('\n');
     field(out, "writer", std::to_string(ticket.writer));
-    field(out, "title", ticket.title);
-    if (!ticket.checkNumber.empty()) field(out, "check", ticket.checkNumber);
-    if (!ticket.payee.empty()) field(out, "payee", ticket.payee);
-    if (!ticket.amount.empty()) field(out, "amount", ticket.amount);
-    if (!ticket.journal.empty()) field(out, "journal", ticket.journal);
-    if (!ticket.entry.empty()) field(out, "entry", ticket.entry);
+    for (const TextField& f : textFields)
+        if (f.always || !(ticket.*f.text).empty()) field(out, f.name, ticket.*f.text);
     return out;
 }
 
@@ -81,19 +92,11 @@ std::optional<JobTicket> readTicket(std::string_view text) {
             char* stop = nullptr;
             ticket.writer = std::strtol(value->c_str(), &stop, 10);
             if (value->empty() || *stop != '\0' || ticket.writer <= 0) return std::nullopt;
-        } else if (name == "title") {
-            ticket.title = *value;
-        } else if (name == "check") {
-            ticket.checkNumber = *value;
-        } else if (name == "payee") {
-            ticket.payee = *value;
-        } else if (name == "amount") {
-            ticket.amount = *value;
-        } else if (name == "journal") {
-            ticket.journal = *value;
-        } else if (name == "entry") {
-            ticket.entry = *value;
+            continue;
         }
+        // A name it does not know is skipped: later tickets may say more.
+        for (const TextField& f : textFields)
+            if (name == f.name) ticket.*f.text = *value;
     }
     if (ticket.writer <= 0) return std::nullopt;
     return ticket;
