@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "model/Trimmed.hpp"
+
 namespace draftpen {
 namespace {
 
@@ -66,8 +68,7 @@ std::optional<CalendarDate> readIsoDate(std::string_view text) {
 }
 
 std::optional<CalendarDate> readCheckDate(std::string_view text, DateOrder order, const CalendarDate& printedOn) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    text = trimmed(text, " \t");
     if (const auto parts = digitParts(text, '-'); parts && parts->size() == 3 && (*parts)[0].size() == 4) {
         if ((*parts)[1].size() > 2 || (*parts)[2].size() > 2) return std::nullopt;
         return checked({valueOf((*parts)[0]), valueOf((*parts)[1]), valueOf((*parts)[2])});

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "model/NumberText.hpp"
+#include "model/Trimmed.hpp"
 
 namespace draftpen {
 
@@ -121,10 +122,7 @@ bool CheckRegister::pageUp() {
     return true;
 }
 
-std::string withoutPadding(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return std::string(text);
-}
+std::string withoutPadding(std::string_view text) { return std::string(trimmed(text, " ", TrimEnds::back)); }
 
 int lastRecordAnswered(float answer) {
     if (answer == 0.0f || answer > CheckRegister::recordCount) return CheckRegister::recordCount;

@@ -5,6 +5,7 @@
 
 #include "model/FileFormat.hpp"
 #include "model/NumberText.hpp"
+#include "model/Trimmed.hpp"
 
 namespace draftpen {
 namespace {
@@ -100,9 +101,7 @@ bool RegisterFileReader::readText(std::string& text) {
     }
     const std::size_t start = pos_;
     pos_ = findEither(data_, start, ',', '\r');  // kept whole, however long
-    std::size_t end = pos_;
-    while (end > start && data[end - 1] == ' ') --end;
-    text.assign(data + start, end - start);
+    text = trimmed(std::string_view(data + start, pos_ - start), " ", TrimEnds::back);
     endItem();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/NumberText.hpp"
+#include "model/Trimmed.hpp"
 #include "screen/Drawing.hpp"
 #include "screen/RegisterGeometry.hpp"
 
@@ -83,9 +84,7 @@ ParsedAnswer parseTextAnswer(std::string_view line) {
         return r;
     }
     std::size_t comma = rest.find(',');
-    std::string_view item = rest.substr(0, comma);
-    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-    r.answer.text = std::string(item);
+    r.answer.text = std::string(trimmed(rest.substr(0, comma), " ", TrimEnds::back));
     r.accepted = comma == std::string_view::npos || restIsEmpty(rest.substr(comma));
     return r;
 }
