@@ -16,7 +16,10 @@ ScreenTexts build() {
         lineOf(2) + " " + lineOf(29) + " " + lineOf(19) + " " + lineOf(8) + " " + lineOf(8) + " " + lineOf(8);
     t.rowTemplate = "## \\" + std::string(27, ' ') + "\\ \\" + std::string(17, ' ') + "\\ #####.## #####.## #####.##";
     t.totalsTemplate = "Beg Bank Bal #######.##   End Bank Bal #######.##    #####.## #####.## #####.##";
-    t.menuLine = "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit";
+    for (const MenuEntry& e : menuEntries) {
+        if (!t.menuLine.empty()) t.menuLine.append("  ");
+        t.menuLine.append(e.label);
+    }
     return t;
 }
 

@@ -2,10 +2,31 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "model/CheckRegister.hpp"
 
 namespace draftpen {
+
+// A command of the register screen's menu: the letter that starts it and
+// its label on the menu line.
+struct MenuEntry {
+    char letter;             // upper case; the lower-case letter does the same
+    std::string_view label;  // as the menu line shows it
+};
+
+// The register screen's commands, in the menu line's order.
+inline constexpr std::array<MenuEntry, 9> menuEntries{{
+    {'E', "E)dit"},
+    {'S', "S)ave"},
+    {'R', "R)etrieve"},
+    {'L', "L)ist"},
+    {'C', "C)hecks"},
+    {'B', "B)eginBal"},
+    {'Z', "Z)eroOut"},
+    {'I', "I)nstall"},
+    {'Q', "Q)uit"},
+}};
 
 // The texts shared by the register screen, the listing and the check
 // preview, in code page 437 bytes.
@@ -18,7 +39,7 @@ struct ScreenTexts {
     std::string columnRule;      // a line under each column name
     std::string rowTemplate;     // one record's row
     std::string totalsTemplate;  // the balances and the totals
-    std::string menuLine;        // the commands, on the prompt line
+    std::string menuLine;        // the menu's labels, two blanks apart, on the prompt line
 };
 
 const ScreenTexts& screenTexts();
