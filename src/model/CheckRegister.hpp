@@ -33,6 +33,17 @@ struct RegisterTotals {
     Money ending;   // the beginning balance less paid
 };
 
+// How many characters each field of a record holds, as typed on the
+// register screen and as read from an imported table.
+struct RecordWidths {
+    int payTo = 28;
+    int forReference = 19;
+    int amount = 9;             // a due or paid amount, as typed
+    int beginningBalance = 10;  // the beginning balance, as typed
+};
+
+inline constexpr RecordWidths recordWidths{};
+
 // The whole working data: 72 records, the beginning balance, the totals and
 // the 18-row window over the records. The amounts change only through the
 // register, which keeps its totals right with every change.

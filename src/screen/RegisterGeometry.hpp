@@ -2,6 +2,7 @@
 
 #include "model/CheckRegister.hpp"
 #include "screen/FieldEditor.hpp"
+#include "screen/RegisterView.hpp"
 
 namespace draftpen {
 
@@ -16,11 +17,12 @@ struct RegisterGeometry {
     int messageRow = 24;     // refusals of an answer on the prompt line, and what failed
     int promptRow = 25;      // the menu, messages and questions
     // The fields E)dit opens on the highlighted record's row, and B)eginBal's.
-    FieldPlace payTo{0, 4, 28, FieldKind::text};
-    FieldPlace forReference{0, 34, 19, FieldKind::text};
-    FieldPlace due{0, 55, 9, FieldKind::amount};
-    FieldPlace paid{0, 64, 9, FieldKind::amount};
-    FieldPlace beginningBalance{22, 15, 10, FieldKind::balance};
+    // Their widths are what a record holds.
+    FieldPlace payTo{0, 4, recordWidths.payTo, FieldKind::text};
+    FieldPlace forReference{0, 34, recordWidths.forReference, FieldKind::text};
+    FieldPlace due{0, 55, recordWidths.amount, FieldKind::amount};
+    FieldPlace paid{0, 64, recordWidths.amount, FieldKind::amount};
+    FieldPlace beginningBalance{22, 15, recordWidths.beginningBalance, FieldKind::balance};
 
     // The row record n stands on while the window starts at `topRecord`.
     constexpr int recordRow(int topRecord, int n) const { return firstRecordRow + n - topRecord; }
@@ -28,7 +30,7 @@ struct RegisterGeometry {
 
 inline constexpr RegisterGeometry registerScreen{};
 
-static_assert(registerScreen.firstRecordRow + CheckRegister::windowRows == registerScreen.upperRuleRow);
+static_assert(registerScreen.firstRecordRow + RegisterView::rows == registerScreen.upperRuleRow);
 static_assert(registerScreen.beginningBalance.row == registerScreen.totalsRow);
 
 }  // namespace draftpen

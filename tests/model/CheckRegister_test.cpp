@@ -17,8 +17,6 @@ TEST(CheckRegister, StartsEmpty) {
         EXPECT_TRUE(r.payTo.empty());
         EXPECT_EQ(r.due, 0.0f);
     }
-    EXPECT_EQ(reg.topRecord, 1);
-    EXPECT_EQ(reg.currentRecord, 1);
     EXPECT_EQ(reg.totals().ending, Money());
 }
 
@@ -122,47 +120,6 @@ TEST(CheckRegister, APaidAmountNotHeldToTheCentIsMarked) {
     reg.setPaid(2, 100000.01);
     reg.zeroAmounts();
     EXPECT_FALSE(reg.record(2).paidGiven);
-}
-
-TEST(CheckRegister, TheHighlightStaysInsideTheWindow) {
-    CheckRegister reg;
-    reg.topRecord = 19;
-    reg.currentRecord = 19;
-    EXPECT_FALSE(reg.highlightUp());
-    for (int n = 20; n <= 36; ++n) {
-        EXPECT_TRUE(reg.highlightDown());
-        EXPECT_EQ(reg.currentRecord, n);
-    }
-    EXPECT_FALSE(reg.highlightDown());
-    EXPECT_EQ(reg.currentRecord, 36);
-    EXPECT_TRUE(reg.highlightUp());
-    EXPECT_EQ(reg.currentRecord, 35);
-    EXPECT_EQ(reg.topRecord, 19);
-}
-
-TEST(CheckRegister, PagesRunFromOneTo55AndPutTheHighlightOnTop) {
-    CheckRegister reg;
-    reg.currentRecord = 7;
-    for (int top : {19, 37, 55}) {
-        EXPECT_TRUE(reg.pageDown());
-        EXPECT_EQ(reg.topRecord, top);
-        EXPECT_EQ(reg.currentRecord, top);
-    }
-    reg.currentRecord = 60;
-    EXPECT_FALSE(reg.pageDown());
-    EXPECT_EQ(reg.topRecord, 55);
-    EXPECT_EQ(reg.currentRecord, 60);
-    for (int top : {37, 19, 1}) {
-        EXPECT_TRUE(reg.pageUp());
-        EXPECT_EQ(reg.topRecord, top);
-        EXPECT_EQ(reg.currentRecord, top);
-    }
-    EXPECT_FALSE(reg.pageUp());
-    reg.topRecord = 37;
-    reg.currentRecord = 40;
-    reg.homeWindow();
-    EXPECT_EQ(reg.topRecord, 1);
-    EXPECT_EQ(reg.currentRecord, 1);
 }
 
 TEST(CheckRegister, ZeroingKeepsTheTexts) {
