@@ -12,19 +12,26 @@
 #include "app/retrieveRegister.hpp"
 #include "app/saveRegister.hpp"
 #include "app/zeroOut.hpp"
+#include "model/ScreenTexts.hpp"
 #include "screen/RegisterScreen.hpp"
 
 namespace draftpen {
 namespace {
 
-// The menu's commands, in the menu's order.
+// What each letter of the menu runs, in the menu's order.
 constexpr std::array commands{
-    MenuCommand{'E', "E)dit", editRecord},           MenuCommand{'S', "S)ave", saveRegister},
-    MenuCommand{'R', "R)etrieve", retrieveRegister}, MenuCommand{'L', "L)ist", listRegister},
-    MenuCommand{'C', "C)hecks", printChecks},        MenuCommand{'B', "B)eginBal", enterBeginningBalance},
-    MenuCommand{'Z', "Z)eroOut", zeroOut},           MenuCommand{'I', "I)nstall", editPrinterLayout},
-    MenuCommand{'Q', "Q)uit", quitProgram},
+    MenuCommand{'E', editRecord},   MenuCommand{'S', saveRegister},      MenuCommand{'R', retrieveRegister},
+    MenuCommand{'L', listRegister}, MenuCommand{'C', printChecks},       MenuCommand{'B', enterBeginningBalance},
+    MenuCommand{'Z', zeroOut},      MenuCommand{'I', editPrinterLayout}, MenuCommand{'Q', quitProgram},
 };
+
+// Each entry of the menu has its command, and no letter off the menu has one.
+static_assert([] {
+    if (commands.size() != menuEntries.size()) return false;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].letter != menuEntries[i].letter) return false;
+    return true;
+}());
 
 MenuCommand::Run commandFor(const Key& key) {
     if (key.text.size() != 1) return nullptr;
@@ -40,7 +47,7 @@ MenuCommand::Run commandFor(const Key& key) {
 std::span<const MenuCommand> menuCommands() { return commands; }
 
 void dispatchKey(Program& p, const Key& key) {
-    CheckRegister& reg = p.reg;
+    RegisterView& view = p.view;
     TextScreen& s = p.screen();
     if (p.failureShown) {
         clearFailureLine(s);  // it was said until this key
@@ -48,16 +55,16 @@ void dispatchKey(Program& p, const Key& key) {
     }
     switch (key.code) {
     case keycode::Down:
-        if (reg.highlightDown()) drawHighlight(s, reg);
+        if (view.highlightDown()) drawHighlight(s, view);
         return;
     case keycode::Up:
-        if (reg.highlightUp()) drawHighlight(s, reg);
+        if (view.highlightUp()) drawHighlight(s, view);
         return;
     case keycode::PgDn:
-        if (reg.pageDown()) drawRegisterScreen(s, reg);
+        if (view.pageDown()) drawRegisterScreen(s, p.reg, view);
         return;
     case keycode::PgUp:
-        if (reg.pageUp()) drawRegisterScreen(s, reg);
+        if (view.pageUp()) drawRegisterScreen(s, p.reg, view);
         return;
     default: break;
     }

@@ -8,12 +8,11 @@
 
 namespace draftpen {
 
-// A command of the register screen: the letter that starts it and its label
-// on the menu line.
+// A command of the register screen: the letter of its menu entry
+// (menuEntries), which starts it, and what it runs.
 struct MenuCommand {
     using Run = void (*)(Program&);
-    char letter;             // upper case; the lower-case letter does the same
-    std::string_view label;  // as the menu line shows it
+    char letter;  // upper case; the lower-case letter does the same
     Run run;
 };
 

@@ -44,22 +44,22 @@ TEST(StartUp, AnyKeyShowsTheRegisterWithoutTouchingIt) {
     platform.key(f1);
     startUp(program);
     EXPECT_EQ(cells(platform.screen(), 1, 1, 9), "R# Pay To");
-    EXPECT_EQ(program.reg.topRecord, 1);
-    EXPECT_EQ(program.reg.currentRecord, 1);
+    EXPECT_EQ(program.view.topRecord, 1);
+    EXPECT_EQ(program.view.currentRecord, 1);
     EXPECT_EQ(program.quit, false);
     EXPECT_EQ(platform.beeps, 0);
 }
 
 TEST_F(CommandLoopTest, DownMovesTheHighlightWithinThePage) {
     press(down);
-    EXPECT_EQ(program.reg.currentRecord, 2);
+    EXPECT_EQ(program.view.currentRecord, 2);
     EXPECT_FALSE(highlighted(3));
     EXPECT_TRUE(highlighted(4));
     for (int i = 0; i < 16; ++i) press(down);
-    EXPECT_EQ(program.reg.currentRecord, 18);
+    EXPECT_EQ(program.view.currentRecord, 18);
     press(down);  // the last row never scrolls
-    EXPECT_EQ(program.reg.currentRecord, 18);
-    EXPECT_EQ(program.reg.topRecord, 1);
+    EXPECT_EQ(program.view.currentRecord, 18);
+    EXPECT_EQ(program.view.topRecord, 1);
     EXPECT_TRUE(highlighted(20));
     EXPECT_EQ(reversedRows(), 1);
     press(up);
@@ -69,7 +69,7 @@ TEST_F(CommandLoopTest, DownMovesTheHighlightWithinThePage) {
 
 TEST_F(CommandLoopTest, UpStopsOnTheFirstRow) {
     press(up);
-    EXPECT_EQ(program.reg.currentRecord, 1);
+    EXPECT_EQ(program.view.currentRecord, 1);
     EXPECT_EQ(row(2).substr(0, 2), std::string(2, '\xC4'));
 }
 
@@ -77,35 +77,34 @@ TEST_F(CommandLoopTest, PagingMovesTheWindowByEighteen) {
     press(pgDn);
     press(pgDn);
     press(pgDn);
-    EXPECT_EQ(program.reg.topRecord, 55);
-    EXPECT_EQ(program.reg.currentRecord, 55);
+    EXPECT_EQ(program.view.topRecord, 55);
+    EXPECT_EQ(program.view.currentRecord, 55);
     EXPECT_EQ(cells(screen(), 3, 1, 2), "55");
     EXPECT_EQ(cells(screen(), 20, 1, 2), "72");
     EXPECT_TRUE(highlighted(3));
     press(pgDn);
-    EXPECT_EQ(program.reg.topRecord, 55);
+    EXPECT_EQ(program.view.topRecord, 55);
     for (int i = 0; i < 5; ++i) press(down);
     press(pgUp);
-    EXPECT_EQ(program.reg.topRecord, 37);
-    EXPECT_EQ(program.reg.currentRecord, 37);
+    EXPECT_EQ(program.view.topRecord, 37);
+    EXPECT_EQ(program.view.currentRecord, 37);
     EXPECT_EQ(cells(screen(), 3, 1, 2), "37");
     EXPECT_EQ(reversedRows(), 1);
     press(pgUp);
     press(pgUp);
     press(pgUp);
-    EXPECT_EQ(program.reg.topRecord, 1);
+    EXPECT_EQ(program.view.topRecord, 1);
 }
 
 TEST(CommandLoop, TheMenuLineNamesTheTableOfCommandsInOrder) {
-    std::string labels;
-    for (const MenuCommand& c : menuCommands()) {
-        if (!labels.empty()) labels += "  ";
-        labels += c.label;
-        EXPECT_EQ(c.label.front(), c.letter);  // each label starts with its letter
-        EXPECT_EQ(c.label[1], ')');
+    ASSERT_EQ(menuCommands().size(), menuEntries.size());
+    for (std::size_t i = 0; i < menuEntries.size(); ++i) {
+        const MenuEntry& e = menuEntries[i];
+        EXPECT_NE(menuCommands()[i].run, nullptr);
+        EXPECT_EQ(e.label.front(), e.letter);  // each label starts with its letter
+        EXPECT_EQ(e.label[1], ')');
     }
-    EXPECT_EQ(labels, "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit");
-    EXPECT_EQ(labels, screenTexts().menuLine);
+    EXPECT_EQ(screenTexts().menuLine, "E)dit  S)ave  R)etrieve  L)ist  C)hecks  B)eginBal  Z)eroOut  I)nstall  Q)uit");
 }
 
 TEST_F(CommandLoopTest, OtherKeysDoNothing) {
@@ -121,7 +120,7 @@ TEST_F(CommandLoopTest, OtherKeysDoNothing) {
     std::string after;
     for (int r = 1; r <= 25; ++r) after += row(r);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(program.reg.currentRecord, 1);
+    EXPECT_EQ(program.view.currentRecord, 1);
     EXPECT_FALSE(program.quit);
 }
 
