@@ -8,9 +8,9 @@
 #include "model/Money.hpp"
 #include "model/NumberText.hpp"
 #include "model/RegisterFile.hpp"
+#include "model/Trimmed.hpp"
 #include "platform/Cp437.hpp"
 #include "platform/FileNames.hpp"
-#include "screen/RegisterGeometry.hpp"
 
 namespace draftpen {
 namespace {
@@ -24,9 +24,7 @@ public:
 };
 
 std::string lowerTrimmed(std::string_view t) {
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-    std::string out(t);
+    std::string out(trimmed(t));
     for (char& c : out)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return out;
@@ -125,9 +123,7 @@ struct Table {
     // register could not hold it to the cent.
     double number(Column c) const {
         const std::string given = cell(c);
-        std::string_view t = given;
-        while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-        while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+        const std::string_view t = trimmed(given);
         if (t.empty()) return 0;
         // A spreadsheet's currency sign, thousands and decimal comma.
         std::string plain(t);
@@ -202,8 +198,8 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
             throw Refusal(t.where(record) + ": record " + std::to_string(n) + " is on an earlier line too");
         taken[static_cast<std::size_t>(n)] = true;
         next = n + 1;
-        reg.setPayTo(n, t.text(payTo, registerScreen.payTo.width));
-        reg.setForReference(n, t.text(forReference, registerScreen.forReference.width));
+        reg.setPayTo(n, t.text(payTo, recordWidths.payTo));
+        reg.setForReference(n, t.text(forReference, recordWidths.forReference));
         const double dueAmount = t.number(due), paidAmount = t.number(paid);
         if (!reg.setDue(n, dueAmount)) throw Refusal(t.where(due) + ": the totals would pass what an amount holds");
         if (!reg.setPaid(n, paidAmount)) throw Refusal(t.where(paid) + ": the totals would pass what an amount holds");

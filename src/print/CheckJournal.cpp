@@ -6,19 +6,11 @@
 #include "model/CheckDate.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/NumberText.hpp"
+#include "model/Trimmed.hpp"
 #include "platform/Cp437.hpp"
 #include "platform/FileNames.hpp"
 
 namespace draftpen {
-namespace {
-
-std::string trimmed(std::string_view text) {
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    return std::string(text);
-}
-
-}  // namespace
 
 std::optional<std::string> journalName(const Program& p) {
     const std::string& journal = p.settings.journal;
