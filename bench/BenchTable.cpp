@@ -50,7 +50,7 @@ void drawRegisterScreenBench(benchmark::State& state) {
     Program program(platform);
     fillRegister(program.reg);
     for (auto _ : state) {
-        drawRegisterScreen(program.screen(), program.reg);
+        drawRegisterScreen(program.screen(), program.reg, program.view);
         benchmark::DoNotOptimize(platform.screen().cell(3, 1));
     }
 }

@@ -12,8 +12,8 @@ void startUp(Program& p) {
     p.words.load();
     p.layout.loadFieldNames();
     loadPrinterLayout(p.layout, p.platform.disk());
-    p.reg.homeWindow();
-    drawRegisterScreen(p.screen(), p.reg);
+    p.view.home();
+    drawRegisterScreen(p.screen(), p.reg, p.view);
 }
 
 }  // namespace draftpen

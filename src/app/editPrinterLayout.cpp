@@ -74,7 +74,7 @@ void editPrinterLayout(Program& p) {
             return;
         }
     }
-    drawRegisterScreen(s, p.reg);
+    drawRegisterScreen(s, p.reg, p.view);
 }
 
 }  // namespace draftpen

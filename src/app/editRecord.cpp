@@ -9,22 +9,23 @@ namespace draftpen {
 void editRecord(Program& p) {
     CheckRegister& reg = p.reg;
     TextScreen& s = p.screen();
-    const int n = reg.currentRecord;
-    const int row = registerScreen.recordRow(reg.topRecord, reg.currentRecord);
+    const RegisterView& view = p.view;
+    const int n = view.currentRecord;
+    const int row = registerScreen.recordRow(view.topRecord, n);
     clearPromptLine(s);
     s.write("Enter Information or press [RETURN] to leave field unchanged.");
     reg.setPayTo(n, editField(p, p.insertMode, reg.record(n).payTo, registerScreen.payTo.onRow(row)));
-    redrawCurrentRow(s, reg);
+    redrawCurrentRow(s, reg, view);
     reg.setForReference(n,
                         editField(p, p.insertMode, reg.record(n).forReference, registerScreen.forReference.onRow(row)));
-    redrawCurrentRow(s, reg);
+    redrawCurrentRow(s, reg, view);
     // An amount that would carry a total past what cents hold is refused.
     if (const auto due = editAmount(p, p.insertMode, reg.record(n).due, registerScreen.due.onRow(row)))
         if (!reg.setDue(n, *due)) p.platform.beep();
-    redrawCurrentRow(s, reg);
+    redrawCurrentRow(s, reg, view);
     if (const auto paid = editAmount(p, p.insertMode, reg.record(n).paid, registerScreen.paid.onRow(row)))
         if (!reg.setPaid(n, *paid)) p.platform.beep();
-    redrawCurrentRow(s, reg);
+    redrawCurrentRow(s, reg, view);
     drawTotalsAndMenu(s, reg);
 }
 

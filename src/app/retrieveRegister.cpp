@@ -32,8 +32,8 @@ void retrieveRegister(Program& p) {
         return;
     }
     p.savedRegister = registerContents(p.reg);  // a whole file read: what the register holds is kept there
-    p.reg.homeWindow();
-    drawRegisterScreen(p.screen(), p.reg);
+    p.view.home();
+    drawRegisterScreen(p.screen(), p.reg, p.view);
 }
 
 }  // namespace draftpen

@@ -19,7 +19,7 @@ void saveRegister(Program& p) {
     }
     p.registerFile = name;
     p.savedRegister = registerContents(p.reg);
-    drawRegisterScreen(p.screen(), p.reg);
+    drawRegisterScreen(p.screen(), p.reg, p.view);
 }
 
 }  // namespace draftpen

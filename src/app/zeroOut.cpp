@@ -9,7 +9,7 @@ void zeroOut(Program& p) {
     clearPromptLine(p.screen());
     const Answer a = askLine(p, "All Dollar Values will be ZEROED... are you sure ? (Y/N): ", {.stayOnRow = true});
     if (isYes(a.text)) p.reg.zeroAmounts();
-    drawRegisterScreen(p.screen(), p.reg);
+    drawRegisterScreen(p.screen(), p.reg, p.view);
 }
 
 }  // namespace draftpen

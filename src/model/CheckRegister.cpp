@@ -96,32 +96,6 @@ void CheckRegister::zeroAmounts() {
     recomputeTotals();
 }
 
-bool CheckRegister::highlightDown() {
-    if (currentRecord >= topRecord + windowRows - 1) return false;
-    ++currentRecord;
-    return true;
-}
-
-bool CheckRegister::highlightUp() {
-    if (currentRecord <= topRecord) return false;
-    --currentRecord;
-    return true;
-}
-
-bool CheckRegister::pageDown() {
-    if (topRecord >= recordCount - windowRows + 1) return false;
-    topRecord += windowRows;
-    currentRecord = topRecord;
-    return true;
-}
-
-bool CheckRegister::pageUp() {
-    if (topRecord <= 1) return false;
-    topRecord -= windowRows;
-    currentRecord = topRecord;
-    return true;
-}
-
 std::string withoutPadding(std::string_view text) { return std::string(trimmed(text, " ", TrimEnds::back)); }
 
 int lastRecordAnswered(float answer) {

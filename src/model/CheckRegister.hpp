@@ -44,13 +44,12 @@ struct RecordWidths {
 
 inline constexpr RecordWidths recordWidths{};
 
-// The whole working data: 72 records, the beginning balance, the totals and
-// the 18-row window over the records. The amounts change only through the
-// register, which keeps its totals right with every change.
+// The whole working data: 72 records, the beginning balance and the
+// totals. The amounts change only through the register, which keeps its
+// totals right with every change.
 class CheckRegister {
 public:
     static constexpr int recordCount = 72;  // records 1 to 72
-    static constexpr int windowRows = 18;   // records on view at a time
 
     // Records 1 to 72; record 0 is the spare slot and always reads empty.
     const RegisterRecord& record(int n) const;
@@ -74,18 +73,6 @@ public:
     float beginningBalance() const { return beginningBalance_; }
     const std::optional<double>& beginningBalanceGiven() const { return beginningGiven_; }
     const RegisterTotals& totals() const { return totals_; }
-
-    // The window's moves. Each returns false, and changes nothing, at the
-    // edge of the window (the highlight) or of the register (a page).
-    bool highlightDown();
-    bool highlightUp();
-    bool pageDown();  // the next 18 records, highlight on the first
-    bool pageUp();
-    // The first page, highlight on record 1.
-    void homeWindow() { topRecord = currentRecord = 1; }
-
-    int topRecord = 1;      // first record of the window: 1, 19, 37 or 55
-    int currentRecord = 1;  // highlighted record, topRecord .. topRecord + 17
 
 private:
     RegisterRecord& slot(int n);

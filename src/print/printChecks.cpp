@@ -148,7 +148,7 @@ void printChecks(Program& p) {
         if (p.reg.record(run.checkRecord).paid == 0) continue;
         if (offerCheck(p, run) == Offer::quit) break;
     }
-    drawRegisterScreen(p.screen(), p.reg);
+    drawRegisterScreen(p.screen(), p.reg, p.view);
 }
 
 }  // namespace draftpen

@@ -10,6 +10,7 @@
 #include "model/RegisterFile.hpp"
 #include "platform/Platform.hpp"
 #include "screen/Console.hpp"
+#include "screen/RegisterView.hpp"
 
 namespace draftpen {
 
@@ -28,7 +29,8 @@ inline std::string registerContents(CheckRegister reg) {
 struct Program : Console {
     explicit Program(Platform& p, ProgramSettings s = {}) : Console(p), settings(std::move(s)) {}
 
-    CheckRegister reg;                // the register and its window
+    CheckRegister reg;                // the register
+    RegisterView view;                // the register screen's window over it
     PrinterLayout layout;             // where checks print; loaded at start-up, changed by I)nstall
     AmountWords words;                // the tables that spell amounts, loaded at start-up
     bool insertMode = false;          // the field editor's typing mode, never reset

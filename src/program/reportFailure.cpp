@@ -22,7 +22,7 @@ void reportFailure(Program& p, std::string_view failed, std::string_view why) {
 
 void reportFailure(Program& p, std::string_view line) {
     p.platform.beep();
-    drawRegisterScreen(p.screen(), p.reg);
+    drawRegisterScreen(p.screen(), p.reg, p.view);
     showFailureLine(p.screen(), line);
     p.failureShown = true;
 }

@@ -24,34 +24,34 @@ void writeRecordNumber(TextScreen& s, int row, int n) {
 
 }  // namespace
 
-void drawRegisterScreen(TextScreen& s, const CheckRegister& reg) {
+void drawRegisterScreen(TextScreen& s, const CheckRegister& reg, const RegisterView& view) {
     clearScreen(s);
     s.writeLine(screenTexts().columnHeader);
     s.writeLine(screenTexts().columnRule);
-    for (int n = reg.topRecord; n < reg.topRecord + CheckRegister::windowRows; ++n) drawRegisterRow(s, reg, n);
+    for (int n = view.topRecord; n < view.topRecord + RegisterView::rows; ++n) drawRegisterRow(s, reg, view, n);
     drawTotalsAndMenu(s, reg);
-    drawHighlight(s, reg);
+    drawHighlight(s, view);
 }
 
-void drawRegisterRow(TextScreen& s, const CheckRegister& reg, int n) {
-    s.locate(registerScreen.recordRow(reg.topRecord, n), 1);
+void drawRegisterRow(TextScreen& s, const CheckRegister& reg, const RegisterView& view, int n) {
+    s.locate(registerScreen.recordRow(view.topRecord, n), 1);
     writeScreenLine(s, registerRowText(reg, n));
 }
 
-void drawHighlight(TextScreen& s, const CheckRegister& reg) {
-    const int current = reg.currentRecord;
-    const int row = registerScreen.recordRow(reg.topRecord, current);
+void drawHighlight(TextScreen& s, const RegisterView& view) {
+    const int current = view.currentRecord;
+    const int row = registerScreen.recordRow(view.topRecord, current);
     normalColors(s);
-    if (current > reg.topRecord) writeRecordNumber(s, row - 1, current - 1);
+    if (current > view.topRecord) writeRecordNumber(s, row - 1, current - 1);
     reverseColors(s);
     writeRecordNumber(s, row, current);
     normalColors(s);
-    if (current < reg.topRecord + CheckRegister::windowRows - 1) writeRecordNumber(s, row + 1, current + 1);
+    if (current < view.topRecord + RegisterView::rows - 1) writeRecordNumber(s, row + 1, current + 1);
 }
 
-void redrawCurrentRow(TextScreen& s, const CheckRegister& reg) {
-    drawRegisterRow(s, reg, reg.currentRecord);
-    drawHighlight(s, reg);
+void redrawCurrentRow(TextScreen& s, const CheckRegister& reg, const RegisterView& view) {
+    drawRegisterRow(s, reg, view, view.currentRecord);
+    drawHighlight(s, view);
 }
 
 void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg) {

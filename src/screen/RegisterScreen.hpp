@@ -4,18 +4,20 @@
 
 #include "model/CheckRegister.hpp"
 #include "platform/TextScreen.hpp"
+#include "screen/RegisterView.hpp"
 
 namespace draftpen {
 
 // The drawing operations of the register screen, at the places
-// registerScreen names. None changes the register.
-void drawRegisterScreen(TextScreen& s, const CheckRegister& reg);
+// registerScreen names, the records through the window `view`. None
+// changes the register or the window.
+void drawRegisterScreen(TextScreen& s, const CheckRegister& reg, const RegisterView& view);
 // Record n's row, on the row the window gives it.
-void drawRegisterRow(TextScreen& s, const CheckRegister& reg, int n);
+void drawRegisterRow(TextScreen& s, const CheckRegister& reg, const RegisterView& view, int n);
 // The highlighted record's number in reverse, its neighbours' in normal colours.
-void drawHighlight(TextScreen& s, const CheckRegister& reg);
+void drawHighlight(TextScreen& s, const RegisterView& view);
 // The highlighted record's row again, after an edit.
-void redrawCurrentRow(TextScreen& s, const CheckRegister& reg);
+void redrawCurrentRow(TextScreen& s, const CheckRegister& reg, const RegisterView& view);
 void drawTotalsAndMenu(TextScreen& s, const CheckRegister& reg);
 // Blanks the prompt line and leaves the cursor at its start.
 void clearPromptLine(TextScreen& s);

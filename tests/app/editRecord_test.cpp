@@ -28,9 +28,9 @@ const std::string zeroPrompt = "All Dollar Values will be ZEROED... are you sure
 class RecordEditingTest : public Session {
 protected:
     void showPage(int top, int current) {
-        program.reg.topRecord = top;
-        program.reg.currentRecord = current;
-        drawRegisterScreen(program.screen(), program.reg);
+        program.view.topRecord = top;
+        program.view.currentRecord = current;
+        drawRegisterScreen(program.screen(), program.reg, program.view);
     }
     // E)dit with each field's keys followed by Enter.
     void editWith(std::string_view payTo, std::string_view forReference, std::string_view due, std::string_view paid) {
@@ -183,8 +183,8 @@ TEST_F(RecordEditingTest, EditWorksOnTheFirstAndLastRowOfAnyPage) {
             }
             EXPECT_EQ(row(c.row + 1), below);
             EXPECT_EQ(rec(c.current).due, 7.0f);
-            EXPECT_EQ(program.reg.topRecord, c.top);
-            EXPECT_EQ(program.reg.currentRecord, c.current);
+            EXPECT_EQ(program.view.topRecord, c.top);
+            EXPECT_EQ(program.view.currentRecord, c.current);
             EXPECT_EQ(row(25), menuLine);
         });
     // Record 72 counts in the totals as record 1 does.
@@ -253,7 +253,7 @@ TEST_F(RecordEditingTest, TotalsPastSingleRangeNeverShowAsZeroAndEditsGoOn) {
     // As a retrieved file can leave them: two dues of 3E38.
     put(1, RegisterRecord{"", "", 3e38f, 0.0f});
     put(2, RegisterRecord{"", "", 3e38f, 0.0f});
-    drawRegisterScreen(program.screen(), program.reg);
+    drawRegisterScreen(program.screen(), program.reg, program.view);
     EXPECT_EQ(row(22), pad("Beg Bank Bal       0.00   End Bank Bal       0.00        %INF     0.00     %INF", 80));
     // A total already beyond range refuses nothing more.
     showPage(1, 3);
@@ -323,7 +323,7 @@ TEST_F(RecordEditingTest, BeginBalStoresTheTypedBalance) {
 
 TEST_F(RecordEditingTest, BeginBalRedrawsBothBalances) {
     put(3, RegisterRecord{"", "", 100.0f, 1234.5f});
-    drawRegisterScreen(program.screen(), program.reg);
+    drawRegisterScreen(program.screen(), program.reg, program.view);
     platform.keys({del, del, del}).line("5000");
     press('b');
     EXPECT_EQ(program.reg.beginningBalance(), 5000.0f);
@@ -374,8 +374,8 @@ TEST_F(RecordEditingTest, ZeroOutZeroesOnlyOnY) {
             EXPECT_EQ(row(25), menuLine);
             EXPECT_EQ(cells(screen(), 3, 1, 2), "19");
             EXPECT_TRUE(reversed(7, 1, 2));
-            EXPECT_EQ(program.reg.topRecord, 19);
-            EXPECT_EQ(program.reg.currentRecord, 23);
+            EXPECT_EQ(program.view.topRecord, 19);
+            EXPECT_EQ(program.view.currentRecord, 23);
             EXPECT_EQ(row(22),
                       pad(c.zeroes ? "Beg Bank Bal       0.00   End Bank Bal       0.00        0.00     0.00     0.00"
                                    : "Beg Bank Bal     500.00   End Bank Bal     495.75       11.50     4.25     7.25",

@@ -56,8 +56,8 @@ protected:
         press(pgDn);
         press(pgDn);
         for (int i = 0; i < 3; ++i) press(down);
-        ASSERT_EQ(program.reg.topRecord, 37);
-        ASSERT_EQ(program.reg.currentRecord, 40);
+        ASSERT_EQ(program.view.topRecord, 37);
+        ASSERT_EQ(program.view.currentRecord, 40);
     }
     // The register screen is on view with this window and highlight.
     void expectRegisterScreen(int top, int current) {
@@ -292,8 +292,8 @@ TEST_F(RegisterFilesTest, SaveThenRetrieveGivesTheRegisterBack) {
     EXPECT_EQ(program.reg.totals().due, Money::fromCents(12345678));
     EXPECT_EQ(program.reg.totals().paid, Money::fromCents(8800));
     EXPECT_EQ(program.reg.totals().balance, Money::fromCents(12336878));
-    EXPECT_EQ(program.reg.topRecord, 1);
-    EXPECT_EQ(program.reg.currentRecord, 1);
+    EXPECT_EQ(program.view.topRecord, 1);
+    EXPECT_EQ(program.view.currentRecord, 1);
     expectRegisterScreen(1, 1);
     EXPECT_EQ(row(3).substr(0, 14), " 1 SMITH, JOHN");
 }
@@ -314,8 +314,8 @@ TEST_F(RegisterFilesTest, RetrieveOfAMissingOrUnusableNameBeepsAndKeepsThePage) 
             EXPECT_EQ(program.reg.record(1).payTo, "old 1");
             EXPECT_EQ(program.reg.beginningBalance(), 777.0f);
             EXPECT_EQ(program.reg.totals().paid.value(), 2628.0f);  // recomputed all the same
-            EXPECT_EQ(program.reg.topRecord, 37);
-            EXPECT_EQ(program.reg.currentRecord, 40);
+            EXPECT_EQ(program.view.topRecord, 37);
+            EXPECT_EQ(program.view.currentRecord, 40);
             expectRegisterScreen(37, 40);
             press(pgUp);
             press(pgUp);
@@ -338,8 +338,8 @@ TEST_F(RegisterFilesTest, RetrieveOfAFileEndingAfterLine40KeepsTheRest) {
     // 1 + ... + 40 from the file, then 1041 + ... + 1072.
     EXPECT_EQ(program.reg.totals().due.value(), 820.0f + 32000.0f + 1808.0f);
     EXPECT_EQ(program.reg.totals().paid.value(), 2628.0f);
-    EXPECT_EQ(program.reg.topRecord, 37);
-    EXPECT_EQ(program.reg.currentRecord, 40);
+    EXPECT_EQ(program.view.topRecord, 37);
+    EXPECT_EQ(program.view.currentRecord, 40);
     expectRegisterScreen(37, 40);
 }
 
@@ -365,7 +365,7 @@ TEST_F(RegisterFilesTest, RetrieveOfAnOverflowingAmountStoresNothingInfinite) {
     EXPECT_EQ(program.reg.record(1).forReference, "b");
     EXPECT_EQ(program.reg.record(1).due, 1001.0f);
     EXPECT_EQ(program.reg.record(1).paid, 1.0f);
-    EXPECT_EQ(program.reg.currentRecord, 1);
+    EXPECT_EQ(program.view.currentRecord, 1);
     expectRegisterScreen(1, 1);
 }
 

@@ -112,8 +112,8 @@ TEST_F(ListingTest, AnotherKeyIsDroppedAndEscapeStopsBeforeTheNextLine) {
 }
 
 TEST_F(ListingTest, TheScreenShowsTheMessageThenTheMenuAgain) {
-    program.reg.currentRecord = 4;
-    drawHighlight(program.screen(), program.reg);
+    program.view.currentRecord = 4;
+    drawHighlight(program.screen(), program.view);
     const std::string windowRow = row(6);
     platform.line("3");
     press('l');

@@ -51,7 +51,7 @@ TEST_F(RegisterScreenTest, RowFieldsAlignUnderTheHeader) {
     program.reg.setForReference(1, "A REFERENCE TOO LONG TO FIT");
     program.reg.setDue(1, 12.5f);
     program.reg.setPaid(1, 20.0f);
-    drawRegisterScreen(platform.screen(), program.reg);
+    drawRegisterScreen(platform.screen(), program.reg, program.view);
     EXPECT_EQ(cells(screen(), 3, 1, 2), " 1");
     EXPECT_EQ(cells(screen(), 3, 4, 32), "A PAYEE WHOSE NAME IS LONGER ");
     EXPECT_EQ(cells(screen(), 3, 34, 52), "A REFERENCE TOO LON");
@@ -61,19 +61,19 @@ TEST_F(RegisterScreenTest, RowFieldsAlignUnderTheHeader) {
 TEST_F(RegisterScreenTest, AnOverflowingAmountIsMarkedAndTheRowIsCutAtColumn80) {
     program.reg.setDue(2, 100000.0f);
     program.reg.setPaid(2, 100000.0f);
-    drawRegisterScreen(platform.screen(), program.reg);
+    drawRegisterScreen(platform.screen(), program.reg, program.view);
     EXPECT_EQ(cells(screen(), 4, 54, 80), "%100000.00 %100000.00     0");
     EXPECT_EQ(cells(screen(), 5, 1, 2), " 3");  // nothing spilled onto the next row
 }
 
 TEST_F(RegisterScreenTest, ColumnEightyIsBlankAgainOnceAnOverflowIsGone) {
     program.reg.setDue(1, 1e7f);
-    redrawCurrentRow(program.screen(), program.reg);
+    redrawCurrentRow(program.screen(), program.reg, program.view);
     drawTotalsAndMenu(program.screen(), program.reg);
     ASSERT_NE(screen().cell(3, 80).ch, ' ');  // the overflowing row reaches column 80
     ASSERT_NE(screen().cell(22, 80).ch, ' ');
     program.reg.setDue(1, 5);
-    redrawCurrentRow(program.screen(), program.reg);
+    redrawCurrentRow(program.screen(), program.reg, program.view);
     drawTotalsAndMenu(program.screen(), program.reg);
     EXPECT_EQ(row(3), pad80(" 1" + std::string(51, ' ') + "    5.00     0.00     5.00"));
     EXPECT_EQ(row(22), pad80("Beg Bank Bal       0.00   End Bank Bal       0.00        5.00     0.00     5.00"));
@@ -95,17 +95,17 @@ TEST_F(RegisterScreenTest, ClearPromptLineBlanksRow25) {
 }
 
 TEST_F(RegisterScreenTest, HighlightRedrawsOnlyItsNeighbours) {
-    program.reg.currentRecord = 1;
+    program.view.currentRecord = 1;
     // Marks that a wider redraw would wipe out.
     platform.screen().locate(2, 1);
     platform.screen().write("==");
-    program.reg.currentRecord = 1;
-    drawHighlight(platform.screen(), program.reg);
+    program.view.currentRecord = 1;
+    drawHighlight(platform.screen(), program.view);
     EXPECT_EQ(cells(screen(), 2, 1, 2), "==");  // no neighbour above row 3
-    program.reg.currentRecord = 18;
+    program.view.currentRecord = 18;
     platform.screen().locate(21, 1);
     platform.screen().write("==");
-    drawHighlight(platform.screen(), program.reg);
+    drawHighlight(platform.screen(), program.view);
     EXPECT_EQ(cells(screen(), 21, 1, 2), "==");  // none below row 20
     EXPECT_TRUE(colored(screen(), 20, 1, 2, 0, 7));
     EXPECT_TRUE(colored(screen(), 19, 1, 2, 7, 0));
