@@ -188,12 +188,14 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
                 if (!scan.digits || scan.end != label.size() || scan.value < 1 ||
                     scan.value > CheckRegister::recordCount ||
                     scan.value != static_cast<float>(static_cast<int>(scan.value)))
-                    throw Refusal(t.where(record) + ": '" + t.cell(record) + "' is no record number from 1 to 72");
+                    throw Refusal(t.where(record) + ": '" + t.cell(record) + "' is no record number from 1 to " +
+                                  std::to_string(CheckRegister::recordCount));
                 n = static_cast<int>(scan.value);
             }
         }
         if (n > CheckRegister::recordCount)
-            throw Refusal(file + " line " + std::to_string(t.row->line) + ": a row too many, a register holds 72");
+            throw Refusal(file + " line " + std::to_string(t.row->line) + ": a row too many, a register holds " +
+                          std::to_string(CheckRegister::recordCount));
         if (taken[static_cast<std::size_t>(n)])
             throw Refusal(t.where(record) + ": record " + std::to_string(n) + " is on an earlier line too");
         taken[static_cast<std::size_t>(n)] = true;
