@@ -1,7 +1,7 @@
 #include "print/printChecks.hpp"
 
 #include "print/CheckJournal.hpp"
-#include "print/Printer.hpp"
+#include "print/PrintTarget.hpp"
 #include "program/reportFailure.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/JournalLine.hpp"

@@ -1,4 +1,4 @@
-#include "print/Printer.hpp"
+#include "print/PrintTarget.hpp"
 
 #include <gtest/gtest.h>
 
