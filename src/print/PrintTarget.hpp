@@ -1,15 +1,15 @@
 #pragma once
 
-#include <chrono>
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "program/Program.hpp"
+#include "model/PrintHead.hpp"
 #include "model/PrinterBytes.hpp"
 #include "platform/Platform.hpp"
+#include "program/Program.hpp"
+#include "settings/ProgramSettings.hpp"
 
 namespace draftpen {
 
@@ -19,55 +19,73 @@ public:
     PrintingStopped() : PlatformError("printing stopped while the printer took nothing", "given up with ESC") {}
 };
 
-// How a printer that takes nothing is waited for.
-struct PrinterWait {
-    // The time now; without a clock, a port that takes nothing has failed at
-    // once (for ports that always take everything, such as a string).
-    std::function<std::chrono::milliseconds()> clock;
-    // Asked every waitSlice while the printer takes nothing; true gives up:
-    // the rest of the piece still goes out if the printer takes it within
-    // finishTime, then PrintingStopped is thrown.
-    std::function<bool()> giveUp;
+// What became of a job its target has ended.
+struct JobEnd {
+    int serverJob = 0;     // the print server's number for the job; 0 when it gave none
+    std::string heldBy;    // the stopped printer that holds the job until it is started; empty when none
+    bool spooled = false;  // a spooler took the job with its ticket, and journals the check itself
 
-    // A printer that takes no byte for this long has failed.
-    // The same rule a pipe or a device read by R)etrieve is waited by.
-    static constexpr std::chrono::milliseconds printerTimeout = ReadWait::silence;
-    static constexpr std::chrono::milliseconds waitSlice = ReadWait::slice;
-    static constexpr std::chrono::milliseconds finishTime{200};
+    // What row 24 says of a job a stopped printer holds ("Check 1001 waits
+    // in Office, which is stopped"), or nothing.
+    std::optional<std::string> heldLine(std::string_view what) const;
 };
 
-// Hands the built bytes to the port piece by piece; `head` follows every
-// byte the port takes, so after a failure it is where the printer stopped.
-// Throws PlatformError, and PrintingStopped when `wait` gave up.
-// `taken`, where given, counts the bytes the port took.
-void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, const PrinterWait& wait,
-                std::uint64_t* taken = nullptr);
+// Where checks and listings go, made once for the run from its settings.
+// It owns the print head, the job being built, the sending and what ends a
+// job. A check or a listing is one job: beginJob, send as often as there
+// are pieces, endJob; a failure throws PlatformError (PrintingStopped when
+// the user gave up), and the next beginJob starts afresh.
+//
+// A destination is one subclass and one line in makePrintTarget; its
+// beginJob calls startNextJob, and what it sends moves head_. A target may
+// gather several jobs into one document (forms on one sheet), its endJob
+// keeping each job until the document is full.
+class PrintTarget {
+public:
+    explicit PrintTarget(PaperFeed feed) : feed_(feed) {}
+    virtual ~PrintTarget() = default;
+    PrintTarget(const PrintTarget&) = delete;
+    PrintTarget& operator=(const PrintTarget&) = delete;
 
-// Waits until the port has taken the job ended by its last flush whole
-// (a spooler, its ticket), by the printer's rule: nothing for
-// printerTimeout fails, and giving up throws PrintingStopped at once.
-void awaitJobTaken(PrinterPort& port, const PrinterWait& wait);
+    // The printer as the settings and the journal name it: LPT1, or a queue such as "Office".
+    virtual const std::string& name() const = 0;
+    // Where the next byte lands, following every byte the printer took.
+    const PrintHead& head() const { return head_; }
 
-// Begins a check or a listing, which `job` describes. A printer that takes
-// pages starts each on a fresh sheet, the head at line 1, column 1; on
-// continuous forms the head stays where the last one left it.
-void beginPrinting(Program& p, const JobTicket& job);
+    // Begins a check or a listing, which `ticket` describes. A printer
+    // that takes pages starts each on a fresh sheet, the head at line 1,
+    // column 1; on continuous forms the head stays where the last job left it.
+    virtual void beginJob(const JobTicket& ticket) = 0;
+    // Sends a piece of the job. Throws PlatformError, and PrintingStopped
+    // when the user gave up while the printer took nothing; the job then
+    // holds what the printer took, and endJob ends it as far as it went.
+    virtual void send(const PrinterBytes& out) = 0;
+    // Ends the job: it is let go to the printer, which has taken or
+    // accepted it when this returns. Throws PlatformError.
+    virtual JobEnd endJob() = 0;
 
-// Sends to the run's printer: its port, the platform's clock, and ESC while
-// the printer takes nothing gives up; the head is the run's. On a failure
-// or when the user gave up the port is let go before the throw. For a CUPS
-// printer the bytes are kept for the job endPrinting sends.
-void sendToPrinter(Program& p, const PrinterBytes& out);
+    // Whether a job may reach a spooler, which then journals the check by
+    // the ticket beginJob was given (its journal and entry filled in).
+    virtual bool mayBeSpooled() const { return false; }
+    // After a job that failed: whether part of it reached the form while no
+    // spooler holds it, so that the form is spoiled.
+    virtual bool formSpoiled() const { return false; }
 
-// Ends a check or a listing: the printer port is let go, and the job
-// waited for until a spooler serving it has taken it whole; or the job,
-// laid on the settings' paper as a PDF and named by its title, goes to the
-// CUPS printer, which has accepted it when this returns (ESC gives up on a
-// silent server). Throws PlatformError.
-PagesAccepted endPrinting(Program& p);
+protected:
+    // The head where the job about to begin starts.
+    void startNextJob() { head_ = headForNextCheck(head_, feed_); }
+    PrintHead head_;  // followed for the whole run
 
-// What row 24 says of a job the printer took and holds as it is stopped
-// ("Check 1001 waits in Office, which is stopped"), or nothing.
-std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what);
+private:
+    PaperFeed feed_;  // continuous forms carry the head from one job to the next
+};
+
+// The target the settings name: the LPT1 port, else a CUPS queue or a
+// printer's ipp:// URI.
+std::unique_ptr<PrintTarget> makePrintTarget(const ProgramSettings& settings, Platform& platform);
+
+// The run's target, made from its settings on first use and kept for the
+// rest of the run.
+PrintTarget& printTarget(Program& p);
 
 }  // namespace draftpen
