@@ -60,6 +60,8 @@ public:
         }
         table_.push_back({nullptr, 0, nullptr, 0});
     }
+    GetoptTable(const GetoptTable&) = delete;  // the table points into its own names
+    GetoptTable& operator=(const GetoptTable&) = delete;
     const option* longOptions() const { return table_.data(); }
     const char* letters() const { return letters_.c_str(); }
 
@@ -80,6 +82,8 @@ public:
         for (std::string& w : words_) argv_.push_back(w.data());
         argv_.push_back(nullptr);
     }
+    Parse(const Parse&) = delete;  // argv points into its own words
+    Parse& operator=(const Parse&) = delete;
 
     CommandLineParse run() {
         optind = 0;  // a fresh scan, as each parse is a command of its own

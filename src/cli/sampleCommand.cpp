@@ -123,9 +123,10 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
     const std::optional<double> cpi = line.number("cpi"), lpi = line.number("lpi");
     const int checks = static_cast<int>(line.number("checks").value_or(1));
     PaperFeed feed = settings.paperFeed();
-    if (const std::optional<std::string> given = line.value("feed")) {
-        const std::optional<PaperFeed> named = paperFeedNamed(*given);
-        if (!named) throw UsageError("--feed takes continuous or pages, not '" + *given + "'");
+    for (const CommandLine::Given& g : line.options) {
+        if (g.name != "feed") continue;
+        const std::optional<PaperFeed> named = paperFeedNamed(g.value);
+        if (!named) throw UsageError("--feed takes continuous or pages, not '" + g.value + "'");
         feed = *named;
     }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
