@@ -56,7 +56,8 @@ TEST(NumberRule, ReadsPlainDecimalsAndNothingElse) {
         {std::string(400, '9'), &count, std::nullopt},
     };
     forEachCase(
-        cases, [](const Case& c) { return "'" + c.text.substr(0, 12) + "'"; },
+        // Built by appending: GCC's -O3 warns falsely on "x" + string here.
+        cases, [](const Case& c) { return std::string("'").append(c.text, 0, 12).append("'"); },
         [](const Case& c) { EXPECT_EQ(readNumber(c.text, *c.rule), c.read); });
 }
 
