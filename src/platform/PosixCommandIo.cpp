@@ -16,6 +16,11 @@
 namespace draftpen {
 namespace {
 
+// A tool says what the system said, in its own words, where it refused.
+std::string reasonOf(const Failure& failure) {
+    return failure.error ? std::strerror(failure.error) : failure.reason;
+}
+
 void unreadable(InputStatus& status, int error) {
     status.fault = InputStatus::Fault::unreadable;
     status.why = std::strerror(error);
@@ -123,26 +128,13 @@ private:
 class FileWriter : public OutputWriter {
 public:
     explicit FileWriter(std::unique_ptr<FileReplacement> replacement) : replacement_(std::move(replacement)) {}
-    bool write(std::string_view bytes, std::string& why) override {
-        return attempt([&] { replacement_->write(bytes); }, why);
-    }
-    bool commit(std::string& why) override {
-        return attempt([&] { replacement_->commit(); }, why);
-    }
+    bool write(std::string_view bytes, std::string& why) override { return said(replacement_->write(bytes), why); }
+    bool commit(std::string& why) override { return said(replacement_->commit(), why); }
 
 private:
-    template <typename Step>
-    static bool attempt(Step step, std::string& why) {
-        try {
-            step();
-        } catch (const FileError& e) {
-            why = std::strerror(e.error());
-            return false;
-        } catch (const PlatformError& e) {
-            why = e.what();
-            return false;
-        }
-        return true;
+    static bool said(const Result<void>& step, std::string& why) {
+        if (!step) why = reasonOf(step.error());
+        return step.has_value();
     }
 
     std::unique_ptr<FileReplacement> replacement_;
@@ -194,14 +186,14 @@ std::unique_ptr<OutputWriter> PosixCommandIo::openOutput(const std::string& name
         }
         return std::make_unique<StreamWriter>(fs_, fd, true);
     }
-    try {
-        return std::make_unique<FileWriter>(PosixDisk(".", fs_).replacingAt(name, name));
-    } catch (const FileError& e) {
-        why = std::strerror(e.error());
-    } catch (const PlatformError& e) {
-        why = e.what();
+    Result<std::unique_ptr<FileReplacement>> replacement = PosixDisk(".", fs_).replacingAt(name);
+    if (!replacement) {
+        // A refusal of the platform's own (another user's link) names the file.
+        const Failure& f = replacement.error();
+        why = f.error ? reasonOf(f) : "cannot save " + name + ": " + f.reason;
+        return nullptr;
     }
-    return nullptr;
+    return std::make_unique<FileWriter>(std::move(*replacement));
 }
 
 void PosixCommandIo::error(std::string_view text) { (void)writeAll(fs_, STDERR_FILENO, text); }

@@ -1,0 +1,95 @@
+#pragma once
+
+// How a step below the commands fails: it returns a Result, the value it
+// made or the Failure that stopped it, and throws nothing. The shape is
+// std::expected's, for a compiler that has it not yet: has_value() or a
+// test as bool, value() or * and -> for the value, error() for the failure.
+
+#include <cassert>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace draftpen {
+
+// What failed, as the row-24 line says it: "permission denied", "the
+// printer took nothing for 10 seconds".
+struct Failure {
+    std::string reason;
+    // The system's error number where the system refused the step, else 0:
+    // the command-line tools print the system's own text for it.
+    int error = 0;
+};
+
+// Made from a Failure, so that `return fail("why");` serves a Result of any type.
+struct Unexpected {
+    Failure failure;
+};
+inline Unexpected fail(std::string reason, int error = 0) { return {Failure{std::move(reason), error}}; }
+inline Unexpected fail(Failure failure) { return {std::move(failure)}; }
+
+template <class T>
+class [[nodiscard]] Result {
+    static_assert(!std::is_reference_v<T> && !std::is_same_v<std::remove_cv_t<T>, Failure>);
+
+public:
+    Result() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
+    Result(const T& value) : v_(std::in_place_index<0>, value) {}
+    Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
+    template <class U>
+        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
+                 !std::is_same_v<std::remove_cvref_t<U>, Unexpected> && !std::is_same_v<std::remove_cvref_t<U>, T>)
+    Result(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
+    Result(Unexpected u) : v_(std::in_place_index<1>, std::move(u.failure)) {}
+
+    bool has_value() const { return v_.index() == 0; }
+    explicit operator bool() const { return has_value(); }
+
+    T& value() & { return check(), std::get<0>(v_); }
+    const T& value() const& { return check(), std::get<0>(v_); }
+    T&& value() && { return check(), std::move(std::get<0>(v_)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    const Failure& error() const& {
+        assert(!has_value());
+        return std::get<1>(v_);
+    }
+    Failure&& error() && {
+        assert(!has_value());
+        return std::move(std::get<1>(v_));
+    }
+
+private:
+    void check() const { assert(has_value()); }
+    std::variant<T, Failure> v_;
+};
+
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Unexpected u) : failed_(true), failure_(std::move(u.failure)) {}
+
+    bool has_value() const { return !failed_; }
+    explicit operator bool() const { return has_value(); }
+    void value() const { assert(has_value()); }
+    const Failure& error() const& {
+        assert(failed_);
+        return failure_;
+    }
+    Failure&& error() && {
+        assert(failed_);
+        return std::move(failure_);
+    }
+
+private:
+    bool failed_ = false;
+    Failure failure_;
+};
+
+}  // namespace draftpen
