@@ -3,7 +3,8 @@
 // How a step below the commands fails: it returns a Result, the value it
 // made or the Failure that stopped it, and throws nothing. The shape is
 // std::expected's, for a compiler that has it not yet: has_value() or a
-// test as bool, value() or * and -> for the value, error() for the failure.
+// test as bool, value() or * and -> for the value (value_or for a default), error() for
+// the failure.
 
 #include <cassert>
 #include <string>
@@ -54,6 +55,15 @@ public:
     T&& operator*() && { return std::move(*this).value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
+    // The value, or `otherwise` for a failure.
+    template <class U = T>
+    T value_or(U&& otherwise) const& {
+        return has_value() ? std::get<0>(v_) : static_cast<T>(std::forward<U>(otherwise));
+    }
+    template <class U = T>
+    T value_or(U&& otherwise) && {
+        return has_value() ? std::move(std::get<0>(v_)) : static_cast<T>(std::forward<U>(otherwise));
+    }
 
     const Failure& error() const& {
         assert(!has_value());

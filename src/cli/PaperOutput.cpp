@@ -92,7 +92,7 @@ std::string inputFaultText(const std::string& inputName, const InputStatus& stat
 int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, InputReader& input,
                const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks) {
     try {
-        const PaperHold hold;  // one load for all the pages
+        const PaperHold paper;  // one load for all the pages
         PaperSink sink(io, output.file);
         // Drawing stops at its first failure; the pages are still laid out,
         // so that every warning is said.
@@ -100,18 +100,25 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
         bool drawing = !sink.failed();
         auto attempt = [&](auto draw) {
             if (!drawing) return;
-            try {
-                draw();
-            } catch (const std::exception& e) {
-                if (!sink.failed()) drawFailure = e.what();
+            if (!paper) {
+                drawFailure = paper.failure().reason;
+                drawing = false;
+                return;
+            }
+            if (const auto done = draw(); !done) {
+                if (!sink.failed()) drawFailure = done.error().reason;
                 drawing = false;
             }
         };
-        std::unique_ptr<PdfDocument, PdfCloser> pdf;
+        HeldPdf pdf(nullptr, HeldPdfCloser{paper.operator->()});
         std::string png, text;
         if (output.format == PaperOutput::Format::pdf)
-            attempt(
-                [&] { pdf.reset(beginPdf(options, marks, [&sink](std::string_view b) { return sink.write(b); })); });
+            attempt([&] {
+                Result<PdfDocument*> begun =
+                    paper->beginPdf(options, marks, [&sink](std::string_view b) { return sink.write(b); });
+                if (begun) pdf.reset(*begun);
+                return begun;
+            });
         if (output.format == PaperOutput::Format::text && marks.legend)
             drawing = sink.write(paperLegend(options) + "\n");
 
@@ -121,12 +128,17 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
             case PaperOutput::Format::text:
                 if (!drawing) break;
                 text.clear();
-                appendPageText(text, index, page);
-                drawing = sink.write(text);
+                attempt([&] { return paper->appendPageText(text, index, page); });
+                if (drawing) drawing = sink.write(text);
                 break;
-            case PaperOutput::Format::pdf: attempt([&] { drawPdfPage(pdf.get(), index, page); }); break;
+            case PaperOutput::Format::pdf: attempt([&] { return paper->drawPdfPage(pdf.get(), index, page); }); break;
             case PaperOutput::Format::png:
-                if (index == 0) attempt([&] { png = renderPngPage(page, options, marks); });
+                if (index == 0)
+                    attempt([&] {
+                        Result<std::string> drawn = paper->renderPngPage(page, options, marks);
+                        if (drawn) png = std::move(*drawn);
+                        return drawn;
+                    });
                 break;
             }
         });
@@ -143,7 +155,7 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
             io.error(prefix + std::string("the PNG shows page 1 of ") + std::to_string(layout.pagesGiven()) +
                      "; --pdf shows them all\n");
         }
-        if (pdf) attempt([&] { finishPdf(pdf.get()); });
+        if (pdf) attempt([&] { return paper->finishPdf(pdf.get()); });
         if (!drawFailure.empty()) {
             io.error(prefix + std::string("cannot draw the page: ") + drawFailure + "\n");
             return 1;

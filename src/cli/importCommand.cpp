@@ -239,17 +239,18 @@ int importCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     Disk& disk = context.disk;
-    try {
-        const std::vector<std::string> there = disk.listFiles();
-        if (!line.has("replace") && std::find(there.begin(), there.end(), *name) != there.end()) {
-            io.error(prefix + output + " is there already; --replace writes over it\n");
-            return 1;
-        }
-        disk.replaceFile(*name, registerFileBytes(reg));
-    } catch (const PlatformError& e) {
-        io.error(prefix + output + " not written: " + e.reason() + "\n");
+    const auto notWritten = [&](const Failure& f) {
+        io.error(prefix + output + " not written: " + f.reason + "\n");
+        return 1;
+    };
+    const Result<std::vector<std::string>> there = disk.listFiles();
+    if (!there) return notWritten(there.error());
+    if (!line.has("replace") && std::find(there->begin(), there->end(), *name) != there->end()) {
+        io.error(prefix + output + " is there already; --replace writes over it\n");
         return 1;
     }
+    if (const Result<void> written = disk.replaceFile(*name, registerFileBytes(reg)); !written)
+        return notWritten(written.error());
     return 0;
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 namespace {
@@ -17,7 +17,9 @@ void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const
     milliseconds lastTaken = wait.clock ? wait.clock() : milliseconds{0};
     std::optional<milliseconds> stopAt;  // set once the user gave up
     while (!rest.empty()) {
-        const std::size_t n = std::min(port.send(rest, PrinterWait::waitSlice), rest.size());
+        const Result<std::size_t> sent = port.send(rest, PrinterWait::waitSlice);
+        if (!sent) throw PlatformError(sent.error());
+        const std::size_t n = std::min(*sent, rest.size());
         const milliseconds now = wait.clock ? wait.clock() : lastTaken;
         head.take(rest.substr(0, n));
         rest.remove_prefix(n);
@@ -48,7 +50,10 @@ void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, con
 
 void awaitJobTaken(PrinterPort& port, const PrinterWait& wait) {
     const std::chrono::milliseconds since = wait.clock ? wait.clock() : std::chrono::milliseconds{0};
-    while (!port.jobTaken(PrinterWait::waitSlice)) {
+    for (;;) {
+        const Result<bool> taken = port.jobTaken(PrinterWait::waitSlice);
+        if (!taken) throw PlatformError(taken.error());
+        if (*taken) return;
         if (!wait.clock) throw PlatformError("the printer did not take the job");
         if (wait.giveUp && wait.giveUp()) throw PrintingStopped();
         if (wait.clock() - since >= PrinterWait::printerTimeout)
@@ -79,10 +84,7 @@ void sendToPrinter(Program& p, const PrinterBytes& out) {
     } catch (const PlatformError&) {
         // Failed or given up: the port is let go here, so the rest of this
         // job and whatever is printed next never reach the printer as one job.
-        try {
-            port.abandonJob();
-        } catch (const PlatformError&) {
-        }
+        (void)port.abandonJob();  // the failure said is the first one
         throw;
     }
 }
@@ -91,7 +93,7 @@ PagesAccepted endPrinting(Program& p) {
     Platform& platform = p.platform;
     if (!p.settings.printsJobs()) {
         PrinterPort& port = platform.printer();
-        port.flush();
+        if (const Result<void> flushed = port.flush(); !flushed) throw PlatformError(flushed.error());
         awaitJobTaken(port, {[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }});
         return {};
     }
@@ -100,16 +102,17 @@ PagesAccepted endPrinting(Program& p) {
     const PaperOptions& paper = p.settings.paper;
     // Drawn where the job is sent, so that a printer sending from a process
     // of its own loads the renderer there and not in the program.
-    auto draw = [&job, &paper] {
-        try {
-            return renderPdf(job, paper);
-        } catch (const std::exception& e) {
-            throw PlatformError(e.what(), "the page could not be drawn");
-        }
+    auto draw = [&job, &paper]() -> Result<std::string> {
+        const PaperHold renderer;
+        Result<std::string> pdf = renderer ? renderer->renderPdf(job, paper, {}) : fail(renderer.failure());
+        if (!pdf) return fail("the page could not be drawn");
+        return pdf;
     };
-    return platform.printPages(
+    Result<PagesAccepted> accepted = platform.printPages(
         p.settings.printer,
         {{}, p.job.title, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
+    if (!accepted) throw PlatformError(accepted.error());
+    return *accepted;
 }
 
 std::optional<std::string> heldJobLine(const Program& p, const PagesAccepted& accepted, std::string_view what) {

@@ -322,13 +322,9 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
 ProgramSettings loadProgramSettings(Disk& disk) {
     ProgramSettings settings;
     const std::string name(programSettingsFileName);
-    std::optional<std::string> text;
-    try {
-        text = disk.readFile(name);
-    } catch (const PlatformError& e) {
-        throw SettingsError(name + ": " + e.reason());
-    }
-    if (text) readSettingsText(settings, *text, name);
+    const Result<std::optional<std::string>> text = disk.readFile(name);
+    if (!text) throw SettingsError(name + ": " + text.error().reason);
+    if (*text) readSettingsText(settings, **text, name);
     return settings;
 }
 

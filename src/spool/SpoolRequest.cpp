@@ -1,6 +1,6 @@
 #include "spool/SpoolRequest.hpp"
 
-#include "platform/CupsPrinter.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 
@@ -15,12 +15,15 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
 std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number) {
     const std::string n = std::to_string(number);
     const PaperOptions& paper = request.options;
+    // The name libcups gives the size; none where the module cannot be had.
+    const PaperHold cups;
+    const std::string media = cups ? cups->cupsMediaName(paper.widthIn, paper.heightIn).value_or("") : "";
     return {
         {"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
         {"DRAFTPEN_JOB", n},
         {"DRAFTPEN_FORMAT", request.raw ? "raw" : "pdf"},
         {"DRAFTPEN_PAPER", paperSizeText(paper)},
-        {"DRAFTPEN_MEDIA", cupsMediaName(paper.widthIn, paper.heightIn)},
+        {"DRAFTPEN_MEDIA", media},
     };
 }
 

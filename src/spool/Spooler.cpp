@@ -9,7 +9,7 @@
 
 #include "model/CheckDate.hpp"
 #include "platform/Platform.hpp"
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 
@@ -275,14 +275,15 @@ void Spooler::startNext() {
         // Drawn beside the loop (the first also loads the renderer), so the
         // pipe is read, and the jobs written meanwhile told apart, all along.
         drawing_ = true;
-        paperHold_.emplace();
+        const PaperHold& paper = paperHold_.emplace();
         drawError_.clear();
         const std::string& bytes = printing_->bytes;
-        const int err = system_.startDrawing([this, &bytes] {
-            try {
-                payload_ = renderPdf(bytes, request_.options);
-            } catch (const std::exception& e) {
-                drawError_ = e.what();
+        const int err = system_.startDrawing([this, &bytes, &paper] {
+            Result<std::string> pdf = paper ? paper->renderPdf(bytes, request_.options, {}) : fail(paper.failure());
+            if (pdf) {
+                payload_ = std::move(*pdf);
+            } else {
+                drawError_ = pdf.error().reason;
                 if (drawError_.empty()) drawError_ = "it could not be drawn";
             }
         });
@@ -402,11 +403,9 @@ void Spooler::journal(const SpoolJob& job, CheckStatus status, const std::string
                                 static_cast<int>(t.tm_gmtoff / 60)});
     e.status = status;
     e.statusDetail = detail;
-    try {
-        journals_->appendLines(ticket.journal, journalLine(e), journalHeader());
-    } catch (const PlatformError& error) {
-        say(jobName(job) + ": " + check + " could not be journalled in " + ticket.journal + ": " + error.reason());
-    }
+    if (const Result<void> added = journals_->appendLines(ticket.journal, journalLine(e), journalHeader()); !added)
+        say(jobName(job) + ": " + check + " could not be journalled in " + ticket.journal + ": " +
+            added.error().reason);
 }
 
 void Spooler::lose(const SpoolJob& job, const std::string& what, const std::string& why) {
