@@ -69,6 +69,12 @@ public:
         assert(!has_value());
         return std::get<1>(v_);
     }
+    // A value equal to `other`; a failure equals no value.
+    template <class U>
+        requires(!std::is_same_v<std::remove_cvref_t<U>, Result>)
+    friend bool operator==(const Result& r, const U& other) {
+        return r.has_value() && std::get<0>(r.v_) == other;
+    }
     Failure&& error() && {
         assert(!has_value());
         return std::move(std::get<1>(v_));
