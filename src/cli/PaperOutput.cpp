@@ -17,7 +17,13 @@ constexpr std::size_t writeSize = 65536;
 // After the first failure it takes nothing more, and keeps why.
 class PaperSink {
 public:
-    PaperSink(CommandIo& io, const std::string& file) : writer_(io.openOutput(file, why_)) {}
+    PaperSink(CommandIo& io, const std::string& file) {
+        Result<std::unique_ptr<OutputWriter>> opened = io.openOutput(file);
+        if (opened)
+            writer_ = std::move(*opened);
+        else
+            why_ = opened.error().reason;
+    }
 
     bool failed() const { return !writer_; }
     const std::string& why() const { return why_; }
@@ -27,16 +33,18 @@ public:
         buffer_ += bytes;
         return buffer_.size() < writeSize || flush();
     }
-    bool commit() { return flush() && (writer_->commit(why_) || fail()); }
+    bool commit() { return flush() && (said(writer_->commit())); }
 
 private:
     bool flush() {
         if (!writer_) return false;
-        if (!buffer_.empty() && !writer_->write(buffer_, why_)) return fail();
+        if (!buffer_.empty() && !said(writer_->write(buffer_))) return false;
         buffer_.clear();
         return true;
     }
-    bool fail() {
+    bool said(const Result<void>& step) {
+        if (step) return true;
+        why_ = step.error().reason;
         writer_.reset();  // a file is left as it was
         std::string().swap(buffer_);
         return false;

@@ -165,10 +165,9 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
                          "' reads as no date; " + isoDate(c.date) + ", the day it was printed, stands for it\n");
     }
     if (line.has("bom")) result.insert(0, byteOrderMark);
-    std::string why;
-    if (!io.writeOutput(output, result, why)) {
+    if (const Result<void> written = io.writeOutput(output, result); !written) {
         io.error(prefix + std::string("cannot write ") + (output == "-" ? std::string("standard output") : output) +
-                 ": " + why + "\n");
+                 ": " + written.error().reason + "\n");
         return 1;
     }
     return 0;

@@ -104,18 +104,16 @@ public:
     }
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
-    bool write(std::string_view bytes, std::string& why) override {
-        if (writeAll(fs_, fd_, bytes)) return true;
-        why = std::strerror(errno);
-        return false;
+    Result<void> write(std::string_view bytes) override {
+        if (writeAll(fs_, fd_, bytes)) return {};
+        return fail(std::strerror(errno), errno);
     }
-    bool commit(std::string& why) override {
-        if (!own_) return true;
+    Result<void> commit() override {
+        if (!own_) return {};
         const int fd = fd_;
         fd_ = -1;
-        if (fs_.close(fd) == 0) return true;
-        why = std::strerror(errno);
-        return false;
+        if (fs_.close(fd) == 0) return {};
+        return fail(std::strerror(errno), errno);
     }
 
 private:
@@ -128,13 +126,13 @@ private:
 class FileWriter : public OutputWriter {
 public:
     explicit FileWriter(std::unique_ptr<FileReplacement> replacement) : replacement_(std::move(replacement)) {}
-    bool write(std::string_view bytes, std::string& why) override { return said(replacement_->write(bytes), why); }
-    bool commit(std::string& why) override { return said(replacement_->commit(), why); }
+    Result<void> write(std::string_view bytes) override { return inToolsWords(replacement_->write(bytes)); }
+    Result<void> commit() override { return inToolsWords(replacement_->commit()); }
 
 private:
-    static bool said(const Result<void>& step, std::string& why) {
-        if (!step) why = reasonOf(step.error());
-        return step.has_value();
+    static Result<void> inToolsWords(const Result<void>& step) {
+        if (!step) return fail(reasonOf(step.error()), step.error().error);
+        return {};
     }
 
     std::unique_ptr<FileReplacement> replacement_;
@@ -174,26 +172,22 @@ std::unique_ptr<InputReader> PosixCommandIo::openInput(const std::string& name, 
     return reader;
 }
 
-std::unique_ptr<OutputWriter> PosixCommandIo::openOutput(const std::string& name, std::string& why) {
-    if (name == "-") return std::make_unique<StreamWriter>(fs_, STDOUT_FILENO, false);
+Result<std::unique_ptr<OutputWriter>> PosixCommandIo::openOutput(const std::string& name) {
+    if (name == "-") return std::unique_ptr<OutputWriter>(std::make_unique<StreamWriter>(fs_, STDOUT_FILENO, false));
     struct stat st {};
     if (fs_.stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         // A pipe or a device takes the bytes as they come: nothing to replace.
         const int fd = fs_.open(name, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
-        if (fd < 0) {
-            why = std::strerror(errno);
-            return nullptr;
-        }
-        return std::make_unique<StreamWriter>(fs_, fd, true);
+        if (fd < 0) return fail(std::strerror(errno), errno);
+        return std::unique_ptr<OutputWriter>(std::make_unique<StreamWriter>(fs_, fd, true));
     }
     Result<std::unique_ptr<FileReplacement>> replacement = PosixDisk(".", fs_).replacingAt(name);
     if (!replacement) {
         // A refusal of the platform's own (another user's link) names the file.
         const Failure& f = replacement.error();
-        why = f.error ? reasonOf(f) : "cannot save " + name + ": " + f.reason;
-        return nullptr;
+        return fail(f.error ? reasonOf(f) : "cannot save " + name + ": " + f.reason, f.error);
     }
-    return std::make_unique<FileWriter>(std::move(*replacement));
+    return std::unique_ptr<OutputWriter>(std::make_unique<FileWriter>(std::move(*replacement)));
 }
 
 void PosixCommandIo::error(std::string_view text) { (void)writeAll(fs_, STDERR_FILENO, text); }

@@ -44,7 +44,7 @@ TEST(FilePrinterPort, CreatesAMissingPortFile) {
     EXPECT_EQ(dir.read("LPT1"), "x");
 }
 
-TEST(FilePrinterPort, APortThatCannotBeOpenedThrowsEachTime) {
+TEST(FilePrinterPort, APortThatCannotBeOpenedFailsEachTime) {
     ScratchDir dir;
     dir.write("plain", "");
     FilePrinterPort port(dir.file("plain/LPT1"));  // under a file: fails for root too
@@ -55,12 +55,8 @@ TEST(FilePrinterPort, APortThatCannotBeOpenedThrowsEachTime) {
 
 // What the port's failure says on the screen, or "" when it took the bytes.
 std::string failureOf(FilePrinterPort& port, std::string_view bytes) {
-    try {
-        EXPECT_TRUE(port.send(bytes, 0ms));
-    } catch (const PlatformError& e) {
-        return e.reason();
-    }
-    return "";
+    const Result<std::size_t> sent = port.send(bytes, 0ms);
+    return sent ? "" : sent.error().reason;
 }
 
 TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
