@@ -172,7 +172,7 @@ std::string readPositivePay(const toml::table& table, PositivePayFormat& format,
         }
         if (!why.empty()) return where + why;
     }
-    if (std::string why = positivePayError(format); !why.empty()) return std::string(fileName) + ": " + why;
+    if (const Result<void> ok = checkPositivePay(format); !ok) return std::string(fileName) + ": " + ok.error().reason;
     return {};
 }
 
