@@ -18,9 +18,8 @@
 namespace draftpen {
 namespace {
 
-// The system's refusal, by its error number.
-Unexpected systemFailure(int error) { return fail(errorReason(error), error); }
-Unexpected systemFailure() { return systemFailure(errno); }
+// The system's refusal of the call just made.
+Unexpected lastSystemFailure() { return systemFailure(errno); }
 
 // A pipe or a device cannot be replaced, and writing into it could wait
 // for good on a reader that never reads.
@@ -30,7 +29,7 @@ Unexpected refuseLink() { return fail(foreignLinkReason); }
 
 Result<void> refuseForeignLink(FileSystem& fs, const std::string& path) {
     const int foreign = isForeignLink(fs, path);
-    if (foreign < 0) return systemFailure();
+    if (foreign < 0) return lastSystemFailure();
     if (foreign > 0) return refuseLink();
     return {};
 }
@@ -145,7 +144,7 @@ Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed,
     if (fd < 0) {
         if (foreign) return refuseLink();
         if (errno == ENOENT) return std::nullopt;
-        return systemFailure();
+        return lastSystemFailure();
     }
     OpenFile file(fs_, fd);
     auto now = [&wait] {
@@ -159,13 +158,13 @@ Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed,
         const ssize_t n = fs_.read(fd, buf, std::min(sizeof buf, readLimit - data.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) return systemFailure();
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return lastSystemFailure();
             if (wait.giveUp && wait.giveUp()) return fail("gave up waiting for " + name);
             if (now() - lastByte >= ReadWait::silence)
                 return fail(name + " gave nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
                             " seconds");
             if (fs_.waitReadable(fd, static_cast<int>(ReadWait::slice.count())) < 0 && errno != EINTR)
-                return systemFailure();
+                return lastSystemFailure();
             continue;
         }
         if (n == 0) break;
@@ -191,21 +190,21 @@ Result<void> PosixDisk::replaceAt(const std::string& target, std::string_view by
 Result<std::unique_ptr<FileReplacement>> PosixDisk::replacingAt(const std::string& target) {
     struct stat entry {};
     if (fs_.lstat(target, &entry) != 0) {
-        if (errno != ENOENT) return systemFailure();
+        if (errno != ENOENT) return lastSystemFailure();
         return replacingRegular(target, nullptr);
     }
     if (S_ISLNK(entry.st_mode)) {
         if (Result<void> ours = refuseForeignLink(fs_, target); !ours) return fail(ours.error());
         struct stat linked {};
         if (fs_.stat(target, &linked) != 0) {
-            if (errno != ENOENT) return systemFailure();
+            if (errno != ENOENT) return lastSystemFailure();
             // A link to nothing yet: there is no old content to keep.
             return creatingThroughLink(target);
         }
         if (S_ISREG(linked.st_mode)) {
             // The file the link names is replaced; the link itself stays.
             const std::optional<std::string> real = fs_.realPath(target);
-            if (!real) return systemFailure();
+            if (!real) return lastSystemFailure();
             return replacingRegular(*real, &linked);
         }
         entry = linked;
@@ -259,7 +258,7 @@ public:
 
     Result<void> begin(const struct stat* old) {
         const int fd = openTemporary(fs_, dir_, temp_);
-        if (fd < 0) return systemFailure();
+        if (fd < 0) return lastSystemFailure();
         file_.reset(fd);
         // A second name for the old file, so that it can be put back if the
         // rename cannot be made to last; without hard links there is none.
@@ -327,11 +326,11 @@ class LinkedCreation : public FileReplacement {
 public:
     LinkedCreation(FileSystem& fs, int fd) : file_(fs, fd), fs_(fs) {}
     Result<void> write(std::string_view bytes) override {
-        if (!writeAll(fs_, file_.fd(), bytes)) return systemFailure();
+        if (!writeAll(fs_, file_.fd(), bytes)) return lastSystemFailure();
         return {};
     }
     Result<void> commit() override {
-        if (file_.close() != 0) return systemFailure();
+        if (file_.close() != 0) return lastSystemFailure();
         return {};
     }
 
@@ -346,7 +345,7 @@ Result<std::unique_ptr<FileReplacement>> PosixDisk::replacingRegular(const std::
                                                                      const struct stat* old) {
     // The rename needs only the directory's permission: a file the user may
     // not write is refused here, as a read-only file is.
-    if (old && fs_.accessWrite(target) != 0) return systemFailure();
+    if (old && fs_.accessWrite(target) != 0) return lastSystemFailure();
     auto replacement = std::make_unique<RegularReplacement>(fs_, target, old);
     if (Result<void> begun = replacement->begin(old); !begun) return fail(begun.error());
     return std::unique_ptr<FileReplacement>(std::move(replacement));
@@ -385,7 +384,7 @@ Result<void> PosixDisk::appendLines(const std::string& typed, std::string_view l
         }
         if (foreign) return refuseLink();
     }
-    if (fd < 0) return systemFailure();
+    if (fd < 0) return lastSystemFailure();
     OpenFile file(fs_, fd);
     // Another program's append is let finish before the file's end is looked
     // at, or its half-written line would look torn; one that holds the lock
@@ -393,7 +392,7 @@ Result<void> PosixDisk::appendLines(const std::string& typed, std::string_view l
     for (int tries = 0; !made && tries < lockTries && fs_.tryLock(fd) != 0 && errno == EWOULDBLOCK; ++tries)
         fs_.waitWritable(-1, 1);
     struct stat st {};
-    if (fs_.fstat(fd, &st) != 0) return systemFailure();
+    if (fs_.fstat(fd, &st) != 0) return lastSystemFailure();
     if (!S_ISREG(st.st_mode)) return systemFailure(EINVAL);
     std::string bytes = made ? std::string(firstLines).append(lines) : std::string(lines);
     // A last line torn by a crash is ended first, so that it is not glued to
@@ -414,8 +413,8 @@ Result<void> PosixDisk::appendLines(const std::string& typed, std::string_view l
     };
     if (n != static_cast<ssize_t>(bytes.size())) return undo(n < 0 ? errno : ENOSPC);
     if (fs_.fsync(fd) != 0) return undo(errno);
-    if (file.close() != 0) return systemFailure();
-    if (made && fs_.fsyncDirectory(directoryOf(target)) != 0) return systemFailure();
+    if (file.close() != 0) return lastSystemFailure();
+    if (made && fs_.fsyncDirectory(directoryOf(target)) != 0) return lastSystemFailure();
     return {};
 }
 
@@ -423,7 +422,7 @@ Result<PosixDisk::Created> PosixDisk::createWhole(const std::string& target, std
     const std::string dir = directoryOf(target);
     NotedName temp;
     const int fd = openTemporary(fs_, dir, temp);
-    if (fd < 0) return systemFailure();
+    if (fd < 0) return lastSystemFailure();
     OpenFile file(fs_, fd);
     auto abandon = [&](int error) {
         if (file.fd() >= 0) file.close();
@@ -457,19 +456,19 @@ Result<PosixDisk::Created> PosixDisk::createWhole(const std::string& target, std
 Result<std::unique_ptr<FileReplacement>> PosixDisk::creatingThroughLink(const std::string& target) {
     // Not waiting at open, should a pipe have come in the link's place.
     const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return systemFailure();
+    if (fd < 0) return lastSystemFailure();
     auto creation = std::make_unique<LinkedCreation>(fs_, fd);
     // A pipe that has a reader opens at once all the same.
     struct stat opened {};
-    if (fs_.fstat(fd, &opened) != 0) return systemFailure();
+    if (fs_.fstat(fd, &opened) != 0) return lastSystemFailure();
     if (!S_ISREG(opened.st_mode)) return refuseIrregular();
-    if (fs_.setBlocking(fd) != 0) return systemFailure();
+    if (fs_.setBlocking(fd) != 0) return lastSystemFailure();
     return std::unique_ptr<FileReplacement>(std::move(creation));
 }
 
 Result<std::vector<std::string>> PosixDisk::listFiles() {
     std::optional<std::vector<std::string>> all = fs_.listDirectory(dir_);
-    if (!all) return systemFailure();
+    if (!all) return lastSystemFailure();
     std::vector<std::string> names;
     for (std::string& name : *all) {
         if (name.empty()) continue;
