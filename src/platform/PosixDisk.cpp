@@ -132,7 +132,7 @@ Result<std::string> PosixDisk::onDisk(const std::string& name) const {
     return std::move(*spelled);
 }
 
-Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed, const ReadWait& wait) {
+Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed, const DeviceWait& wait) {
     using std::chrono::milliseconds;
     const Result<std::string> spelled = onDisk(typed);
     if (!spelled) return fail(spelled.error());
@@ -160,10 +160,10 @@ Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed,
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) return lastSystemFailure();
             if (wait.giveUp && wait.giveUp()) return fail("gave up waiting for " + name);
-            if (now() - lastByte >= ReadWait::silence)
-                return fail(name + " gave nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
+            if (now() - lastByte >= DeviceWait::silence)
+                return fail(name + " gave nothing for " + std::to_string(DeviceWait::silence.count() / 1000) +
                             " seconds");
-            if (fs_.waitReadable(fd, static_cast<int>(ReadWait::slice.count())) < 0 && errno != EINTR)
+            if (fs_.waitReadable(fd, static_cast<int>(DeviceWait::slice.count())) < 0 && errno != EINTR)
                 return lastSystemFailure();
             continue;
         }

@@ -1,5 +1,6 @@
 #include "spool/SpoolRequest.hpp"
 
+#include "platform/Platform.hpp"
 #include "render/PaperBackend.hpp"
 
 namespace draftpen {
@@ -19,7 +20,7 @@ std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolReque
     const PaperHold cups;
     const std::string media = cups ? cups->cupsMediaName(paper.widthIn, paper.heightIn).value_or("") : "";
     return {
-        {"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
+        {"DRAFTPEN_TITLE", std::string("draftpen ") + parallelPortName + " job " + n},
         {"DRAFTPEN_JOB", n},
         {"DRAFTPEN_FORMAT", request.raw ? "raw" : "pdf"},
         {"DRAFTPEN_PAPER", paperSizeText(paper)},

@@ -13,7 +13,7 @@ Result<void> MemoryDisk::checkUsable(const std::string& name) const {
     return {};
 }
 
-Result<std::optional<std::string>> MemoryDisk::readFile(const std::string& name, const ReadWait& wait) {
+Result<std::optional<std::string>> MemoryDisk::readFile(const std::string& name, const DeviceWait& wait) {
     if (Result<void> usable = checkUsable(name); !usable) return fail(usable.error());
     std::optional<std::string> bytes;
     if (const auto pipe = pipes_.find(name); pipe != pipes_.end()) {
@@ -25,8 +25,8 @@ Result<std::optional<std::string>> MemoryDisk::readFile(const std::string& name,
             const std::chrono::milliseconds lastByte = now();
             for (;;) {
                 if (wait.giveUp && wait.giveUp()) return fail("gave up waiting for " + name);
-                if (now() - lastByte >= ReadWait::silence) return fail(name + " gave nothing");
-                clock_ += ReadWait::slice;
+                if (now() - lastByte >= DeviceWait::silence) return fail(name + " gave nothing");
+                clock_ += DeviceWait::slice;
             }
         }
     } else {

@@ -20,7 +20,7 @@ public:
     explicit MemoryDisk(std::chrono::milliseconds& clock) : clock_(clock) {}
 
     using Disk::readFile;
-    Result<std::optional<std::string>> readFile(const std::string& name, const ReadWait& wait) override;
+    Result<std::optional<std::string>> readFile(const std::string& name, const DeviceWait& wait) override;
     Result<void> replaceFile(const std::string& name, std::string_view bytes) override;
     Result<void> appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
     Result<std::vector<std::string>> listFiles() override;
