@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,23 +14,6 @@
 #include "platform/TextScreen.hpp"
 
 namespace draftpen {
-
-// A failure of the machine (a file that cannot be opened, read or written,
-// a printer that does not take a byte) as the commands raise it: it stands
-// for the PC's error trap, which the command loop is. Nothing here throws
-// it; each call below returns its Failure in a Result.
-class PlatformError : public std::runtime_error {
-public:
-    explicit PlatformError(const std::string& what) : std::runtime_error(what), reason_(what) {}
-    PlatformError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
-    explicit PlatformError(const Failure& failure) : PlatformError(failure.reason) {}
-    // Why, in a few words a line on the screen can say after what failed:
-    // "permission denied", "the printer took nothing for 10 seconds".
-    const std::string& reason() const { return reason_; }
-
-private:
-    std::string reason_;
-};
 
 // The first parallel port's name, and the file in the current directory
 // that stands for it.

@@ -180,7 +180,7 @@ private:
     int fd_ = -1;
 };
 
-// Each failure is a PlatformError with its one-line reason, well within
+// Each failure is a Failure with its one-line reason, well within
 // the time limit (a failure is seen at once, a silent server at the limit).
 TEST_F(CupsPrinterTest, AQueueThatCannotPrintFailsPromptlyWithItsReason) {
     struct Case {
