@@ -43,7 +43,8 @@ TEST(PaperBackend, FailuresComeBackAsValues) {
     ASSERT_FALSE(pages.empty());
     {
         SCOPED_TRACE("a writer that takes nothing");
-        Result<PdfDocument*> begun = paper->beginPdf(options, {}, [](std::string_view) { return false; });
+        const TestPrintMarks marks;  // kept by the document, as the options are
+        Result<PdfDocument*> begun = paper->beginPdf(options, marks, [](std::string_view) { return false; });
         ASSERT_TRUE(begun) << begun.error().reason;
         const HeldPdf pdf(*begun, HeldPdfCloser{&*paper});
         Result<void> drawn = paper->drawPdfPage(pdf.get(), 0, pages[0]);
