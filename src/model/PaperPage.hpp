@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/NumberRule.hpp"
 #include "model/PrintHead.hpp"
 
 namespace draftpen {
@@ -29,12 +31,20 @@ struct PaperOptions {
     PaperSources sources;
 };
 
+// What the pitch and line spacing (per inch), a side of the paper and each
+// part of the offset (inches) may be.
+inline constexpr NumberRule pitchRule = decimalNumber(1, 100);
+inline constexpr NumberRule paperSideRule = decimalNumber(1, 50);
+inline constexpr NumberRule offsetRule = decimalNumber(0, std::numeric_limits<double>::max());
+
 // The paper options by their names: "cpi" N, "lpi" N, "paper"
 // letter|legal|a4|WxH, "offset" X,Y, and "lf-returns" and "grid", which
 // take no value. Sets the named one from its value; empty, or what does
 // not fit ("--cpi needs a number from 1 to 100, not '0'").
 bool isPaperOption(std::string_view name);
 std::string setPaperOption(PaperOptions& options, std::string_view name, std::string_view value);
+// The offset from two numbers; empty, or why they do not fit.
+std::string setPaperOffset(PaperOptions& options, double x, double y);
 // The source of the named setting (cpi, lpi, paper, offset); null for the others.
 std::string* paperSource(PaperOptions& options, std::string_view name);
 // The paper's width and height in inches as --paper takes them: "8.5x11".

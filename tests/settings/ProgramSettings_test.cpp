@@ -92,6 +92,12 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
+        // A number is quoted as the number it is, never as a reprint of it.
+        {"cpi = 100000\n", "draftpen.toml line 1: cpi needs a number from 1 to 100, not '100000'"},
+        {"lpi = nan\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'nan'"},
+        {"offset = [0.25, -inf]\n",
+         "draftpen.toml line 1: offset needs X,Y in inches, neither below 0, not '0.25,-inf'"},
+        {"offset = [0.25, \"0.5\"]\n", "draftpen.toml line 1: offset takes two numbers, [X, Y] in inches"},
         {"paper = \"b5\"\n",
          "draftpen.toml line 1: paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'b5'"},
         {"paper = 11\n", "draftpen.toml line 1: paper takes a text in quotes"},
