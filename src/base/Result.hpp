@@ -7,12 +7,18 @@
 // the failure.
 
 #include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <variant>
 
 namespace draftpen {
+
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
 
 // What failed, as the row-24 line says it: "permission denied", "the
 // printer took nothing for 10 seconds".
@@ -69,9 +75,10 @@ public:
         assert(!has_value());
         return std::get<1>(v_);
     }
-    // A value equal to `other`; a failure equals no value.
+    // A value equal to `other`; a failure equals no value. An optional
+    // compares itself, by the value it holds.
     template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, Result>)
+        requires(!std::is_same_v<std::remove_cvref_t<U>, Result> && !isOptional<std::remove_cvref_t<U>>)
     friend bool operator==(const Result& r, const U& other) {
         return r.has_value() && std::get<0>(r.v_) == other;
     }

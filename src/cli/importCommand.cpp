@@ -217,7 +217,7 @@ int importCommand(const CommandLine& line, CommandContext& context) {
     const std::string& input = line.operands[0];
     const std::string& output = line.operands[1];
     if (input.empty() || output.empty()) throw UsageError("an empty file name");
-    const std::optional<std::string> name = typedFileName(output);
+    const Result<std::string> name = typedFileName(output);
     if (!name || output == "-") throw UsageError("'" + output + "' cannot be a register file's name here");
 
     Input in = io.readInput(input);

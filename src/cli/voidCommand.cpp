@@ -26,7 +26,7 @@ int voidCommand(const CommandLine& line, CommandContext& context) {
         throw UsageError("a check number is digits, not '" + number + "'");
     const ProgramSettings settings = settingsFrom(line, context.disk);
     if (settings.journal.empty()) throw UsageError("no journal: name one with --journal, or journal in draftpen.toml");
-    const std::optional<std::string> name = typedFileName(settings.journal);
+    const Result<std::string> name = typedFileName(settings.journal);
     if (!name) throw UsageError("the journal's name " + settings.journal + " cannot be spelled here");
     const std::string& shown = settings.journal;
     const auto failed = [&](const Failure& f) {

@@ -127,9 +127,7 @@ std::string PosixDisk::path(const std::string& name) const {
 
 Result<std::string> PosixDisk::onDisk(const std::string& name) const {
     if (name.empty()) return fail("empty file name");
-    std::optional<std::string> spelled = diskFileName(name);
-    if (!spelled) return systemFailure(EILSEQ);
-    return std::move(*spelled);
+    return diskFileName(name);
 }
 
 Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed, const DeviceWait& wait) {

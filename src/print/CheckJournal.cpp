@@ -24,9 +24,9 @@ std::string trimmed(std::string_view text) {
 std::optional<std::string> journalName(const Program& p) {
     const std::string& journal = p.settings.journal;
     if (journal.empty()) return std::nullopt;
-    std::optional<std::string> name = typedFileName(journal);
+    Result<std::string> name = typedFileName(journal);
     if (!name) throw PlatformError("cannot use the journal's name " + journal, "its name cannot be spelled here");
-    return name;
+    return std::move(*name);
 }
 
 JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {

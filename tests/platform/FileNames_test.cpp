@@ -63,7 +63,7 @@ TEST(FileNames, WhatCodePage437LacksShowsAsAQuestionMark) {
 TEST(FileNames, AnAsciiLocaleTakesAsciiOnly) {
     CharacterLocale plain("C");
     EXPECT_EQ(diskFileName("HOME.REG"), "HOME.REG");
-    EXPECT_EQ(diskFileName("caf\x82.REG"), std::nullopt);
+    EXPECT_FALSE(diskFileName("caf\x82.REG"));
     EXPECT_EQ(shownFileName("caf\xC3\xA9.REG"), "caf??.REG");
 }
 
