@@ -3,8 +3,8 @@
 // How a step below the commands fails: it returns a Result, the value it
 // made or the Failure that stopped it, and throws nothing. The shape is
 // std::expected's, for a compiler that has it not yet: has_value() or a
-// test as bool, value() or * and -> for the value (value_or for a default), error() for
-// the failure.
+// test as bool, value() or * and -> for the value (value_or for a
+// default), error() for the failure.
 
 #include <cassert>
 #include <optional>
@@ -15,11 +15,6 @@
 
 namespace draftpen {
 
-template <class T>
-inline constexpr bool isOptional = false;
-template <class T>
-inline constexpr bool isOptional<std::optional<T>> = true;
-
 // What failed, as the row-24 line says it: "permission denied", "the
 // printer took nothing for 10 seconds".
 struct Failure {
@@ -28,6 +23,12 @@ struct Failure {
     // the command-line tools print the system's own text for it.
     int error = 0;
 };
+
+// An optional compares itself with a Result, by the value it holds.
+template <class T>
+inline constexpr bool isOptional = false;
+template <class T>
+inline constexpr bool isOptional<std::optional<T>> = true;
 
 // Made from a Failure, so that `return fail("why");` serves a Result of any type.
 struct Unexpected {
@@ -75,16 +76,16 @@ public:
         assert(!has_value());
         return std::get<1>(v_);
     }
-    // A value equal to `other`; a failure equals no value. An optional
-    // compares itself, by the value it holds.
+    Failure&& error() && {
+        assert(!has_value());
+        return std::move(std::get<1>(v_));
+    }
+
+    // A value equal to `other`; a failure equals no value.
     template <class U>
         requires(!std::is_same_v<std::remove_cvref_t<U>, Result> && !isOptional<std::remove_cvref_t<U>>)
     friend bool operator==(const Result& r, const U& other) {
         return r.has_value() && std::get<0>(r.v_) == other;
-    }
-    Failure&& error() && {
-        assert(!has_value());
-        return std::move(std::get<1>(v_));
     }
 
 private:
