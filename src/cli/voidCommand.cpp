@@ -69,9 +69,7 @@ int voidCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     JournalEntry e = *last;
-    const LocalTime now = context.localTime();
-    e.printedAt =
-        isoTimestamp({{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes});
+    e.printedAt = isoTimestamp(context.localTime());
     e.status = CheckStatus::voided;
     e.statusDetail = oneLine(line.value("reason").value_or(""));
     if (const Result<void> added = context.disk.appendLines(*name, journalLine(e), journalHeader()); !added)

@@ -54,7 +54,7 @@ std::string isoDate(const CalendarDate& d) {
     return year + "-" + twoDigits(d.month) + "-" + twoDigits(d.day);
 }
 
-std::string isoTimestamp(const ClockTime& t) {
+std::string isoTimestamp(const LocalTime& t) {
     const int offset = t.utcOffsetMinutes < 0 ? -t.utcOffsetMinutes : t.utcOffsetMinutes;
     return isoDate(t.date) + "T" + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second) +
            (t.utcOffsetMinutes < 0 ? "-" : "+") + twoDigits(offset / 60) + ":" + twoDigits(offset % 60);

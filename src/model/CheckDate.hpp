@@ -3,24 +3,13 @@
 // The date a check's free-text date stands for, and the times a journal
 // writes: ISO 8601 throughout.
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/LocalTime.hpp"
+
 namespace draftpen {
-
-struct CalendarDate {
-    int year = 1970, month = 1, day = 1;
-    auto operator<=>(const CalendarDate&) const = default;
-};
-
-// A date and time of day with the offset of its clock from UTC.
-struct ClockTime {
-    CalendarDate date;
-    int hour = 0, minute = 0, second = 0;
-    int utcOffsetMinutes = 0;
-};
 
 // How slashed numbers are read: 03/04/25 is March 4 (mdy) or 3 April (dmy).
 enum class DateOrder { mdy, dmy };
@@ -30,7 +19,7 @@ bool isCalendarDate(const CalendarDate& d);
 // "2025-03-15".
 std::string isoDate(const CalendarDate& d);
 // "2025-03-15T09:30:00-04:00"; UTC itself as "+00:00".
-std::string isoTimestamp(const ClockTime& t);
+std::string isoTimestamp(const LocalTime& t);
 // A text of exactly YYYY-MM-DD that is a date of the calendar.
 std::optional<CalendarDate> readIsoDate(std::string_view text);
 

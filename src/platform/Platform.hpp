@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/LocalTime.hpp"
 #include "base/Result.hpp"
 #include "platform/JobTicket.hpp"
 #include "platform/Key.hpp"
@@ -85,14 +86,6 @@ struct DeviceWait {
     // A printer given up on still takes the rest of the piece it was
     // sent within this long, so a field is not cut short for nothing.
     static constexpr std::chrono::milliseconds finishTime{200};
-};
-
-// The time on the wall clock where the program runs, with its offset from
-// UTC, as a record of when something happened is written.
-struct LocalTime {
-    int year = 1970, month = 1, day = 1;  // the calendar date, month and day from 1
-    int hour = 0, minute = 0, second = 0;
-    int utcOffsetMinutes = 0;  // east of Greenwich positive: -300 for New York in winter
 };
 
 // The system's wall clock in its time zone.

@@ -22,8 +22,7 @@ std::optional<std::string> journalName(const Program& p) {
 }
 
 JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
-    const LocalTime now = p.platform.localTime();
-    const ClockTime printed{{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes};
+    const LocalTime printed = p.platform.localTime();
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     JournalEntry e;
     e.printedAt = isoTimestamp(printed);

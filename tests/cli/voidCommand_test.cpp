@@ -36,7 +36,7 @@ protected:
     Ran run(std::vector<std::string> args) {
         MemoryCommandIo io;
         if (const auto j = disk.read("checks.csv")) io.files["checks.csv"] = *j;
-        CommandContext context{io, disk, {}, [] { return LocalTime{2025, 4, 2, 8, 0, 0, 0}; }};
+        CommandContext context{io, disk, {}, [] { return LocalTime{{2025, 4, 2}, 8, 0, 0, 0}; }};
         Ran r;
         r.status = runCommandLine(args, context);
         r.out = io.standardOutput;

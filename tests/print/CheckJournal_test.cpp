@@ -89,7 +89,7 @@ TEST(CheckJournal, TheCellsFollowWhatWasPrinted) {
     platform.line("SPRING.REG");
     platform.memoryDisk().write("SPRING.REG", registerFileBytes(program.reg));
     dispatchKey(program, Key::character('R'));
-    platform.wallClock = {2025, 12, 31, 23, 59, 58, 330};
+    platform.wallClock = {{2025, 12, 31}, 23, 59, 58, 330};
     platform.line("1").line("1").line("15/03/25").line("1001").line("N").key(Key::character('P'));
     dispatchKey(program, Key::character('C'));
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"),

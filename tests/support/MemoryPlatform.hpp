@@ -87,7 +87,7 @@ public:
     std::chrono::milliseconds clock{0};   // runs only when a test or a stalled printer moves it
     std::optional<TextScreen> lastShown;  // the screen at the last showScreen()
     // The wall clock, standing still unless a test sets it: 2025-03-15 09:30:00 in New York.
-    LocalTime wallClock{2025, 3, 15, 9, 30, 0, -240};
+    LocalTime wallClock{{2025, 3, 15}, 9, 30, 0, -240};
     CapturedPrinter& capturedPrinter() { return printer_; }
     // The jobs a printer that takes pages accepted, in order.
     struct SentJob {
