@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/JobTicket.hpp"
+#include "platform/Platform.hpp"
 #include "platform/SpoolSystem.hpp"
 
 namespace draftpen {
@@ -83,7 +84,9 @@ public:
     Result<PortLook> lookAtPort(const std::string& name) override {
         struct stat st {};
         if (::lstat(name.c_str(), &st) == 0)
-            return PortLook{S_ISFIFO(st.st_mode) ? Entry::pipe : S_ISREG(st.st_mode) ? Entry::file : Entry::other,
+            return PortLook{S_ISFIFO(st.st_mode)  ? Entry::pipe
+                            : S_ISREG(st.st_mode) ? Entry::file
+                                                  : Entry::other,
                             static_cast<std::uint64_t>(st.st_size)};
         if (errno == ENOENT) return PortLook{};
         return systemFailure(errno);
@@ -300,12 +303,7 @@ public:
     }
 
     SpoolClock::time_point now() override { return SpoolClock::now(); }
-    std::tm localTime() override {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        ::localtime_r(&now, &local);
-        return local;
-    }
+    LocalTime localTime() override { return systemLocalTime(); }
     FileSystem& files() override { return posixFileSystem(); }
 
 private:

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/LocalTime.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace draftpen {
@@ -115,7 +115,7 @@ public:
 
     // --- the clocks and the kept files
     virtual SpoolClock::time_point now() = 0;
-    virtual std::tm localTime() = 0;
+    virtual LocalTime localTime() = 0;
     virtual FileSystem& files() = 0;
 };
 

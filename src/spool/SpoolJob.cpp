@@ -9,7 +9,8 @@
 
 namespace draftpen {
 
-int createKeptFile(FileSystem& fs, const std::string& port, const std::tm& when, std::string& name, std::string& why) {
+int createKeptFile(FileSystem& fs, const std::string& port, const LocalTime& when, std::string& name,
+                   std::string& why) {
     for (int count = 1; count < 1000; ++count) {
         name = failedJobName(port, when, count);
         const int fd = fs.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -29,7 +30,7 @@ bool closeKeptFile(FileSystem& fs, int fd, const std::string& name, std::string&
     return false;
 }
 
-std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const std::tm& when,
+std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const LocalTime& when,
                                      std::string_view bytes, std::string& why) {
     std::string name;
     const int fd = createKeptFile(fs, port, when, name, why);

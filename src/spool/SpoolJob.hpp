@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,14 +29,14 @@ struct SpoolJob {
 
 // A new file beside the port under failedJobName for the time `when`,
 // opened for writing: its descriptor, or -1 with the reason in `why`.
-int createKeptFile(FileSystem& fs, const std::string& port, const std::tm& when, std::string& name, std::string& why);
+int createKeptFile(FileSystem& fs, const std::string& port, const LocalTime& when, std::string& name, std::string& why);
 
 // Syncs and closes a kept file; false with the reason, the file removed.
 bool closeKeptFile(FileSystem& fs, int fd, const std::string& name, std::string& why);
 
 // Keeps a job's printer bytes in a new kept file: its name, or nullopt with
 // the reason in `why`.
-std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const std::tm& when,
+std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const LocalTime& when,
                                      std::string_view bytes, std::string& why);
 
 }  // namespace draftpen

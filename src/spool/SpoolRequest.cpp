@@ -5,10 +5,22 @@
 
 namespace draftpen {
 
-std::string failedJobName(const std::string& portName, const std::tm& when, int count) {
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
-    std::string name = portName + "-failed-" + stamp;
+namespace {
+
+// n in `width` digits at least, zeros in front.
+std::string digits(int n, std::size_t width) {
+    std::string text = std::to_string(n);
+    if (text.size() < width) text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+}  // namespace
+
+std::string failedJobName(const std::string& portName, const LocalTime& when, int count) {
+    const CalendarDate& d = when.date;
+    std::string name = portName + "-failed-";
+    name.append(digits(d.year, 4)).append(digits(d.month, 2)).append(digits(d.day, 2)).append("-");
+    name.append(digits(when.hour, 2)).append(digits(when.minute, 2)).append(digits(when.second, 2));
     if (count > 1) name.append("-").append(std::to_string(count));
     return name.append(".prn");
 }

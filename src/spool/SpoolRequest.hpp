@@ -4,11 +4,11 @@
 // names and environment it gives each job.
 
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/LocalTime.hpp"
 #include "model/PaperPage.hpp"
 
 namespace draftpen {
@@ -26,7 +26,7 @@ struct SpoolRequest {
 // The name a refused job is kept under, beside the port: the port's name,
 // "-failed-", the local date and time, and from the second job of the same
 // second on a count: LPT1-failed-20261223-142501.prn, then ...-142501-2.prn.
-std::string failedJobName(const std::string& port, const std::tm& when, int count);
+std::string failedJobName(const std::string& port, const LocalTime& when, int count);
 
 // What the print command of job `number` finds in its environment, so it
 // can name the job and choose its paper: DRAFTPEN_TITLE "draftpen LPT1 job

@@ -59,7 +59,7 @@ void Spooler::closeLog() {
     log_ = -1;
 }
 
-std::tm Spooler::when() { return system_.localTime(); }
+LocalTime Spooler::when() { return system_.localTime(); }
 
 Spooler::~Spooler() {
     closePort();
@@ -397,12 +397,7 @@ void Spooler::journal(const SpoolJob& job, CheckStatus status, const std::string
         return;
     }
     JournalEntry e = read.entries.front();
-    const std::tm t = when();
-    e.printedAt = isoTimestamp({{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday},
-                                t.tm_hour,
-                                t.tm_min,
-                                t.tm_sec,
-                                static_cast<int>(t.tm_gmtoff / 60)});
+    e.printedAt = isoTimestamp(when());
     e.status = status;
     e.statusDetail = detail;
     if (const Result<void> added = journals_->appendLines(ticket.journal, journalLine(e), journalHeader()); !added)

@@ -66,7 +66,7 @@ private:
     int pollTimeout(SpoolClock::time_point now) const;
     std::string closingLine() const;
 
-    std::tm when();
+    LocalTime when();
 
     SpoolRequest request_;
     SpoolSystem& system_;

@@ -217,9 +217,7 @@ TEST_F(Spool, ARefusedJobIsKeptAndTheSpoolerGoesOn) {
 TEST_F(Spool, AJobCutShortByTheEndIsKept) {
     start({"--raw", "--command", recorder()});
     FilePrinterPort port(dir.file("LPT1"));
-    ASSERT_TRUE(eventually([&] {
-        return isPipe(dir.file("LPT1")) && sendWhole(port, "half a ch").has_value();
-    }));
+    ASSERT_TRUE(eventually([&] { return isPipe(dir.file("LPT1")) && sendWhole(port, "half a ch").has_value(); }));
     std::this_thread::sleep_for(100ms);  // the spooler has read what there is
     stop();
     const std::vector<std::string> kept = namesIn(dir.path(), "LPT1-failed-");
@@ -421,13 +419,7 @@ TEST(SpoolRequest, TheCommandIsToldTheJobAndItsPaper) {
 }
 
 TEST(SpoolRequest, AFailedJobIsNamedByWhenItFailed) {
-    std::tm when{};
-    when.tm_year = 2026 - 1900;
-    when.tm_mon = 11;
-    when.tm_mday = 3;
-    when.tm_hour = 9;
-    when.tm_min = 5;
-    when.tm_sec = 1;
+    const LocalTime when{{2026, 12, 3}, 9, 5, 1, 0};
     EXPECT_EQ(failedJobName("LPT1", when, 1), "LPT1-failed-20261203-090501.prn");
     EXPECT_EQ(failedJobName("LPT1", when, 2), "LPT1-failed-20261203-090501-2.prn");
 }

@@ -376,15 +376,6 @@ Result<SpoolReady> MemorySpoolSystem::wait(bool port, bool input, int timeoutMs)
     }
 }
 
-std::tm MemorySpoolSystem::localTime() {
-    std::tm when{};
-    when.tm_year = 2026 - 1900;
-    when.tm_mon = 11;
-    when.tm_mday = 23;
-    when.tm_hour = 14;
-    when.tm_min = 25;
-    when.tm_sec = 1;
-    return when;
-}
+LocalTime MemorySpoolSystem::localTime() { return {{2026, 12, 23}, 14, 25, 1, 0}; }
 
 }  // namespace draftpen::test

@@ -151,7 +151,7 @@ public:
     void abandonCommand() override;
     Result<SpoolReady> wait(bool port, bool input, int timeoutMs) override;
     SpoolClock::time_point now() override { return now_; }
-    std::tm localTime() override;
+    LocalTime localTime() override;
     FileSystem& files() override { return kept; }
 
 private:
