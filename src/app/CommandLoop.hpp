@@ -1,7 +1,6 @@
 #pragma once
 
 #include <span>
-#include <string_view>
 
 #include "program/Program.hpp"
 #include "app/StartUp.hpp"
