@@ -117,15 +117,15 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
 std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLayout& layout,
                                       const PaperOptions& options) {
     std::vector<PaperNote> notes;
-    PrintHead paper({linesPerPage(options), options.lfReturns});
+    PrintHead paper(headPaper(options));
     std::size_t read = 0;
     for (const SamplePrint::Check& c : sample.checks) {
         for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {
             const FieldStart& f = c.fields[static_cast<std::size_t>(i - 1)];
             if (!f.printed) continue;
             for (; read < f.byteOffset; ++read) paper.take(static_cast<unsigned char>(sample.bytes[read]));
-            notes.push_back(
-                {static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(), layout.fieldName(i)});
+            notes.push_back({static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(),
+                             static_cast<std::size_t>(paper.form()), layout.fieldName(i)});
         }
     }
     return notes;

@@ -23,13 +23,19 @@ bool PrintHead::take(unsigned char b) {
         column_ = 1;
     } else if (b == 10) {
         if (paper_.lfReturns) column_ = 1;
-        if (++line_ > paper_.linesPerSheet && paper_.linesPerSheet > 0) {
+        // Past the sheet's end the paper goes on to the next sheet, whichever
+        // form the line belongs to.
+        if (++line_ > paper_.linesFrom(form_) && paper_.linesPerSheet > 0) {
             ++sheet_;
+            form_ = 0;
             line_ = 1;
         }
     } else if (b == 12) {
         // A form feed also returns the carriage, as printers do.
-        ++sheet_;
+        if (++form_ >= paper_.formsPerSheet) {
+            ++sheet_;
+            form_ = 0;
+        }
         line_ = 1;
         column_ = 1;
     } else if (b == 27) {

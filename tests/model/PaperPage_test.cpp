@@ -42,14 +42,14 @@ TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
             auto& page = line <= 66 ? pages[0] : pages[1];
             std::size_t at = line <= 66 ? line : line - 66;
             std::string got;
-            if (at <= page.lines.size() && !page.lines[at - 1].empty()) {
-                const PaperLine& l = page.lines[at - 1];
+            if (at <= page.forms[0].lines.size() && !page.forms[0].lines[at - 1].empty()) {
+                const PaperLine& l = page.forms[0].lines[at - 1];
                 got = blanks(l.firstColumn - 1) + l.text;
             }
             EXPECT_EQ(got, one[i]) << "check " << check + 1 << ", line " << line;
         }
     }
-    EXPECT_EQ(pages[1].lines.size(), 3u * 29 - 6 - 66);
+    EXPECT_EQ(pages[1].forms[0].lines.size(), 3u * 29 - 6 - 66);
     std::string all = pagesText(pages);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 1);
     EXPECT_EQ(all.substr(all.find('\f') + 1, 3), std::string("\n\n "));  // lines 1, 2 empty
@@ -194,11 +194,11 @@ TEST(PaperPage, TheRulesOfTheBytes) {
 TEST(PaperPage, ALineFarRightIsKeptWhole) {
     std::string bytes = blanks(5000) + "X\nY";
     std::vector<PaperPage> pages = layOutPages(bytes, PaperOptions{});
-    ASSERT_EQ(pages[0].lines.size(), 2u);
-    EXPECT_EQ(pages[0].lines[0].firstColumn, 5001u);
-    EXPECT_EQ(pages[0].lines[1].firstColumn, 5002u);
-    EXPECT_EQ(pages[0].lines[1].at(5002), 'Y');
-    EXPECT_EQ(pages[0].lines[1].at(5001), ' ');
+    ASSERT_EQ(pages[0].forms[0].lines.size(), 2u);
+    EXPECT_EQ(pages[0].forms[0].lines[0].firstColumn, 5001u);
+    EXPECT_EQ(pages[0].forms[0].lines[1].firstColumn, 5002u);
+    EXPECT_EQ(pages[0].forms[0].lines[1].at(5002), 'Y');
+    EXPECT_EQ(pages[0].forms[0].lines[1].at(5001), ' ');
 }
 
 TEST(PaperPage, EdgeWarnings) {
