@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "Table.hpp"
-#include "commands/CommandLoop.hpp"
-#include "commands/Program.hpp"
-#include "commands/printChecks.hpp"
-#include "commands/retrieveRegister.hpp"
-#include "commands/saveRegister.hpp"
+#include "app/CommandLoop.hpp"
+#include "program/Program.hpp"
+#include "print/printChecks.hpp"
+#include "app/retrieveRegister.hpp"
+#include "app/saveRegister.hpp"
 #include "model/AmountWords.hpp"
 #include "model/CheckRegister.hpp"
 #include "model/NumberText.hpp"

@@ -100,8 +100,8 @@ void addFileMemoryMeasures(Table& table, const std::string& binary) {
     const long long sparse = sessionPeakKb(
         binary,
         [](const test::ScratchDir& dir) {
-            std::ofstream(dir.file(settingsFileName)).close();
-            if (::truncate(dir.file(settingsFileName).c_str(), off_t{1} << 30) != 0)
+            std::ofstream(dir.file(printerLayoutFileName)).close();
+            if (::truncate(dir.file(printerLayoutFileName).c_str(), off_t{1} << 30) != 0)
                 throw std::runtime_error("cannot make the sparse settings file");
         },
         [](TmuxPane&) {});
@@ -117,7 +117,8 @@ void addFileMemoryMeasures(Table& table, const std::string& binary) {
                 pane, [](const ShownScreen& s) { return menuShown(s) && s.rowText(1).rfind("R# Pay To", 0) == 0; },
                 "the register screen after R)etrieve");
         });
-    table.push_back(peakLine("peak resident memory: start-up, 1 GB sparse " + std::string(settingsFileName), sparse));
+    table.push_back(
+        peakLine("peak resident memory: start-up, 1 GB sparse " + std::string(printerLayoutFileName), sparse));
     table.push_back(peakLine("peak resident memory: R)etrieve of /dev/urandom", urandom));
     // The table is held whole (up to 64 MiB), its rows are not.
     const long long import = importPeakKb(binary);

@@ -22,9 +22,9 @@
 #include "ByteFloor.hpp"
 #include "EmulatedScreen.hpp"
 #include "Table.hpp"
-#include "commands/CommandLoop.hpp"
-#include "commands/Program.hpp"
-#include "commands/saveRegister.hpp"
+#include "app/CommandLoop.hpp"
+#include "program/Program.hpp"
+#include "app/saveRegister.hpp"
 #include "model/PrinterLayout.hpp"
 #include "platform/Cp437.hpp"
 #include "support/CupsScheduler.hpp"
@@ -314,7 +314,7 @@ struct Session {
             *pane, [](const ShownScreen& sc) { return sc.rowText(4).substr(49, 3) == " 11"; }, "the new tab");
         answer("Enter item number to edit or 0 to exit:", "0");
         answer("Make these changes permanent?", "Y");
-        waitForFile(settingsFileName, 128);
+        waitForFile(printerLayoutFileName, 128);
         waitForRow(1, "R# Pay To");
         pane->sendKeys({"c"});
         answer("Enter Starting Record Number to Print:", "");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Check.hpp"
-#include "commands/SettingsFile.hpp"
+#include "settings/PrinterLayoutFile.hpp"
 #include "model/PrinterLayout.hpp"
 
 using namespace draftpen;
@@ -22,12 +22,12 @@ class OneFileDisk : public Disk {
 public:
     explicit OneFileDisk(std::string_view bytes) : bytes_(bytes) {}
     std::optional<std::string> readFile(const std::string& name, const ReadWait&) override {
-        if (name != settingsFileName) return std::nullopt;
+        if (name != printerLayoutFileName) return std::nullopt;
         return bytes_;
     }
     void replaceFile(const std::string&, std::string_view bytes) override { bytes_ = bytes; }
     void appendLines(const std::string&, std::string_view, std::string_view) override {}
-    std::vector<std::string> listFiles() override { return {settingsFileName}; }
+    std::vector<std::string> listFiles() override { return {printerLayoutFileName}; }
 
 private:
     std::string bytes_;
@@ -59,14 +59,14 @@ bool closeAtSevenDigits(float back, float x) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    const std::vector<float> read = readSettings(input);
+    const std::vector<float> read = readPrinterLayoutFile(input);
     FUZZ_CHECK(read.size() <= static_cast<std::size_t>(valueCount), input);
     for (float x : read) FUZZ_CHECK(std::isfinite(x), input);
     // Reading stops at the first 1A: what follows it is never data.
     const std::size_t end = input.find('\x1A');
     if (end != std::string_view::npos) {
         const std::string other = std::string(input.substr(0, end + 1)) + "123,456\r\n";
-        FUZZ_CHECK(readSettings(other) == read, input);
+        FUZZ_CHECK(readPrinterLayoutFile(other) == read, input);
     }
 
     // The numbers the file holds come first, in file order; the rest are
@@ -87,14 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The layout written and read again holds all its numbers, the same to
     // seven digits; from the second writing on, the file no longer changes.
-    const std::string written = settingsFileBytes(layout);
+    const std::string written = printerLayoutFileBytes(layout);
     FUZZ_CHECK(written.size() % 128 == 0, input);
     FUZZ_CHECK(std::count(written.begin(), written.end(), '\n') == 18, input);
     const PrinterLayout second = loaded(written, 5.0f);
     for (int n = 1; n <= valueCount; ++n) FUZZ_CHECK(closeAtSevenDigits(second.value(n), layout.value(n)), input);
-    const std::string writtenAgain = settingsFileBytes(second);
+    const std::string writtenAgain = printerLayoutFileBytes(second);
     const PrinterLayout third = loaded(writtenAgain, 5.0f);
     FUZZ_CHECK(sameLayout(third, second), input);
-    FUZZ_CHECK(settingsFileBytes(third) == writtenAgain, input);
+    FUZZ_CHECK(printerLayoutFileBytes(third) == writtenAgain, input);
     return 0;
 }

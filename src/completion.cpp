@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "commands/Completion.hpp"
+#include "cli/Completion.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

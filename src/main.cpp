@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/CommandLoop.hpp"
-#include "commands/Subcommands.hpp"
+#include "app/CommandLoop.hpp"
+#include "cli/Subcommands.hpp"
 #include "platform/CommandIo.hpp"
 #include "platform/PosixDisk.hpp"
 #include "platform/Terminal.hpp"

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "commands/ManPage.hpp"
+#include "cli/ManPage.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

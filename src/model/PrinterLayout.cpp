@@ -23,7 +23,7 @@ void PrinterLayout::setDefaults() {
     for (std::size_t j = 0; j < defaultControlCodes.size(); ++j) codes_[j] = defaultControlCodes[j];
 }
 
-std::vector<float> readSettings(std::string_view bytes) {
+std::vector<float> readPrinterLayoutFile(std::string_view bytes) {
     const std::string_view data = fileData(bytes);
     std::vector<float> values;
     std::size_t i = 0;
@@ -44,7 +44,7 @@ std::vector<float> readSettings(std::string_view bytes) {
     return values;
 }
 
-std::string settingsFileBytes(const PrinterLayout& layout) {
+std::string printerLayoutFileBytes(const PrinterLayout& layout) {
     std::string out;
     out.reserve(fileRecordLength);
     for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {

@@ -10,7 +10,7 @@ namespace draftpen {
 
 // The ten printed fields of a check and its stub, by their numbers 1..10:
 // layout.tab(layoutField::checkDate). The numbers are the fields' places in
-// layoutFields and in the settings file.
+// layoutFields and in the printer layout file.
 namespace layoutField {
 enum : int {
     stubDate = 1,
@@ -104,16 +104,16 @@ private:
 inline float& PrinterLayout::value(int n) { return valueOf(*this, n); }
 inline float PrinterLayout::value(int n) const { return valueOf(*this, n); }
 
-// The settings file, in the current directory.
-inline constexpr const char* settingsFileName = "DRAFTPEN.INS";
+// The printer layout file (DRAFTPEN.INS), in the current directory.
+inline constexpr const char* printerLayoutFileName = "DRAFTPEN.INS";
 
-// The numbers a settings file holds, in order, at most valueCount of them.
+// The numbers a printer layout file holds, in order, at most valueCount of them.
 // Reading stops early at the end of the data (the first 1A byte or the end
 // of the bytes) and before a number beyond single precision.
-std::vector<float> readSettings(std::string_view bytes);
+std::vector<float> readPrinterLayoutFile(std::string_view bytes);
 
-// The whole settings file of a layout: 18 lines ended by CR LF, the byte 1A,
+// The whole printer layout file of a layout: 18 lines ended by CR LF, the byte 1A,
 // and zero bytes up to a multiple of 128.
-std::string settingsFileBytes(const PrinterLayout& layout);
+std::string printerLayoutFileBytes(const PrinterLayout& layout);
 
 }  // namespace draftpen

@@ -42,30 +42,30 @@ TEST(PrinterLayout, DefaultsLeaveTheLaterCodesAlone) {
     EXPECT_EQ(layout.controlCode(4), 7.0f);
 }
 
-TEST(SettingsFile, WrittenFromTheDefaults) {
-    const std::string bytes = settingsFileBytes(defaults());
+TEST(PrinterLayoutFile, WrittenFromTheDefaults) {
+    const std::string bytes = printerLayoutFileBytes(defaults());
     ASSERT_EQ(bytes.size(), 128u);
     EXPECT_EQ(defaultLines.size(), 87u);
     EXPECT_EQ(visible(bytes), visible(defaultLines + "\x1A" + std::string(40, '\0')));
 }
 
-TEST(SettingsFile, NumberTextsWithoutTheSignBlank) {
+TEST(PrinterLayoutFile, NumberTextsWithoutTheSignBlank) {
     PrinterLayout layout = defaults();
     layout.tab(1) = 10.6f;
     layout.feeds(1) = 0.5f;
     layout.tab(2) = -3.0f;
     layout.feeds(2) = 1e10f;
     layout.controlCode(8) = 255.0f;
-    const std::string bytes = settingsFileBytes(layout);
+    const std::string bytes = printerLayoutFileBytes(layout);
     EXPECT_EQ(bytes.substr(0, 25), "10.6,.5\r\n-3,1E+10\r\n10,4\r\n");
     const std::size_t end = bytes.find('\x1A');
     EXPECT_EQ(visible(bytes.substr(end - 11, 12)), visible("0\r\n0\r\n255\r\n\x1A"));
 }
 
-TEST(SettingsFile, FillerReachesTheNextMultipleOf128) {
+TEST(PrinterLayoutFile, FillerReachesTheNextMultipleOf128) {
     PrinterLayout layout;
     for (int n = 1; n <= 28; ++n) layout.value(n) = -1.234567e-20f;  // 13 characters each
-    const std::string bytes = settingsFileBytes(layout);
+    const std::string bytes = printerLayoutFileBytes(layout);
     const std::size_t lines = 10 * 29 + 8 * 15;
     ASSERT_EQ(bytes.size(), 512u);
     EXPECT_EQ(bytes[lines - 1], '\n');
@@ -73,11 +73,11 @@ TEST(SettingsFile, FillerReachesTheNextMultipleOf128) {
     EXPECT_EQ(bytes.substr(lines + 1), std::string(512 - lines - 1, '\0'));
 }
 
-TEST(SettingsFile, ReadsBackWhatItWrites) {
+TEST(PrinterLayoutFile, ReadsBackWhatItWrites) {
     PrinterLayout layout = defaults();
     const std::vector<float> odd = {10.6f, 0.5f, -3.0f, 1e10f, 1.5e7f, 1000.0f, -100.0f, 0.0000001f};
     for (std::size_t k = 0; k < odd.size(); ++k) layout.value(static_cast<int>(3 * k + 1)) = odd[k];
-    EXPECT_EQ(readSettings(settingsFileBytes(layout)), valuesOf(layout));
+    EXPECT_EQ(readPrinterLayoutFile(printerLayoutFileBytes(layout)), valuesOf(layout));
 }
 
 struct Read {
@@ -86,7 +86,7 @@ struct Read {
     std::vector<float> values;
 };
 
-TEST(SettingsFile, ReadsNumbersNotLines) {
+TEST(PrinterLayoutFile, ReadsNumbersNotLines) {
     std::string commas, blanks, mixed, lfOnly;
     for (std::size_t k = 0; k < defaultValues.size(); ++k) {
         const std::string text = std::to_string(static_cast<int>(defaultValues[k]));
@@ -116,7 +116,7 @@ TEST(SettingsFile, ReadsNumbersNotLines) {
     };
     forEachCase(
         cases, [](const Read& c) { return std::string(c.what); },
-        [](const Read& c) { EXPECT_EQ(readSettings(c.bytes), c.values); });
+        [](const Read& c) { EXPECT_EQ(readPrinterLayoutFile(c.bytes), c.values); });
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <functional>
 #include <set>
 
-#include "commands/CommandLoop.hpp"
-#include "commands/Program.hpp"
+#include "app/CommandLoop.hpp"
+#include "program/Program.hpp"
 #include "model/RegisterFile.hpp"
 #include "support/Cases.hpp"
 #include "support/FaultyFileSystem.hpp"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "commands/CommandLoop.hpp"
-#include "commands/Program.hpp"
+#include "app/CommandLoop.hpp"
+#include "program/Program.hpp"
 #include "support/MemoryPlatform.hpp"
 
 namespace draftpen::test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/Subcommands.hpp"
+#include "cli/Subcommands.hpp"
 #include "support/MemoryDisk.hpp"
 
 namespace draftpen::test {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/CommandLoop.hpp"
-#include "commands/Program.hpp"
+#include "app/CommandLoop.hpp"
+#include "program/Program.hpp"
 #include "support/MemoryPlatform.hpp"
 #include "support/Records.hpp"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <thread>
 
-#include "commands/CommandLoop.hpp"
+#include "app/CommandLoop.hpp"
 #include "platform/Cp437.hpp"
 
 namespace draftpen::terminal {

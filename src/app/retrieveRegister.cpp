@@ -1,0 +1,39 @@
+#include "app/retrieveRegister.hpp"
+
+#include <optional>
+#include <string>
+
+#include "program/reportFailure.hpp"
+#include "model/RegisterFile.hpp"
+#include "screen/DirectoryListing.hpp"
+#include "screen/RegisterScreen.hpp"
+
+namespace draftpen {
+
+void retrieveRegister(Program& p) {
+    const std::string name = askFileName(p, "Enter File Name to Retrieve: ");
+    Platform& platform = p.platform;
+    // A pipe or a device is waited for as the printer is: ESC gives up.
+    const ReadWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
+    std::string failure, why;  // what went wrong and why, for the line under the totals
+    try {
+        if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait)) {
+            p.registerFile = name;  // what the register holds came from it, even a part
+            // What was read before the file ended stays in the register.
+            if (!readRegisterFile(*bytes, p.reg)) failure = name + " ends early", why = "what it held is loaded";
+        } else {
+            failure = name + " not retrieved", why = "no such file";
+        }
+    } catch (const PlatformError& e) {
+        failure = name + " not retrieved", why = e.reason();
+    }
+    if (!failure.empty()) {
+        reportFailure(p, failure, why);  // the window stays where it was
+        return;
+    }
+    p.savedRegister = registerContents(p.reg);  // a whole file read: what the register holds is kept there
+    p.reg.homeWindow();
+    drawRegisterScreen(p.screen(), p.reg);
+}
+
+}  // namespace draftpen

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/Subcommands.hpp"
+#include "model/AmountWords.hpp"
+#include "model/CheckOutput.hpp"
+#include "model/PrinterLayout.hpp"
+#include "render/PaperRender.hpp"
+
+namespace draftpen {
+
+// The record every test print carries, as the field editor returns it.
+CheckFields sampleRecord();
+inline constexpr float sampleBeginningBalance = 5000;
+
+// What C)hecks sends for `checks` checks of the sample record, the printer
+// standing at its first column, and where each field of each check begins.
+// On pages each check starts from a fresh head, a form feed between them.
+struct SamplePrint {
+    std::string bytes;
+    struct Check {
+        CheckTrace fields;
+        std::size_t end = 0;  // where its bytes end
+    };
+    std::vector<Check> checks;
+};
+SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, bool stubs, bool balances, int checks,
+                        PaperFeed feed = PaperFeed::continuous);
+
+// The table of --explain: each field of each check, whether it is printed,
+// the paper line and column it starts at, and that place in inches from
+// line 1, column 1 at the given pitch and line spacing.
+std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi,
+                          PaperFeed feed = PaperFeed::continuous);
+
+// Each printed field's name at the sheet, line and column it starts at on
+// the paper of `options`, to be written beside it.
+std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLayout& layout,
+                                      const PaperOptions& options);
+
+// draftpen sample [OPTION]...: the layout comes from DRAFTPEN.INS on the
+// context's disk, the bytes or the table go to standard output. Returns the
+// exit status; throws UsageError.
+int sampleCommand(const CommandLine& line, CommandContext& context);
+
+}  // namespace draftpen

@@ -1,0 +1,76 @@
+#include "print/CheckJournal.hpp"
+
+#include <optional>
+#include <string>
+
+#include "model/CheckDate.hpp"
+#include "model/CheckOutput.hpp"
+#include "model/NumberText.hpp"
+#include "platform/Cp437.hpp"
+#include "platform/FileNames.hpp"
+
+namespace draftpen {
+namespace {
+
+std::string trimmed(std::string_view text) {
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    return std::string(text);
+}
+
+}  // namespace
+
+std::optional<std::string> journalName(const Program& p) {
+    const std::string& journal = p.settings.journal;
+    if (journal.empty()) return std::nullopt;
+    std::optional<std::string> name = typedFileName(journal);
+    if (!name) throw PlatformError("cannot use the journal's name " + journal, "its name cannot be spelled here");
+    return name;
+}
+
+JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
+    const LocalTime now = p.platform.localTime();
+    const ClockTime printed{{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes};
+    const RegisterRecord& r = p.reg.record(run.checkRecord);
+    JournalEntry e;
+    e.printedAt = isoTimestamp(printed);
+    e.checkNumber = numberToFileText(run.checkNumber());
+    e.checkDate = cp437::toUtf8(run.checkDate);
+    if (const std::optional<CalendarDate> d = readCheckDate(run.checkDate, p.settings.dateOrder, printed.date))
+        e.date = isoDate(*d);
+    // The field editor pads a text with blanks to its width; no one reads them.
+    e.payTo = cp437::toUtf8(trimmed(r.payTo));
+    e.forReference = cp437::toUtf8(trimmed(r.forReference));
+    e.amount = amountText(r.paid);
+    if (run.printStubs && run.printBalances) e.balance = trimmed(checkAmountField(run.runningBalance));
+    e.registerFile = cp437::toUtf8(p.registerFile);
+    e.record = std::to_string(run.checkRecord);
+    e.printer = p.settings.printer;
+    e.status = status;
+    return e;
+}
+
+void journalCheck(Program& p, const CheckRun& run, CheckStatus status, std::string detail) {
+    const std::optional<std::string> name = journalName(p);
+    if (!name) return;
+    JournalEntry e = journalEntry(p, run, status);
+    e.statusDetail = std::move(detail);
+    p.platform.disk().appendLines(*name, journalLine(e), journalHeader());
+}
+
+std::vector<JournalEntry> printedAs(Program& p, const std::string& number) {
+    std::vector<JournalEntry> found;
+    try {
+        const std::optional<std::string> name = journalName(p);
+        if (!name) return found;
+        const std::optional<std::string> text = p.platform.disk().readFile(*name);
+        if (!text) return found;
+        // What could be read: a line torn further on leaves those before it.
+        for (JournalEntry& e : readJournal(*text).entries)
+            if (e.checkNumber == number && e.status == CheckStatus::printed) found.push_back(std::move(e));
+    } catch (const PlatformError&) {
+    }
+    return found;
+}
+
+}  // namespace draftpen

@@ -1,0 +1,58 @@
+#include "print/listRegister.hpp"
+
+#include "print/Printer.hpp"
+#include "program/reportFailure.hpp"
+#include "model/ScreenTexts.hpp"
+#include "screen/AskLine.hpp"
+#include "screen/RegisterScreen.hpp"
+
+namespace draftpen {
+namespace {
+
+// One line of the listing, sent at once, so that ESC can stop between lines.
+void printLine(Program& p, const std::string& text) {
+    PrinterBytes out(p.head);
+    out.appendLine(text);
+    sendToPrinter(p, out);
+}
+
+}  // namespace
+
+void listRegister(Program& p) {
+    TextScreen& s = p.screen();
+    clearPromptLine(s);
+    const Answer a = askLine(p, "Enter last record to be printed: ", {.stayOnRow = true, .kind = AnswerKind::number});
+    const long long last = lastRecordAnswered(a.number);
+    clearPromptLine(s);
+    s.write("Press ESC to stop printing...");
+    p.platform.showScreen();  // a slow printer must not hide the message
+
+    // A failing printer throws out of here: the command loop beeps and
+    // draws the register screen again. ESC while the printer takes nothing
+    // stops the listing as ESC between lines does.
+    bool stopped = false;
+    PagesAccepted accepted;
+    JobTicket listing;
+    listing.title = "Register listing";
+    beginPrinting(p, listing);
+    try {
+        try {
+            for (const std::string& line : listingHeadLines()) printLine(p, line);
+            for (long long r = 1; r <= last && !stopped; ++r) {
+                stopped = escapeWaiting(p.platform);
+                if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+            }
+            if (!stopped)
+                for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
+        } catch (const PrintingStopped&) {
+        }
+        accepted = endPrinting(p);  // a listing stopped goes as far as it was printed
+    } catch (const PlatformError& e) {
+        throw CommandFailure(e.what(), "Listing not printed whole", e.reason());
+    }
+    if (const std::optional<std::string> held = heldJobLine(p, accepted, "Listing"))
+        throw PlatformError("the printer is stopped", *held);
+    drawTotalsAndMenu(s, p.reg);
+}
+
+}  // namespace draftpen

@@ -1,0 +1,154 @@
+#include "print/printChecks.hpp"
+
+#include "print/CheckJournal.hpp"
+#include "print/Printer.hpp"
+#include "program/reportFailure.hpp"
+#include "model/CheckOutput.hpp"
+#include "model/JournalLine.hpp"
+#include "model/NumberText.hpp"
+#include "platform/Cp437.hpp"
+#include "screen/AskLine.hpp"
+#include "screen/CheckPreview.hpp"
+#include "screen/Drawing.hpp"
+#include "screen/RegisterScreen.hpp"
+
+namespace draftpen {
+namespace {
+
+Answer ask(Program& p, std::string_view prompt, AnswerKind kind) { return askLine(p, prompt, {.kind = kind}); }
+
+void askQuestions(Program& p, CheckRun& run) {
+    clearScreen(p.screen());
+    const float start = ask(p, "Enter Starting Record Number to Print: ", AnswerKind::number).number;
+    const float end = ask(p, "Enter Ending Record Number to Print: ", AnswerKind::number).number;
+    run.checkDate = ask(p, "Enter Date to be Printed on Checks: ", AnswerKind::text).text;
+    run.firstCheckNumber = ask(p, "Enter Starting Check Number: ", AnswerKind::number).number;
+    run.printStubs = isYes(ask(p, "Print Stubs ? (Y/N): ", AnswerKind::text).text);
+    if (run.printStubs)
+        run.printBalances = isYes(ask(p, "Print Running Balances on Stubs? (Y/N): ", AnswerKind::text).text);
+
+    // Record numbers are whole: the range rules look at the typed value,
+    // the walk uses it rounded.
+    constexpr int last = CheckRegister::recordCount;
+    run.checkRecord = start >= 1 && start <= last ? static_cast<int>(roundWhole(start)) : 1;
+    run.endRecord = lastRecordAnswered(end);
+    run.runningBalance = Money::of(p.reg.beginningBalance());
+    run.checksPrinted = 0;
+}
+
+CheckOnOffer onOffer(const Program& p, const CheckRun& run) {
+    return {run.checkNumber(), run.checkDate, p.reg.record(run.checkRecord), p.words};
+}
+
+enum class Offer { printed, skipped, quit };
+
+// Row 24 of the preview, when the journal has the number on offer as
+// printed already: the last such check's day and payee. The user decides.
+void noteNumberUsed(Program& p, const CheckRun& run) {
+    const std::string number = numberToFileText(run.checkNumber());
+    const std::vector<JournalEntry> before = printedAs(p, number);
+    if (before.empty()) return;
+    const JournalEntry& last = before.back();
+    std::string note = "Check " + number + " is in the journal as printed on " + last.printedAt.substr(0, 10);
+    if (!last.payTo.empty()) note += " to " + cp437::fromUtf8(last.payTo).value_or("?");
+    writeCutAt(p.screen(), 24, 1, note);
+}
+
+// Waits for the user's decision on the record on offer.
+Offer offerCheck(Program& p, CheckRun& run) {
+    TextScreen& s = p.screen();
+    drawCheckPreview(s, onOffer(p, run));
+    noteNumberUsed(p, run);
+    for (;;) {
+        const Key& key = p.waitForKey();
+        if (key.isExtended()) continue;
+        const char c = key.text[0];
+        if (c == 'P' || c == 'p') {
+            if (!writtenCheckAmount(p.words, p.reg.record(run.checkRecord))) {
+                p.platform.beep();  // no check can carry this amount
+                continue;
+            }
+            printCheck(p, run);
+            return Offer::printed;
+        }
+        if (c == 'S' || c == 's') return Offer::skipped;
+        if (c == keycode::Esc) {
+            placeQuitQuestion(s);
+            if (isYes(ask(p, "      Quit printing? (Y/N):", AnswerKind::text).text)) return Offer::quit;
+            s.showCursor(false);
+            showEscapeHint(s);
+            drawCheckImage(s, onOffer(p, run));
+        }
+    }
+}
+
+}  // namespace
+
+void printCheck(Program& p, CheckRun& run) {
+    const RegisterRecord& r = p.reg.record(run.checkRecord);
+    run.runningBalance = run.runningBalance - Money::of(r.paid);  // the stub's balance already counts this check
+    const std::string number = numberToFileText(run.checkNumber());
+    const std::string check = "Check " + number;
+    const std::string payee = withoutPadding(r.payTo);
+    JobTicket ticket{check + " " + payee, number, payee, amountText(r.paid), 0, {}, {}};
+    // A spooler that takes the job journals it once its command has said.
+    if (!p.settings.printsJobs()) {
+        try {
+            if (const std::optional<std::string> journal = journalName(p)) {
+                ticket.journal = *journal;
+                ticket.entry = journalLine(journalEntry(p, run, CheckStatus::printed));
+            }
+        } catch (const PlatformError& e) {
+            throw CommandFailure(e.what(), check + " not printed", "the journal " + e.reason());
+        }
+    }
+    beginPrinting(p, ticket);
+    PrinterBytes out(p.head);
+    appendCheck(
+        out, p.layout, p.words,
+        {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
+    PagesAccepted accepted;
+    try {
+        sendToPrinter(p, out);
+        accepted = endPrinting(p);
+    } catch (const PlatformError& e) {
+        // A server that did not accept the job prints none of it; a port
+        // that took no byte has a blank form. Only part of a check on the
+        // form spoils it, and the journal says so.
+        std::string said = check + " not printed";
+        if (!p.settings.printsJobs() && p.jobBytesTaken > 0 && !p.platform.printer().jobSpooled()) {
+            try {
+                journalCheck(p, run, CheckStatus::spoiled);
+            } catch (const PlatformError&) {
+                said = check + " not printed nor journalled";
+            }
+        }
+        throw CommandFailure(e.what(), said, e.reason());
+    }
+    // A check the spooler took is journalled by the spooler, once its command has said.
+    if (!p.platform.printer().jobSpooled() || p.settings.printsJobs()) {
+        try {
+            journalCheck(p, run, CheckStatus::printed,
+                         p.settings.printsJobs() && accepted.id > 0 ? "job " + std::to_string(accepted.id) : "");
+        } catch (const PlatformError& e) {
+            throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
+        }
+    }
+    ++run.checksPrinted;
+    // Printed, as the server has it; the user must know it will not come
+    // out, before printing more into that printer.
+    if (const std::optional<std::string> held = heldJobLine(p, accepted, check))
+        throw PlatformError("the printer is stopped", *held);
+}
+
+void printChecks(Program& p) {
+    CheckRun run;
+    askQuestions(p, run);
+    for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
+        if (p.reg.record(run.checkRecord).paid == 0) continue;
+        if (offerCheck(p, run) == Offer::quit) break;
+    }
+    drawRegisterScreen(p.screen(), p.reg);
+}
+
+}  // namespace draftpen

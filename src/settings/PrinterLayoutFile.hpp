@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/PrinterLayout.hpp"
+#include "platform/Platform.hpp"
+
+namespace draftpen {
+
+// Reads the layout's numbers from the printer layout file. With no file, or one
+// that cannot be read, the defaults apply; a file that holds fewer than 28
+// good numbers keeps those it holds and takes defaults for the rest. Never
+// throws and shows nothing.
+void loadPrinterLayout(PrinterLayout& layout, Disk& disk);
+
+// Replaces the printer layout file whole; throws PlatformError when it cannot be
+// written, and the old file is then kept.
+void savePrinterLayout(const PrinterLayout& layout, Disk& disk);
+
+}  // namespace draftpen

@@ -1,0 +1,27 @@
+#include "spool/SpoolRequest.hpp"
+
+#include "platform/CupsPrinter.hpp"
+
+namespace draftpen {
+
+std::string failedJobName(const std::string& portName, const std::tm& when, int count) {
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &when);
+    std::string name = portName + "-failed-" + stamp;
+    if (count > 1) name.append("-").append(std::to_string(count));
+    return name.append(".prn");
+}
+
+std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number) {
+    const std::string n = std::to_string(number);
+    const PaperOptions& paper = request.options;
+    return {
+        {"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
+        {"DRAFTPEN_JOB", n},
+        {"DRAFTPEN_FORMAT", request.raw ? "raw" : "pdf"},
+        {"DRAFTPEN_PAPER", paperSizeText(paper)},
+        {"DRAFTPEN_MEDIA", cupsMediaName(paper.widthIn, paper.heightIn)},
+    };
+}
+
+}  // namespace draftpen

@@ -1,0 +1,489 @@
+#include "spool/Spooler.hpp"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <new>
+
+#include "model/CheckDate.hpp"
+#include "platform/Platform.hpp"
+#include "render/PaperRender.hpp"
+
+namespace draftpen {
+
+namespace {
+
+constexpr const char* port = "LPT1";
+constexpr std::chrono::milliseconds recheck{100};
+
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string jobName(const SpoolJob& job) {
+    return "job " + std::to_string(job.number) + " (" + std::to_string(job.size) + " bytes)";
+}
+
+}  // namespace
+
+void Spooler::say(std::string_view text) {
+    std::string line = "draftpen spool: ";
+    line.append(text).append("\n");
+    if (log_ >= 0) {
+        // One write, so a line never mixes with the command's output there.
+        if (writeAll(system_.files(), log_, line)) return;
+        const std::string why = std::strerror(errno);
+        closeLog();
+        io_.error("draftpen spool: cannot write the log " + request_.log + ": " + why +
+                  "; its lines go to standard error from here\n");
+    }
+    io_.error(line);
+}
+
+bool Spooler::openLog() {
+    if (request_.log.empty()) return true;
+    log_ = system_.files().open(request_.log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (log_ >= 0) return true;
+    say("cannot open the log " + request_.log + ": " + std::strerror(errno));
+    return false;
+}
+
+void Spooler::closeLog() {
+    if (log_ >= 0) system_.files().close(log_);
+    log_ = -1;
+}
+
+std::tm Spooler::when() { return system_.localTime(); }
+
+Spooler::~Spooler() {
+    closePort();
+    closeLog();
+}
+
+bool Spooler::openPort() {
+    for (int look = 0; look < 3; ++look) {
+        SpoolSystem::Entry entry = SpoolSystem::Entry::nothing;
+        std::uint64_t size = 0;
+        if (const int err = system_.lookAtPort(port, entry, size)) {
+            say(std::string("cannot look at ") + port + ": " + std::strerror(err));
+            return false;
+        }
+        // A plain file is what the program printed to while no spooler ran:
+        // its checks are still to be printed.
+        if (entry == SpoolSystem::Entry::file && size == 0) {
+            say(std::string(port) + " is an empty file; remove it, the spooler makes the pipe");
+            return false;
+        }
+        if (entry == SpoolSystem::Entry::file) {
+            say(std::string(port) + " is a file of " + plural(size, "byte", "bytes") +
+                ", printed to while no spooler ran; print it with draftpen page " + port +
+                " --pdf FILE, then remove it");
+            return false;
+        }
+        if (entry == SpoolSystem::Entry::other) {
+            say(std::string(port) + " exists and is not a named pipe; move it away first, the spooler makes the pipe");
+            return false;
+        }
+        if (entry == SpoolSystem::Entry::nothing) {
+            const int err = system_.makePort(port);
+            if (err == EEXIST) continue;  // made by someone else meanwhile: look again
+            if (err != 0) {
+                say(std::string("cannot make the pipe ") + port + ": " + std::strerror(err));
+                return false;
+            }
+            madePipe_ = true;
+        }
+        if (const int err = system_.openPort(port)) {
+            say(std::string("cannot open ") + port + ": " + std::strerror(err));
+            return false;
+        }
+        if (const int err = system_.lockPort()) {
+            if (err == EWOULDBLOCK) {
+                say(std::string(port) + " is served by another spooler; stop that one first");
+                madePipe_ = false;  // the other one serves it now
+            } else {
+                say(std::string("cannot lock ") + port + ": " + std::strerror(err));
+            }
+            return false;
+        }
+        if (const int err = system_.reopenPort(port)) {
+            say(std::string("cannot open ") + port + ": " + std::strerror(err));
+            return false;
+        }
+        reading_ = true;
+        return true;
+    }
+    say(std::string("cannot make the pipe ") + port + ": it keeps appearing and vanishing");
+    return false;
+}
+
+void Spooler::closePort() {
+    if (reading_) system_.closeReader();
+    reading_ = false;
+    readPending_ = false;
+}
+
+void Spooler::readPort() {
+    readPending_ = false;
+    char buf[65536];
+    // A bounded number of reads, so a fast writer cannot keep the loop here.
+    for (int reads = 0; reads < 16; ++reads) {
+        int error = 0;
+        const long n = system_.readPort(buf, sizeof buf, error);
+        if (n > 0) {
+            take(std::string_view(buf, static_cast<std::size_t>(n)));
+        } else if (n == 0) {
+            endOfJob();  // every writer has closed the pipe: the job is whole
+            return;
+        } else if (error == EAGAIN) {
+            return;
+        } else {
+            say(std::string("cannot read ") + port + ": " + std::strerror(error));
+            failed_ = true;
+            beginStop();
+            cutShort();
+            return;
+        }
+    }
+    readPending_ = true;
+}
+
+void Spooler::take(std::string_view bytes) {
+    if (!current_) {
+        current_.emplace();
+        current_->number = ++jobs_;
+    }
+    SpoolJob& job = *current_;
+    job.size += bytes.size();
+    job.lastBytes = system_.now();
+    if (job.file < 0 && !job.lost) {
+        if (job.size <= request_.sizeLimit) {
+            try {
+                job.bytes.append(bytes);
+                return;
+            } catch (const std::bad_alloc&) {
+                stream(job, "it is more than the memory can hold");
+            }
+        } else {
+            stream(job, "it is larger than the size limit of " + plural(request_.sizeLimit, "byte", "bytes"));
+        }
+    }
+    if (job.file >= 0 && !writeAll(system_.files(), job.file, bytes)) {
+        const std::string why = std::strerror(errno);
+        system_.files().close(job.file);
+        system_.files().unlink(job.fileName);
+        job.file = -1;
+        lose(job, "was not printed: " + job.tooLarge, why);
+    }
+}
+
+// From here on the job's bytes go to its kept file as they come.
+void Spooler::stream(SpoolJob& job, std::string why) {
+    job.tooLarge = std::move(why);
+    std::string whyNot;
+    FileSystem& fs = system_.files();
+    job.file = createKeptFile(fs, port, when(), job.fileName, whyNot);
+    if (job.file < 0 || !writeAll(fs, job.file, job.bytes)) {
+        if (job.file >= 0) {
+            whyNot = std::strerror(errno);
+            fs.close(job.file);
+            fs.unlink(job.fileName);
+            job.file = -1;
+        }
+        lose(job, "was not printed: " + job.tooLarge, whyNot);
+    } else {
+        say("job " + std::to_string(job.number) + " is not printed: " + job.tooLarge + "; its printer bytes go to " +
+            job.fileName);
+    }
+    std::string().swap(job.bytes);
+}
+
+void Spooler::endOfJob() {
+    // The next reader first, so a writer that comes meanwhile is seen.
+    if (!stopping_) {
+        if (const int err = system_.reopenPort(port)) {
+            say(std::string("cannot open ") + port + " again: " + std::strerror(err));
+            failed_ = true;
+        }
+    }
+    if (current_) {
+        SpoolJob job = std::move(*current_);
+        current_.reset();
+        // Its writer waits for its ticket to go before it writes again.
+        std::string ticket;
+        if (const int err = system_.takeTicket(port, ticket))
+            say("cannot take the ticket beside " + std::string(port) + ": " + std::strerror(err));
+        else if (!ticket.empty())
+            job.ticket = readTicket(ticket);
+        complete(std::move(job));
+    }
+    if (stopping_)
+        closePort();
+    else if (failed_)
+        beginStop();
+}
+
+void Spooler::complete(SpoolJob job) {
+    if (job.lost) {
+        journal(job, CheckStatus::refused, "lost, as it could not be kept");  // said when it was lost
+        return;
+    }
+    if (job.file >= 0) {
+        std::string why;
+        if (closeKeptFile(system_.files(), job.file, job.fileName, why)) {
+            say(jobName(job) + " was not printed: " + job.tooLarge + "; its printer bytes are kept in " + job.fileName);
+            journal(job, CheckStatus::refused, "kept in " + job.fileName);
+        } else {
+            lose(job, "was not printed: " + job.tooLarge, why);
+            journal(job, CheckStatus::refused, "lost, as it could not be kept");
+        }
+        return;
+    }
+    const bool waits = process_.running() || !queue_.empty();
+    queue_.push_back(std::move(job));
+    if (waits && !stopping_) say(jobName(queue_.back()) + " waits for the command");
+}
+
+void Spooler::cutShort() {
+    if (current_) {
+        SpoolJob& job = *current_;
+        const std::string what = "was cut short as the spooler stopped";
+        if (job.file >= 0) {
+            std::string why;
+            if (closeKeptFile(system_.files(), job.file, job.fileName, why))
+                say(jobName(job) + " " + what + "; its printer bytes are kept in " + job.fileName);
+            else
+                lose(job, what, why);
+        } else if (!job.lost) {
+            keep(job, what);
+        }
+        current_.reset();
+    }
+    closePort();
+}
+
+void Spooler::startNext() {
+    while (!process_.running() && !drawing_ && !queue_.empty()) {
+        printing_ = std::move(queue_.front());
+        queue_.pop_front();
+        if (request_.raw) {
+            startCommand(printing_->bytes);
+            continue;
+        }
+        // Drawn beside the loop (the first also loads the renderer), so the
+        // pipe is read, and the jobs written meanwhile told apart, all along.
+        drawing_ = true;
+        paperHold_.emplace();
+        drawError_.clear();
+        const std::string& bytes = printing_->bytes;
+        const int err = system_.startDrawing([this, &bytes] {
+            try {
+                payload_ = renderPdf(bytes, request_.options);
+            } catch (const std::exception& e) {
+                drawError_ = e.what();
+                if (drawError_.empty()) drawError_ = "it could not be drawn";
+            }
+        });
+        if (err != 0) {
+            drawing_ = false;
+            paperHold_.reset();
+            keep(*printing_, std::string("could not be made a PDF: ") + std::strerror(err));
+            printing_.reset();
+        }
+    }
+}
+
+void Spooler::finishDrawing() {
+    drawing_ = false;
+    paperHold_.reset();
+    if (!drawError_.empty() || stopping_) {
+        keep(*printing_, stopping_ && drawError_.empty() ? "was not printed as the spooler stopped"
+                                                         : "could not be made a PDF: " + drawError_);
+        printing_.reset();
+        std::string().swap(payload_);
+        return;
+    }
+    startCommand(payload_);
+}
+
+void Spooler::startCommand(std::string_view input) {
+    const std::string limit = "the command ran longer than the time limit of " +
+                              plural(static_cast<std::uint64_t>(request_.timeLimit), "second", "seconds") +
+                              " and was ended";
+    const auto deadline = system_.now() + std::chrono::seconds(request_.timeLimit);
+    const CommandStart command{request_.command, jobEnvironment(request_, printing_->number), log_};
+    if (const std::optional<std::string> why = process_.start(command, input, deadline, limit)) {
+        keep(*printing_, "was not printed: " + *why);
+        printing_.reset();
+        std::string().swap(payload_);
+    }
+}
+
+// A writer that keeps the pipe open says nothing of itself; every job
+// written meanwhile runs into its job, so the log says so once.
+void Spooler::sayWritersSilence(SpoolClock::time_point now) {
+    if (!current_ || current_->silenceSaid || now - current_->lastBytes < ReadWait::silence) return;
+    current_->silenceSaid = true;
+    say("job " + std::to_string(current_->number) + " (" + plural(current_->size, "byte", "bytes") +
+        " so far) has had nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
+        " seconds from a writer that keeps " + port +
+        " open; it ends, with whatever else is written meanwhile, when that writer closes");
+}
+
+void Spooler::finishCommand() {
+    if (const std::optional<std::string> failure = process_.outcome())
+        keep(*printing_, "was not printed: " + *failure);
+    else {
+        say(jobName(*printing_) + " taken by the command");
+        journal(*printing_, CheckStatus::printed, "");
+    }
+    process_.reset();
+    printing_.reset();
+    std::string().swap(payload_);
+}
+
+void Spooler::beginStop() {
+    if (stopping_) return;
+    stopping_ = true;
+    closeToNewWriters();
+    const auto now = system_.now();
+    drainUntil_ = now + drainTime;
+    readPending_ = reading_;  // what the pipe holds is read at once
+    if (process_.running()) {
+        const std::string grace = plural(static_cast<std::uint64_t>(stopGrace.count()), "second", "seconds");
+        process_.endBy(now + stopGrace,
+                       "the command had not finished " + grace + " after the spooler was told to stop and was ended");
+        say("stopping; the command has " + grace + " to finish " + jobName(*printing_));
+    }
+}
+
+void Spooler::closeToNewWriters() {
+    if (!madePipe_) return;
+    // Only the pipe made here, not one someone has put in its place.
+    if (!system_.portIsMade(port)) {
+        replaced_ = true;
+    } else if (const int err = system_.removePort(port); err == 0) {
+        removed_ = true;
+    } else {
+        removeError_ = std::strerror(err);
+        failed_ = true;
+    }
+}
+
+// Every job kept is one not printed: a check's journal says so.
+void Spooler::keep(const SpoolJob& job, const std::string& what) {
+    std::string why;
+    if (const std::optional<std::string> kept = keepBytes(system_.files(), port, when(), job.bytes, why)) {
+        say(jobName(job) + " " + what + "; its printer bytes are kept in " + *kept);
+        journal(job, CheckStatus::refused, "kept in " + *kept);
+    } else {
+        lose(job, what, why);
+        journal(job, CheckStatus::refused, "lost, as it could not be kept");
+    }
+}
+
+void Spooler::journal(const SpoolJob& job, CheckStatus status, const std::string& detail) {
+    if (!journals_ || !job.ticket || job.ticket->journal.empty() || job.ticket->entry.empty()) return;
+    const JobTicket& ticket = *job.ticket;
+    const std::string check = "check " + (ticket.checkNumber.empty() ? std::string("?") : ticket.checkNumber);
+    const JournalRead read = readJournal(journalHeader() + ticket.entry);
+    if (!read.error.empty() || read.entries.size() != 1) {
+        say(jobName(job) + ": the journal line its ticket carries cannot be read; " + check + " is not journalled");
+        return;
+    }
+    JournalEntry e = read.entries.front();
+    const std::tm t = when();
+    e.printedAt = isoTimestamp({{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday},
+                                t.tm_hour,
+                                t.tm_min,
+                                t.tm_sec,
+                                static_cast<int>(t.tm_gmtoff / 60)});
+    e.status = status;
+    e.statusDetail = detail;
+    try {
+        journals_->appendLines(ticket.journal, journalLine(e), journalHeader());
+    } catch (const PlatformError& error) {
+        say(jobName(job) + ": " + check + " could not be journalled in " + ticket.journal + ": " + error.reason());
+    }
+}
+
+void Spooler::lose(const SpoolJob& job, const std::string& what, const std::string& why) {
+    say(jobName(job) + " " + what + "; its printer bytes could not be kept (" + why + "): the job is lost");
+    ++lost_;
+    if (current_ && current_->number == job.number) current_->lost = true;
+}
+
+int Spooler::pollTimeout(SpoolClock::time_point now) const {
+    if (readPending_) return 0;
+    std::optional<SpoolClock::time_point> next = process_.nextDeadline(now);
+    auto sooner = [&](SpoolClock::time_point t) {
+        if (!next || t < *next) next = t;
+    };
+    if (stopping_ && reading_) sooner(drainUntil_);
+    if (current_ && !current_->silenceSaid) sooner(current_->lastBytes + ReadWait::silence);
+    // A writer's close can go unreported to a reader opened after that
+    // writer's open: a job under way is looked at again now and then.
+    if (current_ && reading_) sooner(now + recheck);
+    if (!next) return -1;
+    if (*next <= now) return 0;
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*next - now).count();
+    return static_cast<int>(std::min<long long>(ms, 60000));
+}
+
+std::string Spooler::closingLine() const {
+    if (!madePipe_) return "stopped";
+    if (removed_) return std::string("stopped; the pipe ") + port + " is removed";
+    if (replaced_)
+        return std::string("stopped; ") + port + " is no longer the pipe this spooler made and is left as it is";
+    return std::string("stopped; the pipe ") + port + " could not be removed: " + removeError_;
+}
+
+int Spooler::run() {
+    if (!openLog()) return 1;
+    if (const int err = system_.watchSignals()) {
+        say(std::string("cannot set up: ") + std::strerror(err));
+        return 1;
+    }
+    if (!openPort()) {
+        if (madePipe_) closeToNewWriters();
+        return 1;
+    }
+    say(std::string("each job written to ") + port + " goes to: " + request_.command +
+        (request_.raw ? " (raw)" : " (PDF)"));
+    if (!request_.notice.empty()) say(request_.notice);
+    while (!stopping_ || reading_ || process_.running() || drawing_) {
+        if (system_.stopRequested()) beginStop();
+        SpoolReady ready;
+        const bool writing = process_.writing();
+        if (const int err = system_.wait(reading_, writing, pollTimeout(system_.now()), ready)) {
+            say(std::string("cannot wait for jobs: ") + std::strerror(err));
+            failed_ = true;
+            beginStop();
+            cutShort();
+            process_.abandon();
+            if (drawing_) system_.drawingDone(true);
+            drawing_ = false;
+            paperHold_.reset();
+            break;
+        }
+        if (system_.stopRequested()) beginStop();
+        if (reading_ && (ready.port || readPending_ || current_)) readPort();
+        if (writing && ready.input) process_.writeInput();
+        const auto now = system_.now();
+        if (stopping_ && reading_ && now >= drainUntil_) cutShort();
+        sayWritersSilence(now);
+        if (drawing_ && system_.drawingDone(false)) finishDrawing();
+        if (process_.update(now)) finishCommand();
+        if (!stopping_) startNext();
+    }
+    if (printing_) keep(*printing_, "was not printed as the spooler stopped");  // only after an error of its own
+    for (const SpoolJob& job : queue_) keep(job, "was not printed as the spooler stopped");
+    queue_.clear();
+    if (lost_ > 0) say(plural(static_cast<std::uint64_t>(lost_), "job is", "jobs are") + " lost");
+    say(closingLine());
+    return lost_ > 0 || failed_ ? 1 : 0;
+}
+
+}  // namespace draftpen
