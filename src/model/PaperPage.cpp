@@ -34,8 +34,8 @@ bool parsePair(std::string_view text, char separator, double& first, double& sec
 
 // A number as the warnings and errors show it: up to two decimals, no
 // trailing zeros.
-std::string shortNumber(double value) {
-    std::string text = printfFixed(value, 2);
+std::string shortNumber(double value, int places = 2) {
+    std::string text = printfFixed(value, places);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;
@@ -172,8 +172,9 @@ std::string paperOptionsError(const PaperOptions& o) {
         const std::string room = o.offsetY > 0 ? shortNumber(o.heightIn - o.offsetY) + " in below the " +
                                                      shortNumber(o.offsetY) + " in offset on the " + paper
                                                : shortNumber(o.heightIn) + " in of the " + paper;
-        return "--form-height " + shortNumber(o.formHeightIn) + " for " + std::to_string(o.checksPerSheet) +
-               " checks a sheet takes " + shortNumber(o.checksPerSheet * o.formHeightIn) + " in, more than the " +
+        // Three places, so that what is too much never reads as what fits.
+        return "--form-height " + shortNumber(o.formHeightIn, 3) + " for " + std::to_string(o.checksPerSheet) +
+               " checks a sheet takes " + shortNumber(o.checksPerSheet * o.formHeightIn, 3) + " in, more than the " +
                room;
     }
     return {};

@@ -32,7 +32,7 @@ std::optional<std::string> numberText(const toml::node& value) {
 // The value of one key as the matching option's text; a message when it is
 // not of the kind the key takes.
 std::string optionText(std::string_view key, const toml::node& value, std::string& text) {
-    if (key == "cpi" || key == "lpi") {
+    if (key == "cpi" || key == "lpi" || key == "checks-per-sheet" || key == "form-height") {
         const auto n = numberText(value);
         if (!n) return std::string(key) + " takes a number";
         text = *n;
@@ -291,6 +291,9 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         throw SettingsError(lineOf(fileName, e.source()) + ": " + std::string(e.description()));
     }
     ProgramSettings s = settings;
+    // The later line of checks-per-sheet and form-height (the table is in key order).
+    std::string formsLine;
+    toml::source_index formsLineNumber = 0;
     for (auto&& [key, value] : table) {
         const std::string name(key.str());
         const std::string where = lineOf(fileName, key.source());
@@ -304,8 +307,8 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         }
         if (!isSettingsOption(name))
             throw SettingsError(std::string(where).append(": '").append(name).append(
-                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, date-order, "
-                "[positive-pay])"));
+                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, checks-per-sheet, "
+                "form-height, journal, date-order, [positive-pay])"));
         std::string given;
         if (std::string why = optionText(name, value, given); !why.empty())
             throw SettingsError(std::string(where).append(": ").append(why));
@@ -313,9 +316,16 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
             throw SettingsError(where + ": " + asSetting(why));
         if (name == "printer") s.printerSource = where;
         if (std::string* source = paperSource(s.paper, name)) *source = where;
+        if ((name == "checks-per-sheet" || name == "form-height") && key.source().begin.line > formsLineNumber) {
+            formsLine = where;
+            formsLineNumber = key.source().begin.line;
+        }
     }
-    if (std::string why = paperOptionsError(s.paper); !why.empty())
-        throw SettingsError(std::string(fileName) + ": " + asSetting(why));
+    if (std::string why = paperOptionsError(s.paper); !why.empty()) {
+        // Forms that do not fit are the forms' keys' to answer for.
+        const bool forms = paperOptionsErrorOption(s.paper) == "form-height" && !formsLine.empty();
+        throw SettingsError((forms ? formsLine : std::string(fileName)) + ": " + asSetting(why));
+    }
     settings = s;
 }
 

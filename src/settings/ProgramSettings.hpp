@@ -11,6 +11,8 @@
 //   paper = "letter"        # letter, legal, a4, or "8.5x3.5" inches
 //   offset = [0.25, 0.5]    # inches from the sheet's top left to line 1, column 1
 //   lf-returns = false      # the printer returns the carriage with each line feed
+//   checks-per-sheet = 3    # check forms on each sheet of a page printer, 1 to 3
+//   form-height = 3.5       # inches from one form's line 1 to the next's
 //   journal = "checks.csv"  # a line for each check printed; none when not given
 //   date-order = "mdy"      # or "dmy": how a check date such as 03/04/25 is read
 //

@@ -369,6 +369,8 @@ TEST(PaperPage, ValuesThatDoNotFit) {
         {{{"form-height", "51"}}, "--form-height needs inches above 0, up to 50, not '51'"},
         {{{"checks-per-sheet", "3"}, {"form-height", "3.7"}},
          "--form-height 3.7 for 3 checks a sheet takes 11.1 in, more than the 11 in of the 8.5x11 in paper"},
+        {{{"checks-per-sheet", "3"}, {"form-height", "3.667"}},
+         "--form-height 3.667 for 3 checks a sheet takes 11.001 in, more than the 11 in of the 8.5x11 in paper"},
         {{{"checks-per-sheet", "3"}, {"offset", "0,0.6"}},
          "--form-height 3.5 for 3 checks a sheet takes 10.5 in, more than the 10.4 in below the 0.6 in offset on "
          "the 8.5x11 in paper"},

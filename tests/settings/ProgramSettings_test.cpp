@@ -58,6 +58,13 @@ TEST(ProgramSettings, EverySettingIsReadWithTheLineItCameFrom) {
     EXPECT_EQ(s.paper.sources.lpi, "draftpen.toml line 5");
     EXPECT_EQ(s.paper.sources.paper, "draftpen.toml line 6");
     EXPECT_EQ(s.paper.sources.offset, "draftpen.toml line 7");
+    EXPECT_EQ(s.paper.checksPerSheet, 1);
+
+    const ProgramSettings forms = read("checks-per-sheet = 3\nform-height = 3.666\n");
+    EXPECT_EQ(forms.paper.checksPerSheet, 3);
+    EXPECT_EQ(forms.paper.formHeightIn, 3.666);
+    EXPECT_EQ(forms.paper.sources.checksPerSheet, "draftpen.toml line 1");
+    EXPECT_EQ(forms.paper.sources.formHeight, "draftpen.toml line 2");
 }
 
 TEST(ProgramSettings, NoFileMeansLpt1OnContinuousFormsAndTheDefaults) {
@@ -85,10 +92,10 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"cpi = 17\ncpi = = 3\n", "draftpen.toml line 2: "},  // the parser's own words follow
         {"cpi = 17\npitch = 12\n",
          "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
-         "journal, date-order, [positive-pay])"},
+         "checks-per-sheet, form-height, journal, date-order, [positive-pay])"},
         {"grid = true\n",  // an option of page and sample, no setting
          "draftpen.toml line 1: 'grid' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
-         "journal, date-order, [positive-pay])"},
+         "checks-per-sheet, form-height, journal, date-order, [positive-pay])"},
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
@@ -100,6 +107,16 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"offset = [-1, 0]\n", "draftpen.toml line 1: offset needs X,Y in inches, neither below 0, not '-1,0'"},
         {"offset = [9, 0]\n", "draftpen.toml: offset 9,0 lies off the 8.5x11 in paper"},
         {"feed = \"roll\"\n", "draftpen.toml line 1: feed needs pages or continuous, not 'roll'"},
+        {"checks-per-sheet = 4\n", "draftpen.toml line 1: checks-per-sheet needs a whole number from 1 to 3, not '4'"},
+        {"checks-per-sheet = \"3\"\n", "draftpen.toml line 1: checks-per-sheet takes a number"},
+        {"form-height = 0\n", "draftpen.toml line 1: form-height needs inches above 0, up to 50, not '0'"},
+        // Forms that do not fit: the line of the forms' key read last.
+        {"checks-per-sheet = 3\nform-height = 3.75\n",
+         "draftpen.toml line 2: form-height 3.75 for 3 checks a sheet takes 11.25 in, more than the 11 in of the "
+         "8.5x11 in paper"},
+        {"form-height = 3.5\noffset = [0, 1]\nchecks-per-sheet = 3\n",
+         "draftpen.toml line 3: form-height 3.5 for 3 checks a sheet takes 10.5 in, more than the 10 in below the "
+         "1 in offset on the 8.5x11 in paper"},
         {"printer = \"\"\n", "draftpen.toml line 1: printer needs a queue name, an ipp:// address or LPT1"},
         {"lf-returns = 1\n", "draftpen.toml line 1: lf-returns takes true or false"},
         {"[printer]\nname = \"Office\"\n", "draftpen.toml line 1: printer takes a text in quotes"},
