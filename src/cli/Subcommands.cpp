@@ -20,6 +20,8 @@ const std::vector<OptionSpec> sheetOptions = {
     {"paper", 0, "SIZE", "letter (the default), legal, a4, or WxH inches"},
     {"offset", 0, "X,Y", "inches from the top left corner to line 1, column 1"},
     {"lf-returns", 0, "", "the printer returns with each line feed"},
+    {"checks-per-sheet", 0, "N", "check forms on each sheet, 1 (the default) to 3"},
+    {"form-height", 0, "IN", "inches from one form's line 1 to the next's (3.5)"},
     {"grid", 0, "", "draw a ruler of lines and columns (PDF and PNG)"},
 };
 

@@ -48,7 +48,9 @@ CheckFields sampleRecord() {
 }
 
 SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, bool stubs, bool balances, int checks,
-                        PaperFeed feed) {
+                        PaperFeed feed, int checksPerSheet) {
+    // Forms of a sheet are pages each, as far as the head goes: a form feed to the next.
+    if (checksPerSheet > 1) feed = PaperFeed::pages;
     SamplePrint sample;
     CheckFields check = sampleRecord();
     check.printStubs = stubs;
@@ -70,13 +72,18 @@ SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, b
 }
 
 std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi,
-                          PaperFeed feed) {
+                          PaperFeed feed, int checksPerSheet, double formHeightIn) {
     std::string t;
+    const bool forms = checksPerSheet > 1;
     t += "Where each field starts, at " + printfShort(cpi) + " characters and " + printfShort(lpi) +
          " lines per inch,\n"
          "from line 1, column 1, where the printer stands as the first check begins;\n";
-    t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
-                                  : "lines run on from check to check as on continuous forms.\n";
+    if (forms)
+        t += "each check starts a form at its line 1, column 1, " + std::to_string(checksPerSheet) +
+             " forms a sheet " + printfShort(formHeightIn) + " in apart (y from the first form's line 1).\n";
+    else
+        t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
+                                      : "lines run on from check to check as on continuous forms.\n";
     t += "\"new line\": the field lies left of where the output before it ended, so an\n"
          "extra CR LF moves the paper one line more than the feeds.\n\n";
     auto columns = [](const std::string& printed, const std::string& line, const std::string& column,
@@ -85,7 +92,8 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     };
     t += padLeft("check", 5) + std::string(5, ' ') + padRight("field", 22) +
          columns("printed", "line", "column", "x in", "y in") + "\n";
-    PrintHead paper;  // continuous forms, on which a form feed starts a sheet
+    // Continuous forms, on which a form feed starts a sheet, or the next form.
+    PrintHead paper({0, false, forms ? checksPerSheet : 1});
     std::size_t read = 0;
     auto advanceTo = [&](std::size_t offset) {
         for (; read < offset && read < sample.bytes.size(); ++read)
@@ -102,14 +110,18 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
                 advanceTo(f.byteOffset);
                 row += columns("yes", std::to_string(paper.line()), std::to_string(paper.column()),
                                printfFixed(static_cast<double>(paper.column() - 1) / cpi, 2),
-                               printfFixed(static_cast<double>(paper.line() - 1) / lpi, 2));
+                               printfFixed(paper.form() * (forms ? formHeightIn : 0) +
+                                               static_cast<double>(paper.line() - 1) / lpi,
+                                           2));
                 if (f.extraLine) row += "  new line";
             }
             t += row + "\n";
         }
         advanceTo(sample.checks[c].end);
         t += "      the paper then stands at line " + std::to_string(paper.line()) + ", column " +
-             std::to_string(paper.column()) + "\n";
+             std::to_string(paper.column());
+        if (forms) t += " of form " + std::to_string(paper.form() + 1);
+        t += "\n";
     }
     return t;
 }
@@ -165,13 +177,21 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
     }
     // The drawing takes the pitches as page does.
     const PaperOptions options = output.drawn() ? settingsOver(settings, line).paper : PaperOptions();
+    // The forms of a sheet shape the bytes and the table too.
+    PaperOptions sheet = settings.paper;
+    for (const CommandLine::Given& g : line.options) {
+        if (g.name != "checks-per-sheet" && g.name != "form-height") continue;
+        if (std::string why = setPaperOption(sheet, g.name, g.value); !why.empty()) throw UsageError(why);
+    }
+    if (output.drawn()) sheet = options;
 
     AmountWords words;
     words.load();
     PrinterLayout layout;
     layout.loadFieldNames();
     loadPrinterLayout(layout, context.disk);
-    const SamplePrint sample = printSample(layout, words, line.has("stubs"), line.has("balances"), checks, feed);
+    const SamplePrint sample =
+        printSample(layout, words, line.has("stubs"), line.has("balances"), checks, feed, sheet.checksPerSheet);
     if (output.drawn()) {
         TestPrintMarks marks;
         marks.legend = marks.edgeMarks = true;
@@ -179,7 +199,8 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
         return writePaper(context.io, "draftpen sample: ", "the sample", sample.bytes, options, output, marks);
     }
     const std::string out = explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi),
-                                                    lpi.value_or(settings.paper.lpi), feed)
+                                                    lpi.value_or(settings.paper.lpi), feed, sheet.checksPerSheet,
+                                                    sheet.formHeightIn)
                                     : sample.bytes;
     std::string why;
     if (!context.io.writeOutput("-", out, why)) {
