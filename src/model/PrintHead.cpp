@@ -17,6 +17,7 @@ bool PrintHead::take(unsigned char b) {
     }
     if (b >= 32) {
         ++column_;
+        fedOnto_ = false;
         return true;
     }
     if (b == 13) {
@@ -29,10 +30,13 @@ bool PrintHead::take(unsigned char b) {
             ++sheet_;
             form_ = 0;
             line_ = 1;
+            fedOnto_ = paper_.formsPerSheet > 1;
         }
     } else if (b == 12) {
         // A form feed also returns the carriage, as printers do.
-        if (++form_ >= paper_.formsPerSheet) {
+        if (fedOnto_) {
+            fedOnto_ = false;
+        } else if (++form_ >= paper_.formsPerSheet) {
             ++sheet_;
             form_ = 0;
         }

@@ -18,7 +18,9 @@ namespace draftpen {
 //   ESC and the byte after it print nothing. Sheets hold linesPerSheet
 //   lines; with none given, lines run on as on continuous forms.
 // On stock of several check forms to a sheet a form feed goes on to the next
-// form's line 1, column 1, and from the last form to the next sheet's first.
+// form's line 1, column 1, and from the last form to the next sheet's first;
+// a head that line feeds alone carried onto a new sheet is at its first form
+// already, and stays there.
 class PrintHead {
 public:
     static constexpr int mostFormsPerSheet = 3;
@@ -69,6 +71,7 @@ private:
     int printerColumn_ = 0;
     int sheet_ = 0;
     int form_ = 0;
+    bool fedOnto_ = false;  // line feeds carried the head onto this sheet, and nothing has printed since
     long line_ = 1;
     long column_ = 1;
     bool escape_ = false;  // the next byte belongs to an ESC

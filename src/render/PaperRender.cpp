@@ -239,7 +239,11 @@ private:
         long firstColumn = 1;
         while (firstColumn <= columns && columnLeft(static_cast<std::size_t>(firstColumn)) + 0.4 < margin)
             ++firstColumn;
+        // A form with another below it has no column numbers on its last
+        // lines, right above the next form's first.
+        const bool formBelow = static_cast<int>(form) + 1 < forms();
         for (long l = firstLine; l <= lines; l = (l - 1) / 10 * 10 + 11) {
+            if (formBelow && l > firstLine && l > lines - 2) continue;
             for (long c = columnStep; c <= columns; c += columnStep) write(c, l, std::to_string(c));
         }
         for (long l = lineStep; l <= lines; l += lineStep) write(firstColumn, l, std::to_string(l));

@@ -45,6 +45,12 @@ TEST(PrintHead, TheChannelsCountAndThePaperEachByTheirOwnRules) {
         {"the last form runs to the sheet's end", "\f\f" + std::string(23, '\n'), threeForms(), 0, 0, 24, 1, 2},
         {"and past it the next sheet's first form", "\f\f" + std::string(24, '\n'), threeForms(), 0, 1, 1, 1, 0},
         {"a form's lines run on over the next form", "\f" + std::string(30, '\n'), threeForms(), 0, 0, 31, 1, 1},
+        // The last check's feeds ran past the sheet: the next check takes the
+        // new sheet's first form, not its second.
+        {"FF after feeds past the sheet", "\f\f" + std::string(30, '\n') + "\fx", threeForms(), 1, 1, 1, 2, 0},
+        {"FF after text past the sheet", "\f\f" + std::string(30, '\n') + "x\f", threeForms(), 1, 1, 1, 1, 1},
+        {"one form to a sheet: FF after feeds past it still starts a sheet", std::string(70, '\n') + "\f",
+         {66, false}, 0, 2, 1, 1, 0},
     };
     forEachCase(
         cases, [](const Case& c) { return c.name; },
