@@ -1,5 +1,8 @@
 #include "cli/Subcommands.hpp"
 
+#include <charconv>
+#include <cmath>
+
 #include "cli/exportCommand.hpp"
 #include "cli/importCommand.hpp"
 #include "cli/pageCommand.hpp"
@@ -47,6 +50,7 @@ const std::vector<OptionSpec> programOptionList = [] {
         {"feed", 0, "KIND", "pages (each check on a fresh sheet) or continuous forms"},
         {"journal", 0, "FILE", "add a CSV line for each check printed to FILE"},
         {"date-order", 0, "MDY", "mdy (the default) or dmy: how check dates are read"},
+        {"first-form", 0, "N", "start on form N of the sheet in the printer (forms 1-3)"},
     };
     for (const OptionSpec& o : paperOptions)
         if (o.name != "grid") options.push_back(o);
@@ -266,8 +270,18 @@ ProgramSettings settingsFrom(const CommandLine& line, Disk& disk) {
 }
 
 ProgramSettings settingsOver(ProgramSettings settings, const CommandLine& line) {
+    std::string firstFormText;
     for (const CommandLine::Given& g : line.options) {
         if (g.name == "grid") settings.paper.grid = true;
+        if (g.name == "first-form") {
+            double n = 0;
+            const auto [end, ec] = std::from_chars(g.value.data(), g.value.data() + g.value.size(), n);
+            if (ec != std::errc() || end != g.value.data() + g.value.size() || n < 1 || n != std::floor(n) ||
+                n > PrintHead::mostFormsPerSheet)
+                n = 0;
+            settings.firstForm = static_cast<int>(n);
+            firstFormText = g.value;
+        }
         if (!isSettingsOption(g.name)) continue;
         if (std::string why = setSettingsOption(settings, g.name, g.value); !why.empty()) throw UsageError(why);
         std::string given = "--";
@@ -276,6 +290,12 @@ ProgramSettings settingsOver(ProgramSettings settings, const CommandLine& line) 
         if (g.name == "printer") settings.printerSource = given;
     }
     if (std::string why = paperOptionsError(settings.paper); !why.empty()) throw UsageError(why);
+    // A form of the sheet the settings describe, however many forms it has.
+    const int forms = settings.paper.checksPerSheet;
+    if (settings.firstForm && forms == 1) throw UsageError("--first-form goes with checks-per-sheet above 1");
+    if (settings.firstForm && (*settings.firstForm < 1 || *settings.firstForm > forms))
+        throw UsageError("--first-form needs a form of the sheet, 1 to " + std::to_string(forms) + ", not '" +
+                         firstFormText + "'");
     return settings;
 }
 

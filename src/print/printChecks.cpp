@@ -11,6 +11,7 @@
 #include "screen/CheckPreview.hpp"
 #include "screen/Drawing.hpp"
 #include "screen/RegisterScreen.hpp"
+#include "settings/FirstFreeForm.hpp"
 
 namespace draftpen {
 namespace {
@@ -44,21 +45,33 @@ enum class Offer { printed, skipped, quit };
 
 // Row 24 of the preview, when the journal has the number on offer as
 // printed already: the last such check's day and payee. The user decides.
-void noteNumberUsed(Program& p, const CheckRun& run) {
+// Whether it said so.
+bool noteNumberUsed(Program& p, const CheckRun& run) {
     const std::string number = numberToFileText(run.checkNumber());
     const std::vector<JournalEntry> before = printedAs(p, number);
-    if (before.empty()) return;
+    if (before.empty()) return false;
     const JournalEntry& last = before.back();
     std::string note = "Check " + number + " is in the journal as printed on " + last.printedAt.substr(0, 10);
     if (!last.payTo.empty()) note += " to " + cp437::fromUtf8(last.payTo).value_or("?");
     writeCutAt(p.screen(), 24, 1, note);
+    return true;
+}
+
+// Row 24 of the preview, on a sheet of several forms: the form the check
+// on offer goes on, and once, that draftpen.form held none.
+void noteForm(Program& p, const CheckRun& run, const SheetOfChecks& sheet, bool& unusableForm) {
+    std::string note = formNote(numberToFileText(run.checkNumber()), sheet.nextForm(), p.settings.paper.checksPerSheet);
+    if (unusableForm) note += "; " + std::string(firstFreeFormFileName) + " held no form";
+    unusableForm = false;
+    writeCutAt(p.screen(), 24, 1, note);
 }
 
 // Waits for the user's decision on the record on offer.
-Offer offerCheck(Program& p, CheckRun& run) {
+Offer offerCheck(Program& p, CheckRun& run, SheetOfChecks* sheet, bool& unusableForm) {
     TextScreen& s = p.screen();
     drawCheckPreview(s, onOffer(p, run));
-    noteNumberUsed(p, run);
+    // A number printed before says more than the form: it takes the row.
+    if (!noteNumberUsed(p, run) && sheet) noteForm(p, run, *sheet, unusableForm);
     for (;;) {
         const Key& key = p.waitForKey();
         if (key.isExtended()) continue;
@@ -68,7 +81,7 @@ Offer offerCheck(Program& p, CheckRun& run) {
                 p.platform.beep();  // no check can carry this amount
                 continue;
             }
-            printCheck(p, run);
+            printCheck(p, run, sheet);
             return Offer::printed;
         }
         if (c == 'S' || c == 's') return Offer::skipped;
@@ -84,13 +97,25 @@ Offer offerCheck(Program& p, CheckRun& run) {
 
 }  // namespace
 
-void printCheck(Program& p, CheckRun& run) {
+void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance = run.runningBalance - Money::of(r.paid);  // the stub's balance already counts this check
     const std::string number = numberToFileText(run.checkNumber());
     const std::string check = "Check " + number;
     const std::string payee = withoutPadding(r.payTo);
     JobTicket ticket{check + " " + payee, number, payee, amountText(r.paid), 0, {}, {}};
+    if (sheet) {
+        // Laid from line 1, column 1 of its form, as on a sheet of its own.
+        beginPrinting(p, ticket);
+        PrinterBytes out(p.head);
+        appendCheck(out, p.layout, p.words,
+                    {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs,
+                     run.printBalances});
+        sheet->add(number, out.bytes(), journalEntry(p, run, CheckStatus::printed));
+        ++run.checksPrinted;
+        if (sheet->nextForm() > p.settings.paper.checksPerSheet) sendSheet(p, *sheet);
+        return;
+    }
     // A spooler that takes the job journals it once its command has said.
     if (!p.settings.printsJobs()) {
         try {
@@ -144,10 +169,18 @@ void printCheck(Program& p, CheckRun& run) {
 void printChecks(Program& p) {
     CheckRun run;
     askQuestions(p, run);
+    // On stock of several forms to a sheet the checks gather into sheets,
+    // from the first form free on the sheet in the printer.
+    std::optional<SheetOfChecks> sheet;
+    bool unusableForm = false;
+    if (gathersSheets(p.settings)) sheet = SheetOfChecks{firstFormOfRun(p, unusableForm)};
+    SheetOfChecks* gathering = sheet ? &*sheet : nullptr;
     for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
         if (p.reg.record(run.checkRecord).paid == 0) continue;
-        if (offerCheck(p, run) == Offer::quit) break;
+        if (offerCheck(p, run, gathering, unusableForm) == Offer::quit) break;
     }
+    // A run that ends part way through a sheet sends it as it is.
+    if (sheet) sendSheet(p, *sheet);
     drawRegisterScreen(p.screen(), p.reg);
 }
 

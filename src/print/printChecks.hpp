@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/CheckRun.hpp"
+#include "print/SheetOfChecks.hpp"
 #include "program/Program.hpp"
 
 namespace draftpen {
@@ -9,7 +10,9 @@ namespace draftpen {
 // of the range with a paid amount for printing.
 void printChecks(Program& p);
 
-// Sends one check and its stub to the printer; throws PlatformError.
-void printCheck(Program& p, CheckRun& run);
+// Sends one check and its stub to the printer; throws PlatformError. With
+// `sheet`, the check goes on the sheet's next form instead, and the sheet
+// to the printer once its last form is taken.
+void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet = nullptr);
 
 }  // namespace draftpen

@@ -56,6 +56,9 @@ struct ProgramSettings {
     std::optional<PaperFeed> feed;  // unset: pages on a CUPS printer, continuous on LPT1
     PaperOptions paper;
     std::string journal;  // the file each printed check is added to; empty: none is written
+    // The form of the sheet in the printer the first check goes on, given
+    // for this run (--first-form); unset: the one draftpen.form keeps.
+    std::optional<int> firstForm;
     DateOrder dateOrder = DateOrder::mdy;
     // The bank's layout, as [positive-pay] has it; none: the defaults. Held
     // apart, so that settings copy as cheaply as they did.
