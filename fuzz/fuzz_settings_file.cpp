@@ -21,7 +21,7 @@ constexpr int valueCount = PrinterLayout::valueCount;
 class OneFileDisk : public Disk {
 public:
     explicit OneFileDisk(std::string_view bytes) : bytes_(bytes) {}
-    std::optional<std::string> readFile(const std::string& name, const ReadWait&) override {
+    std::optional<std::string> readFile(const std::string& name, const DeviceWait&) override {
         if (name != printerLayoutFileName) return std::nullopt;
         return bytes_;
     }

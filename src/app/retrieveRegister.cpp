@@ -14,7 +14,7 @@ void retrieveRegister(Program& p) {
     const std::string name = askFileName(p, "Enter File Name to Retrieve: ");
     Platform& platform = p.platform;
     // A pipe or a device is waited for as the printer is: ESC gives up.
-    const ReadWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
+    const DeviceWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
     std::string failure, why;  // what went wrong and why, for the line under the totals
     try {
         if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait)) {

@@ -2,13 +2,14 @@
 
 #include "cli/PaperOutput.hpp"
 #include "model/PaperPage.hpp"
+#include "platform/Platform.hpp"
 
 namespace draftpen {
 
 namespace {
 
 constexpr const char* prefix = "draftpen page: ";
-constexpr const char* defaultInput = "LPT1";
+constexpr const char* defaultInput = parallelPortName;
 
 }  // namespace
 

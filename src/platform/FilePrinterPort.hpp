@@ -25,7 +25,7 @@ namespace draftpen {
 // next job back as a printer that takes nothing does.
 class FilePrinterPort : public PrinterPort {
 public:
-    explicit FilePrinterPort(std::string path = "LPT1", FileSystem& fs = posixFileSystem())
+    explicit FilePrinterPort(std::string path = parallelPortName, FileSystem& fs = posixFileSystem())
             : path_(std::move(path)), fs_(fs) {}
     ~FilePrinterPort() override { close(); }
     FilePrinterPort(const FilePrinterPort&) = delete;

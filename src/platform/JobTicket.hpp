@@ -23,7 +23,7 @@ struct JobTicket {
     std::string entry;
 };
 
-// Where a port's ticket lies: beside it, "LPT1.ticket" for "LPT1".
+// Where a port's ticket lies: beside it, "LPT1.ticket" for the port LPT1.
 std::string ticketName(std::string_view port);
 
 // The ticket as its file holds it: a first line that says what it is, then

@@ -29,6 +29,10 @@ private:
     std::string reason_;
 };
 
+// The first parallel port's name, and the file in the current directory
+// that stands for it.
+inline constexpr char parallelPortName[] = "LPT1";
+
 // The printer on the first parallel port: a byte stream.
 class PrinterPort {
 public:
@@ -80,17 +84,22 @@ struct PagesAccepted {
     bool printerStopped = false;  // the printer is stopped: the job waits there until it is started
 };
 
-// How a read waits on a pipe or a device that gives nothing, by the
-// printer's rule: a source silent for `silence` has failed, and one the
-// user gives up on fails at once.
-struct ReadWait {
-    // The time now; without it, the system's steady clock.
+// How the program waits on a pipe, a device or a printer that gives or
+// takes nothing: one silent for `silence` has failed, and one the user
+// gives up on fails at once.
+struct DeviceWait {
+    // The time now. Without it a read goes by the system's steady clock,
+    // and a printer that takes nothing has failed at once (for ports that
+    // always take everything, such as a string).
     std::function<std::chrono::milliseconds()> clock;
-    // Asked every slice while nothing comes; true gives up.
+    // Asked every slice while nothing comes or goes; true gives up.
     std::function<bool()> giveUp;
 
     static constexpr std::chrono::milliseconds silence{10000};
     static constexpr std::chrono::milliseconds slice{50};
+    // A printer given up on still takes the rest of the piece it was
+    // sent within this long, so a field is not cut short for nothing.
+    static constexpr std::chrono::milliseconds finishTime{200};
 };
 
 // The time on the wall clock where the program runs, with its offset from
@@ -111,8 +120,8 @@ public:
     // The whole file; nullopt when there is no such file. Throws
     // PlatformError when it exists but cannot be read, the name is unusable,
     // or a pipe or device falls silent as `wait` has it.
-    virtual std::optional<std::string> readFile(const std::string& name, const ReadWait& wait) = 0;
-    std::optional<std::string> readFile(const std::string& name) { return readFile(name, ReadWait{}); }
+    virtual std::optional<std::string> readFile(const std::string& name, const DeviceWait& wait) = 0;
+    std::optional<std::string> readFile(const std::string& name) { return readFile(name, DeviceWait{}); }
     // Creates or replaces the regular file whole; on failure the old file is
     // kept and PlatformError is thrown. Anything else of that name (a pipe,
     // a device, a directory) is refused and left as it is.

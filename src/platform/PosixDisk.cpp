@@ -141,7 +141,7 @@ std::string PosixDisk::onDisk(const std::string& name) const {
     return *spelled;
 }
 
-std::optional<std::string> PosixDisk::readFile(const std::string& typed, const ReadWait& wait) {
+std::optional<std::string> PosixDisk::readFile(const std::string& typed, const DeviceWait& wait) {
     using std::chrono::milliseconds;
     const std::string name = onDisk(typed);
     // Never blocking: a pipe that nobody writes to reads as empty at once,
@@ -167,10 +167,10 @@ std::optional<std::string> PosixDisk::readFile(const std::string& typed, const R
             if (errno == EINTR) continue;
             if (errno != EAGAIN && errno != EWOULDBLOCK) fail("cannot read", name);
             if (wait.giveUp && wait.giveUp()) throw PlatformError("gave up waiting for " + name);
-            if (now() - lastByte >= ReadWait::silence)
-                throw PlatformError(name + " gave nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
+            if (now() - lastByte >= DeviceWait::silence)
+                throw PlatformError(name + " gave nothing for " + std::to_string(DeviceWait::silence.count() / 1000) +
                                     " seconds");
-            if (fs_.waitReadable(fd, static_cast<int>(ReadWait::slice.count())) < 0 && errno != EINTR)
+            if (fs_.waitReadable(fd, static_cast<int>(DeviceWait::slice.count())) < 0 && errno != EINTR)
                 fail("cannot read", name);
             continue;
         }

@@ -41,7 +41,7 @@ public:
 
     using Disk::readFile;
     // A pipe or a device is read without blocking, waited for slice by slice.
-    std::optional<std::string> readFile(const std::string& name, const ReadWait& wait) override;
+    std::optional<std::string> readFile(const std::string& name, const DeviceWait& wait) override;
     // A regular file (or the regular file a symlink names) is replaced by
     // a temporary file beside it, synced and renamed over it, keeping its
     // permission bits; one this process may not write is refused. Temporary

@@ -8,6 +8,7 @@
 #include "model/NumberText.hpp"
 #include "platform/Cp437.hpp"
 #include "platform/FileNames.hpp"
+#include "print/PrintTarget.hpp"
 
 namespace draftpen {
 namespace {
@@ -45,7 +46,7 @@ JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
     if (run.printStubs && run.printBalances) e.balance = trimmed(checkAmountField(run.runningBalance));
     e.registerFile = cp437::toUtf8(p.registerFile);
     e.record = std::to_string(run.checkRecord);
-    e.printer = p.settings.printer;
+    e.printer = printTarget(p).name();
     e.status = status;
     return e;
 }

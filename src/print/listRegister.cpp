@@ -1,6 +1,6 @@
 #include "print/listRegister.hpp"
 
-#include "print/Printer.hpp"
+#include "print/PrintTarget.hpp"
 #include "program/reportFailure.hpp"
 #include "model/ScreenTexts.hpp"
 #include "screen/AskLine.hpp"
@@ -10,10 +10,10 @@ namespace draftpen {
 namespace {
 
 // One line of the listing, sent at once, so that ESC can stop between lines.
-void printLine(Program& p, const std::string& text) {
-    PrinterBytes out(p.head);
+void printLine(PrintTarget& target, const std::string& text) {
+    PrinterBytes out(target.head());
     out.appendLine(text);
-    sendToPrinter(p, out);
+    target.send(out);
 }
 
 }  // namespace
@@ -31,26 +31,27 @@ void listRegister(Program& p) {
     // draws the register screen again. ESC while the printer takes nothing
     // stops the listing as ESC between lines does.
     bool stopped = false;
-    PagesAccepted accepted;
+    JobEnd end;
+    PrintTarget& target = printTarget(p);
     JobTicket listing;
     listing.title = "Register listing";
-    beginPrinting(p, listing);
+    target.beginJob(listing);
     try {
         try {
-            for (const std::string& line : listingHeadLines()) printLine(p, line);
+            for (const std::string& line : listingHeadLines()) printLine(target, line);
             for (long long r = 1; r <= last && !stopped; ++r) {
                 stopped = escapeWaiting(p.platform);
-                if (!stopped) printLine(p, registerRowText(p.reg, static_cast<int>(r)));
+                if (!stopped) printLine(target, registerRowText(p.reg, static_cast<int>(r)));
             }
             if (!stopped)
-                for (const std::string& line : listingTotalsLines(p.reg)) printLine(p, line);
+                for (const std::string& line : listingTotalsLines(p.reg)) printLine(target, line);
         } catch (const PrintingStopped&) {
         }
-        accepted = endPrinting(p);  // a listing stopped goes as far as it was printed
+        end = target.endJob();  // a listing stopped goes as far as it was printed
     } catch (const PlatformError& e) {
         throw CommandFailure(e.what(), "Listing not printed whole", e.reason());
     }
-    if (const std::optional<std::string> held = heldJobLine(p, accepted, "Listing"))
+    if (const std::optional<std::string> held = end.heldLine("Listing"))
         throw PlatformError("the printer is stopped", *held);
     drawTotalsAndMenu(s, p.reg);
 }

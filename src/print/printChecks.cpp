@@ -1,7 +1,7 @@
 #include "print/printChecks.hpp"
 
 #include "print/CheckJournal.hpp"
-#include "print/Printer.hpp"
+#include "print/PrintTarget.hpp"
 #include "program/reportFailure.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/JournalLine.hpp"
@@ -103,6 +103,7 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
     const std::string number = numberToFileText(run.checkNumber());
     const std::string check = "Check " + number;
     const std::string payee = withoutPadding(r.payTo);
+    PrintTarget& target = printTarget(p);
     JobTicket ticket{check + " " + payee, number, payee, amountText(r.paid), 0, {}, {}};
     if (sheet) {
         // Laid from line 1, column 1 of its form, as on a sheet of its own.
@@ -117,7 +118,7 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
         return;
     }
     // A spooler that takes the job journals it once its command has said.
-    if (!p.settings.printsJobs()) {
+    if (target.mayBeSpooled()) {
         try {
             if (const std::optional<std::string> journal = journalName(p)) {
                 ticket.journal = *journal;
@@ -127,21 +128,21 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
             throw CommandFailure(e.what(), check + " not printed", "the journal " + e.reason());
         }
     }
-    beginPrinting(p, ticket);
-    PrinterBytes out(p.head);
+    target.beginJob(ticket);
+    PrinterBytes out(target.head());
     appendCheck(
         out, p.layout, p.words,
         {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs, run.printBalances});
-    PagesAccepted accepted;
+    JobEnd end;
     try {
-        sendToPrinter(p, out);
-        accepted = endPrinting(p);
+        target.send(out);
+        end = target.endJob();
     } catch (const PlatformError& e) {
         // A server that did not accept the job prints none of it; a port
         // that took no byte has a blank form. Only part of a check on the
         // form spoils it, and the journal says so.
         std::string said = check + " not printed";
-        if (!p.settings.printsJobs() && p.jobBytesTaken > 0 && !p.platform.printer().jobSpooled()) {
+        if (target.formSpoiled()) {
             try {
                 journalCheck(p, run, CheckStatus::spoiled);
             } catch (const PlatformError&) {
@@ -151,10 +152,9 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
         throw CommandFailure(e.what(), said, e.reason());
     }
     // A check the spooler took is journalled by the spooler, once its command has said.
-    if (!p.platform.printer().jobSpooled() || p.settings.printsJobs()) {
+    if (!end.spooled) {
         try {
-            journalCheck(p, run, CheckStatus::printed,
-                         p.settings.printsJobs() && accepted.id > 0 ? "job " + std::to_string(accepted.id) : "");
+            journalCheck(p, run, CheckStatus::printed, end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "");
         } catch (const PlatformError& e) {
             throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
         }
@@ -162,7 +162,7 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
     ++run.checksPrinted;
     // Printed, as the server has it; the user must know it will not come
     // out, before printing more into that printer.
-    if (const std::optional<std::string> held = heldJobLine(p, accepted, check))
+    if (const std::optional<std::string> held = end.heldLine(check))
         throw PlatformError("the printer is stopped", *held);
 }
 

@@ -48,7 +48,7 @@ namespace draftpen {
 
 inline constexpr std::string_view programSettingsFileName = "draftpen.toml";
 // The printer on the first parallel port, as the register's own printing has it.
-inline constexpr std::string_view portPrinter = "LPT1";
+inline constexpr std::string_view portPrinter = parallelPortName;
 
 struct ProgramSettings {
     std::string printer{portPrinter};

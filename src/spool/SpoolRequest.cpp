@@ -1,6 +1,7 @@
 #include "spool/SpoolRequest.hpp"
 
 #include "platform/CupsPrinter.hpp"
+#include "platform/Platform.hpp"
 
 namespace draftpen {
 
@@ -16,7 +17,7 @@ std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolReque
     const std::string n = std::to_string(number);
     const PaperOptions& paper = request.options;
     return {
-        {"DRAFTPEN_TITLE", "draftpen LPT1 job " + n},
+        {"DRAFTPEN_TITLE", std::string("draftpen ") + parallelPortName + " job " + n},
         {"DRAFTPEN_JOB", n},
         {"DRAFTPEN_FORMAT", request.raw ? "raw" : "pdf"},
         {"DRAFTPEN_PAPER", paperSizeText(paper)},

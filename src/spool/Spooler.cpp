@@ -15,7 +15,7 @@ namespace draftpen {
 
 namespace {
 
-constexpr const char* port = "LPT1";
+constexpr const char* port = parallelPortName;
 constexpr std::chrono::milliseconds recheck{100};
 
 std::string plural(std::uint64_t n, const char* one, const char* many) {
@@ -324,10 +324,10 @@ void Spooler::startCommand(std::string_view input) {
 // A writer that keeps the pipe open says nothing of itself; every job
 // written meanwhile runs into its job, so the log says so once.
 void Spooler::sayWritersSilence(SpoolClock::time_point now) {
-    if (!current_ || current_->silenceSaid || now - current_->lastBytes < ReadWait::silence) return;
+    if (!current_ || current_->silenceSaid || now - current_->lastBytes < DeviceWait::silence) return;
     current_->silenceSaid = true;
     say("job " + std::to_string(current_->number) + " (" + plural(current_->size, "byte", "bytes") +
-        " so far) has had nothing for " + std::to_string(ReadWait::silence.count() / 1000) +
+        " so far) has had nothing for " + std::to_string(DeviceWait::silence.count() / 1000) +
         " seconds from a writer that keeps " + port +
         " open; it ends, with whatever else is written meanwhile, when that writer closes");
 }
@@ -422,7 +422,7 @@ int Spooler::pollTimeout(SpoolClock::time_point now) const {
         if (!next || t < *next) next = t;
     };
     if (stopping_ && reading_) sooner(drainUntil_);
-    if (current_ && !current_->silenceSaid) sooner(current_->lastBytes + ReadWait::silence);
+    if (current_ && !current_->silenceSaid) sooner(current_->lastBytes + DeviceWait::silence);
     // A writer's close can go unreported to a reader opened after that
     // writer's open: a job under way is looked at again now and then.
     if (current_ && reading_) sooner(now + recheck);

@@ -167,8 +167,8 @@ TEST_F(RegisterFilesTest, RetrieveOfAPipeWaitsTenSecondsOrUntilEsc) {
     };
     const std::string file = numberedFile(72, true);
     const std::vector<Case> cases{
-        {"a silent writer", false, -1, false, ReadWait::silence, ReadWait::silence + ReadWait::slice},
-        {"ESC while the writer is silent", false, 2, false, 2 * ReadWait::slice, 2 * ReadWait::slice},
+        {"a silent writer", false, -1, false, DeviceWait::silence, DeviceWait::silence + DeviceWait::slice},
+        {"ESC while the writer is silent", false, 2, false, 2 * DeviceWait::slice, 2 * DeviceWait::slice},
         {"a writer that closes", true, -1, true, milliseconds{0}, milliseconds{0}},
     };
     forEachCase(

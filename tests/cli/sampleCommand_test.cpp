@@ -80,7 +80,7 @@ TEST_F(SampleTest, SendsWhatChecksSendsForTheSampleRecord) {
             else
                 platform.memoryDisk().remove(printerLayoutFileName);
             loadPrinterLayout(program.layout, platform.disk());
-            program.head = PrintHead();
+            program.target.reset();  // the next check is the run's first, at line 1, column 1
             platform.capturedPrinter().bytes.clear();
             program.reg.setBeginningBalance(5000);
             const CheckFields s = sampleRecord();

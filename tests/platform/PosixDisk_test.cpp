@@ -407,29 +407,29 @@ TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
         ASSERT_EQ(::write(writer, "\"A\",", 4), 4);
         SteppingClock clock;
         int asked = 0;
-        const ReadWait wait{std::ref(clock), [&] { return ++asked, false; }};
+        const DeviceWait wait{std::ref(clock), [&] { return ++asked, false; }};
         EXPECT_TRUE(fails([&] { disk.readFile("PIPE", wait); }));
-        EXPECT_GE(clock.time, ReadWait::silence);
+        EXPECT_GE(clock.time, DeviceWait::silence);
         EXPECT_GE(asked, 9);  // the user was asked every slice
     }
     {
         SCOPED_TRACE("given up");
         SteppingClock clock;
         int asked = 0;
-        const ReadWait wait{std::ref(clock), [&] { return ++asked == 3; }};
+        const DeviceWait wait{std::ref(clock), [&] { return ++asked == 3; }};
         EXPECT_TRUE(fails([&] { disk.readFile("PIPE", wait); }));
         EXPECT_EQ(asked, 3);
-        EXPECT_LT(clock.time, ReadWait::silence);
+        EXPECT_LT(clock.time, DeviceWait::silence);
     }
     {
         SCOPED_TRACE("the writer closes while the disk waits");
         ASSERT_EQ(::write(writer, "BYTES", 5), 5);
         SteppingClock clock;
         int fd = writer;
-        const ReadWait wait{std::ref(clock), [&] {
-                                if (fd >= 0) ::close(std::exchange(fd, -1));
-                                return false;
-                            }};
+        const DeviceWait wait{std::ref(clock), [&] {
+                                  if (fd >= 0) ::close(std::exchange(fd, -1));
+                                  return false;
+                              }};
         EXPECT_EQ(disk.readFile("PIPE", wait), "BYTES");
         EXPECT_EQ(fd, -1);
     }

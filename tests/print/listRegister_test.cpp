@@ -5,6 +5,7 @@
 #include "screen/RegisterScreen.hpp"
 #include "model/ScreenTexts.hpp"
 #include "model/Templates.hpp"
+#include "print/PrintTarget.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"
 
@@ -60,7 +61,7 @@ TEST_F(ListingTest, FiveRecordsPrintTenExactLines) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(visible(lines[i]), visible(expected[i])) << "line " << i + 1;
     EXPECT_GE(platform.capturedPrinter().flushes, 1);
-    EXPECT_EQ(program.head.printerColumn(), 0);
+    EXPECT_EQ(printTarget(program).head().printerColumn(), 0);
 }
 
 TEST_F(ListingTest, TheAnswerChoosesTheLastRecord) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "print/Printer.hpp"
+#include "print/PrintTarget.hpp"
 #include "settings/PrinterLayoutFile.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/PrinterLayout.hpp"
@@ -35,9 +35,10 @@ protected:
     }
     // Bytes sent before the run, which leave the head where they end.
     void printBefore(std::string_view bytes) {
-        PrinterBytes out(program.head);
+        PrintTarget& target = printTarget(program);
+        PrinterBytes out(target.head());
         out.append(bytes);
-        sendToPrinter(program, out);
+        target.send(out);
     }
     void bill(int n, float paid, std::string payTo = payee, std::string ref = reference) {
         program.reg.setPayTo(n, std::move(payTo));
@@ -68,7 +69,7 @@ TEST_F(ChecksTest, TheWorkedCheckWithStubsAndBalances) {
     platform.key(Key::character('P'));
     press('C');
     expectPrinted(workedCheck);
-    EXPECT_EQ(program.head.printerColumn(), 40);
+    EXPECT_EQ(printTarget(program).head().printerColumn(), 40);
     expectRegisterScreen();
     EXPECT_EQ(program.reg.record(5).paid, 1234.5f);  // the register is only read
 }

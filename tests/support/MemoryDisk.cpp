@@ -12,7 +12,7 @@ void MemoryDisk::checkUsable(const std::string& name) const {
         if (files_.count(name.substr(0, slash))) throw PlatformError("not a directory: " + name);
 }
 
-std::optional<std::string> MemoryDisk::readFile(const std::string& name, const ReadWait& wait) {
+std::optional<std::string> MemoryDisk::readFile(const std::string& name, const DeviceWait& wait) {
     checkUsable(name);
     std::optional<std::string> bytes;
     if (const auto pipe = pipes_.find(name); pipe != pipes_.end()) {
@@ -24,8 +24,8 @@ std::optional<std::string> MemoryDisk::readFile(const std::string& name, const R
             const std::chrono::milliseconds lastByte = now();
             for (;;) {
                 if (wait.giveUp && wait.giveUp()) throw PlatformError("gave up waiting for " + name);
-                if (now() - lastByte >= ReadWait::silence) throw PlatformError(name + " gave nothing");
-                clock_ += ReadWait::slice;
+                if (now() - lastByte >= DeviceWait::silence) throw PlatformError(name + " gave nothing");
+                clock_ += DeviceWait::slice;
             }
         }
     } else {

@@ -20,7 +20,7 @@ public:
     explicit MemoryDisk(std::chrono::milliseconds& clock) : clock_(clock) {}
 
     using Disk::readFile;
-    std::optional<std::string> readFile(const std::string& name, const ReadWait& wait) override;
+    std::optional<std::string> readFile(const std::string& name, const DeviceWait& wait) override;
     void replaceFile(const std::string& name, std::string_view bytes) override;
     void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
     std::vector<std::string> listFiles() override;

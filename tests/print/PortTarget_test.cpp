@@ -1,4 +1,4 @@
-#include "print/Printer.hpp"
+#include "print/PortTarget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ void send(MemoryPlatform& platform, std::string_view text, PrintHead& head, std:
     sendPieces(platform.capturedPrinter(), out, head, {[&platform] { return platform.now(); }, std::move(giveUp)});
 }
 
-TEST(Printer, AFailingPortLeavesTheColumnWhereItWas) {
+TEST(PortTarget, AFailingPortLeavesTheColumnWhereItWas) {
     MemoryPlatform platform;
     CapturedPrinter& port = platform.capturedPrinter();
     PrintHead head;
@@ -33,22 +33,23 @@ TEST(Printer, AFailingPortLeavesTheColumnWhereItWas) {
     EXPECT_EQ(head.printerColumn(), 3);
 }
 
-TEST(Printer, TheRunsColumnFollowsWhatThePrinterTook) {
+TEST(PortTarget, TheRunsColumnFollowsWhatThePrinterTook) {
     MemoryPlatform platform;
     Program program{platform};
-    PrinterBytes abc(program.head);
+    PrintTarget& target = printTarget(program);
+    PrinterBytes abc(target.head());
     abc.append("abc");
-    sendToPrinter(program, abc);
-    EXPECT_EQ(program.head.printerColumn(), 3);
+    target.send(abc);
+    EXPECT_EQ(target.head().printerColumn(), 3);
     platform.capturedPrinter().failAfter = 4;
-    PrinterBytes more(program.head);
+    PrinterBytes more(target.head());
     more.append("defg");
-    EXPECT_THROW(sendToPrinter(program, more), PlatformError);
-    EXPECT_EQ(program.head.printerColumn(), 4);
+    EXPECT_THROW(target.send(more), PlatformError);
+    EXPECT_EQ(target.head().printerColumn(), 4);
     EXPECT_EQ(platform.capturedPrinter().bytes, "abcd");
 }
 
-TEST(Printer, APrinterThatTakesNothingForTenSecondsHasFailed) {
+TEST(PortTarget, APrinterThatTakesNothingForTenSecondsHasFailed) {
     MemoryPlatform platform;
     CapturedPrinter& port = platform.capturedPrinter();
     PrintHead head;
@@ -56,11 +57,11 @@ TEST(Printer, APrinterThatTakesNothingForTenSecondsHasFailed) {
     EXPECT_THROW(send(platform, "abcdef", head), PlatformError);
     EXPECT_EQ(port.bytes, "abc");
     EXPECT_EQ(head.printerColumn(), 3);  // the head is where the printer stopped
-    EXPECT_GE(port.waited, PrinterWait::printerTimeout);
-    EXPECT_LT(port.waited, PrinterWait::printerTimeout + PrinterWait::waitSlice * 2);
+    EXPECT_GE(port.waited, DeviceWait::silence);
+    EXPECT_LT(port.waited, DeviceWait::silence + DeviceWait::slice * 2);
 }
 
-TEST(Printer, AShorterPauseIsNoFailure) {
+TEST(PortTarget, AShorterPauseIsNoFailure) {
     MemoryPlatform platform;
     CapturedPrinter& port = platform.capturedPrinter();
     PrintHead head;
@@ -97,7 +98,7 @@ private:
     std::chrono::milliseconds nextByte_{0};
 };
 
-TEST(Printer, TheTimeOutCountsFromTheLastByteTakenNotFromTheStartOfAPiece) {
+TEST(PortTarget, TheTimeOutCountsFromTheLastByteTakenNotFromTheStartOfAPiece) {
     MemoryPlatform platform;
     SlowPrinter port(platform.clock, 6s);
     const std::string payee = "CITY WATER DEPT";
@@ -111,7 +112,7 @@ TEST(Printer, TheTimeOutCountsFromTheLastByteTakenNotFromTheStartOfAPiece) {
     EXPECT_GE(platform.clock, 6s * 14);  // far longer than the time-out, in pauses shorter than it
 }
 
-TEST(Printer, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
+TEST(PortTarget, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
     struct Case {
         std::string name;
         std::optional<std::chrono::milliseconds> stallEnds;
@@ -137,7 +138,7 @@ TEST(Printer, GivingUpWhileThePrinterTakesNothingStopsWithinHalfASecond) {
         });
 }
 
-TEST(Printer, EachPieceIsHandedOverAsItWasBuilt) {
+TEST(PortTarget, EachPieceIsHandedOverAsItWasBuilt) {
     PrinterBytes out(headAt(5));
     out.moveToColumn(3);
     out.append("ab");
@@ -154,7 +155,7 @@ TEST(Printer, EachPieceIsHandedOverAsItWasBuilt) {
 
 // After the last byte the job is waited for until the spooler has taken
 // it, by the printer's rule: 10 seconds, or ESC at once.
-TEST(Printer, TheEndOfAJobWaitsForTheSpoolerToTakeItByThePrintersRule) {
+TEST(PortTarget, TheEndOfAJobWaitsForTheSpoolerToTakeItByThePrintersRule) {
     struct Case {
         std::string name;
         std::optional<std::chrono::milliseconds> takenAt;
@@ -177,17 +178,18 @@ TEST(Printer, TheEndOfAJobWaitsForTheSpoolerToTakeItByThePrintersRule) {
             port.takesJobAt = c.takenAt;
             JobTicket check;
             check.title = "Check 1001 CITY WATER DEPT";
-            beginPrinting(program, check);
+            PrintTarget& target = printTarget(program);
+            target.beginJob(check);
             ASSERT_EQ(port.described.size(), 1u);
             EXPECT_EQ(port.described[0].title, check.title);
-            PrinterBytes out(program.head);
+            PrinterBytes out(target.head());
             out.append("check");
-            sendToPrinter(program, out);
+            target.send(out);
             for (int k = 1; k < c.escAt; ++k) platform.pause();
             if (c.escAt > 0) platform.key(esc);
             std::string failure;
             try {
-                endPrinting(program);
+                target.endJob();
             } catch (const PlatformError& e) {
                 failure = e.reason();
             }

@@ -1,0 +1,43 @@
+#include "print/CupsTarget.hpp"
+
+#include <exception>
+#include <utility>
+
+#include "render/PaperRender.hpp"
+
+namespace draftpen {
+
+void CupsTarget::beginJob(const JobTicket& ticket) {
+    bytes_.clear();
+    title_ = ticket.title;
+    startNextJob();
+}
+
+void CupsTarget::send(const PrinterBytes& out) {
+    bytes_ += out.bytes();
+    head_.take(out.bytes());
+}
+
+JobEnd CupsTarget::endJob() {
+    const std::string job = std::exchange(bytes_, {});
+    const PaperOptions& paper = paper_;
+    // Drawn where the job is sent, so that a printer sending from a process
+    // of its own loads the renderer there and not in the program.
+    auto draw = [&job, &paper] {
+        try {
+            return renderPdf(job, paper);
+        } catch (const std::exception& e) {
+            throw PlatformError(e.what(), "the page could not be drawn");
+        }
+    };
+    Platform& platform = platform_;
+    const PagesAccepted accepted = platform.printPages(
+        destination_,
+        {{}, title_, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
+    JobEnd end;
+    end.serverJob = accepted.id;
+    if (accepted.printerStopped) end.heldBy = destination_;
+    return end;
+}
+
+}  // namespace draftpen
