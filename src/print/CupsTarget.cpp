@@ -18,8 +18,9 @@ void CupsTarget::send(const PrinterBytes& out) {
     head_.take(out.bytes());
 }
 
-JobEnd CupsTarget::endJob() {
-    const std::string job = std::exchange(bytes_, {});
+JobEnd CupsTarget::endJob() { return printDocument(std::exchange(bytes_, {}), title_); }
+
+JobEnd CupsTarget::printDocument(const std::string& job, const std::string& title) {
     const PaperOptions& paper = paper_;
     // Drawn where the job is sent, so that a printer sending from a process
     // of its own loads the renderer there and not in the program.
@@ -33,7 +34,7 @@ JobEnd CupsTarget::endJob() {
     Platform& platform = platform_;
     const PagesAccepted accepted = platform.printPages(
         destination_,
-        {{}, title_, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
+        {{}, title, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
     JobEnd end;
     end.serverJob = accepted.id;
     if (accepted.printerStopped) end.heldBy = destination_;

@@ -1,5 +1,7 @@
 #include "print/printChecks.hpp"
 
+#include <utility>
+
 #include "print/CheckJournal.hpp"
 #include "print/PrintTarget.hpp"
 #include "program/reportFailure.hpp"
@@ -58,20 +60,62 @@ bool noteNumberUsed(Program& p, const CheckRun& run) {
 }
 
 // Row 24 of the preview, on a sheet of several forms: the form the check
-// on offer goes on, and once, that draftpen.form held none.
-void noteForm(Program& p, const CheckRun& run, const SheetOfChecks& sheet, bool& unusableForm) {
-    std::string note = formNote(numberToFileText(run.checkNumber()), sheet.nextForm(), p.settings.paper.checksPerSheet);
+// on offer goes on ("Check 1002 prints on form 2 of 3 of this sheet"), and
+// once, that draftpen.form held none.
+void noteForm(Program& p, const CheckRun& run, bool& unusableForm) {
+    const PrintTarget& target = printTarget(p);
+    std::string note = "Check " + numberToFileText(run.checkNumber()) + " prints on form " +
+                       std::to_string(target.nextForm()) + " of " + std::to_string(target.formsPerSheet()) +
+                       " of this sheet";
     if (unusableForm) note += "; " + std::string(firstFreeFormFileName) + " held no form";
     unusableForm = false;
     writeCutAt(p.screen(), 24, 1, note);
 }
 
+// The form a check run starts on: the one --first-form gave, once, or the
+// one draftpen.form keeps, which may hold none (`unusable`).
+int firstFormOfRun(Program& p, bool& unusable) {
+    unusable = false;
+    if (p.settings.firstForm) return *std::exchange(p.settings.firstForm, std::nullopt);  // given for one run
+    const FreeForm kept = readFirstFreeForm(p.platform.disk(), p.settings.paper.checksPerSheet);
+    unusable = kept.unusable;
+    return kept.form;
+}
+
+// A sheet of checks the printer has taken: each of its checks journalled
+// with the sheet's job, and draftpen.form keeps the form after its last.
+void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
+    const std::vector<JournalEntry> checks = std::exchange(run.onSheet, {});
+    try {
+        if (const std::optional<std::string> journal = journalName(p)) {
+            for (JournalEntry e : checks) {
+                e.statusDetail = end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "";
+                p.platform.disk().appendLines(*journal, journalLine(e), journalHeader());
+            }
+        }
+    } catch (const PlatformError& e) {
+        try {
+            writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm());
+        } catch (const PlatformError&) {
+        }
+        throw CommandFailure(e.what(), end.document + " printed, not journalled", e.reason());
+    }
+    try {
+        writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm());
+    } catch (const PlatformError& e) {
+        throw CommandFailure(e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
+                             e.reason());
+    }
+    if (const std::optional<std::string> held = end.heldLine(end.document))
+        throw PlatformError("the printer is stopped", *held);
+}
+
 // Waits for the user's decision on the record on offer.
-Offer offerCheck(Program& p, CheckRun& run, SheetOfChecks* sheet, bool& unusableForm) {
+Offer offerCheck(Program& p, CheckRun& run, bool& unusableForm) {
     TextScreen& s = p.screen();
     drawCheckPreview(s, onOffer(p, run));
     // A number printed before says more than the form: it takes the row.
-    if (!noteNumberUsed(p, run) && sheet) noteForm(p, run, *sheet, unusableForm);
+    if (!noteNumberUsed(p, run) && printTarget(p).formsPerSheet() > 1) noteForm(p, run, unusableForm);
     for (;;) {
         const Key& key = p.waitForKey();
         if (key.isExtended()) continue;
@@ -81,7 +125,7 @@ Offer offerCheck(Program& p, CheckRun& run, SheetOfChecks* sheet, bool& unusable
                 p.platform.beep();  // no check can carry this amount
                 continue;
             }
-            printCheck(p, run, sheet);
+            printCheck(p, run);
             return Offer::printed;
         }
         if (c == 'S' || c == 's') return Offer::skipped;
@@ -97,7 +141,7 @@ Offer offerCheck(Program& p, CheckRun& run, SheetOfChecks* sheet, bool& unusable
 
 }  // namespace
 
-void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
+void printCheck(Program& p, CheckRun& run) {
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     run.runningBalance = run.runningBalance - Money::of(r.paid);  // the stub's balance already counts this check
     const std::string number = numberToFileText(run.checkNumber());
@@ -105,18 +149,6 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
     const std::string payee = withoutPadding(r.payTo);
     PrintTarget& target = printTarget(p);
     JobTicket ticket{check + " " + payee, number, payee, amountText(r.paid), 0, {}, {}};
-    if (sheet) {
-        // Laid from line 1, column 1 of its form, as on a sheet of its own.
-        beginPrinting(p, ticket);
-        PrinterBytes out(p.head);
-        appendCheck(out, p.layout, p.words,
-                    {run.checkDate, r.payTo, r.forReference, r.paid, run.runningBalance, run.printStubs,
-                     run.printBalances});
-        sheet->add(number, out.bytes(), journalEntry(p, run, CheckStatus::printed));
-        ++run.checksPrinted;
-        if (sheet->nextForm() > p.settings.paper.checksPerSheet) sendSheet(p, *sheet);
-        return;
-    }
     // A spooler that takes the job journals it once its command has said.
     if (target.mayBeSpooled()) {
         try {
@@ -141,7 +173,9 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
         // A server that did not accept the job prints none of it; a port
         // that took no byte has a blank form. Only part of a check on the
         // form spoils it, and the journal says so.
-        std::string said = check + " not printed";
+        // A sheet of forms the printer refused is named whole.
+        const std::string sheet = target.documentName();
+        std::string said = (sheet.empty() ? check : sheet) + " not printed";
         if (target.formSpoiled()) {
             try {
                 journalCheck(p, run, CheckStatus::spoiled);
@@ -150,6 +184,13 @@ void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet) {
             }
         }
         throw CommandFailure(e.what(), said, e.reason());
+    }
+    if (target.formsPerSheet() > 1) {
+        // Journalled with its sheet, once the printer has taken that.
+        run.onSheet.push_back(journalEntry(p, run, CheckStatus::printed));
+        ++run.checksPrinted;
+        if (!end.kept) sheetSent(p, run, end);
+        return;
     }
     // A check the spooler took is journalled by the spooler, once its command has said.
     if (!end.spooled) {
@@ -171,16 +212,21 @@ void printChecks(Program& p) {
     askQuestions(p, run);
     // On stock of several forms to a sheet the checks gather into sheets,
     // from the first form free on the sheet in the printer.
-    std::optional<SheetOfChecks> sheet;
+    PrintTarget& target = printTarget(p);
     bool unusableForm = false;
-    if (gathersSheets(p.settings)) sheet = SheetOfChecks{firstFormOfRun(p, unusableForm)};
-    SheetOfChecks* gathering = sheet ? &*sheet : nullptr;
+    if (target.formsPerSheet() > 1) target.startAtForm(firstFormOfRun(p, unusableForm));
     for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
         if (p.reg.record(run.checkRecord).paid == 0) continue;
-        if (offerCheck(p, run, gathering, unusableForm) == Offer::quit) break;
+        if (offerCheck(p, run, unusableForm) == Offer::quit) break;
     }
     // A run that ends part way through a sheet sends it as it is.
-    if (sheet) sendSheet(p, *sheet);
+    std::optional<JobEnd> end;
+    try {
+        end = target.endKept();
+    } catch (const PlatformError& e) {
+        throw CommandFailure(e.what(), target.documentName() + " not printed", e.reason());
+    }
+    if (end) sheetSent(p, run, *end);
     drawRegisterScreen(p.screen(), p.reg);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "print/CheckRun.hpp"
-#include "print/SheetOfChecks.hpp"
 #include "program/Program.hpp"
 
 namespace draftpen {
@@ -10,9 +9,9 @@ namespace draftpen {
 // of the range with a paid amount for printing.
 void printChecks(Program& p);
 
-// Sends one check and its stub to the printer; throws PlatformError. With
-// `sheet`, the check goes on the sheet's next form instead, and the sheet
-// to the printer once its last form is taken.
-void printCheck(Program& p, CheckRun& run, SheetOfChecks* sheet = nullptr);
+// Sends one check and its stub to the printer; throws PlatformError. On a
+// sheet of several forms the check goes on the next form, and the sheet to
+// the printer once its last form is taken.
+void printCheck(Program& p, CheckRun& run);
 
 }  // namespace draftpen

@@ -1,7 +1,7 @@
 // Check stock of three forms to a sheet on a CUPS printer: the checks of a
 // sheet go as one job, each on its form, from the first form free on the
 // sheet in the printer, which draftpen.form keeps between runs.
-#include "print/SheetOfChecks.hpp"
+#include "print/SheetTarget.hpp"
 
 #include <gtest/gtest.h>
 
@@ -236,19 +236,10 @@ TEST(SheetOfChecks, OneToASheetAndLpt1AreAsBefore) {
     EXPECT_EQ(run(lpt1).second, run(lpt1One).second);
 }
 
-TEST(SheetOfChecks, TitlesAndNotes) {
+TEST(SheetOfChecks, SheetTitles) {
     EXPECT_EQ(sheetTitle({"1001"}), "Check 1001");
     EXPECT_EQ(sheetTitle({"1001", "1002"}), "Checks 1001-1002");
     EXPECT_EQ(sheetTitle({"998", "999", "1000"}), "Checks 998-1000");
-    EXPECT_EQ(formNote("1002", 2, 3), "Check 1002 prints on form 2 of 3 of this sheet");
-    SheetOfChecks sheet(3);
-    sheet.add("1001", "A", {});
-    EXPECT_EQ(sheet.bytes, "\f\fA");
-    EXPECT_EQ(sheet.nextForm(), 4);
-    SheetOfChecks first;
-    first.add("1", "A", {});
-    first.add("2", "B", {});
-    EXPECT_EQ(first.bytes, "A\fB");
 }
 
 // Through a CUPS server of the test's own: four checks from the first form
