@@ -106,8 +106,10 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
         throw CommandFailure(e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
                              e.reason());
     }
-    if (const std::optional<std::string> held = end.heldLine(end.document))
-        throw PlatformError("the printer is stopped", *held);
+    // "Checks 1001-1003 wait in Office, which is stopped"
+    if (!end.heldBy.empty())
+        throw PlatformError("the printer is stopped", end.document + (checks.size() > 1 ? " wait in " : " waits in ") +
+                                                          end.heldBy + ", which is stopped");
 }
 
 // Waits for the user's decision on the record on offer.

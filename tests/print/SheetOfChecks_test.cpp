@@ -236,6 +236,60 @@ TEST(SheetOfChecks, OneToASheetAndLpt1AreAsBefore) {
     EXPECT_EQ(run(lpt1).second, run(lpt1One).second);
 }
 
+// A stopped queue holds the sheet: its checks count as printed, and row 24
+// names the sheet.
+TEST(SheetOfChecks, AStoppedQueueHoldingTheSheetIsSaid) {
+    MemoryPlatform platform;
+    Program program(platform, threeToASheet());
+    startWithBills(program, platform, 2);
+    platform.printerStopped = true;
+    printRun(program, platform, 1, 2);
+    ASSERT_EQ(platform.pageJobs.size(), 1u);
+    EXPECT_EQ(cells(platform.screen(), 24, 1, 80), line80("Checks 1001-1002 wait in Office, which is stopped"));
+    EXPECT_EQ(platform.memoryDisk().read("draftpen.form"), "3\n");
+}
+
+// A listing fills no form: it goes alone, on a sheet of its own, and the
+// checks kept on the sheet stay there.
+TEST(SheetOfChecks, AListingGoesAloneAndLeavesTheSheet) {
+    MemoryPlatform platform;
+    Program program(platform, threeToASheet());
+    PrintTarget& target = printTarget(program);
+    EXPECT_EQ(target.formsPerSheet(), 3);
+    target.startAtForm(2);
+    auto job = [&target](const std::string& number, const std::string& text) {
+        JobTicket ticket;
+        ticket.title = number.empty() ? "Register listing" : "Check " + number;
+        ticket.checkNumber = number;
+        target.beginJob(ticket);
+        EXPECT_EQ(target.head().line(), 1);
+        EXPECT_EQ(target.head().printerColumn(), 0);
+        PrinterBytes out(target.head());
+        out.append(text);
+        target.send(out);
+        return target.endJob();
+    };
+    EXPECT_TRUE(job("1001", "ONE").kept);
+    EXPECT_EQ(target.nextForm(), 3);
+    EXPECT_EQ(target.documentName(), "Check 1001");
+    const JobEnd listing = job("", "LIST");
+    EXPECT_FALSE(listing.kept);
+    EXPECT_EQ(listing.document, "");
+    ASSERT_EQ(platform.pageJobs.size(), 1u);
+    EXPECT_EQ(platform.pageJobs[0].title, "Register listing");
+    const JobEnd full = job("1002", "TWO");
+    EXPECT_FALSE(full.kept);
+    EXPECT_EQ(full.document, "Checks 1001-1002");
+    ASSERT_EQ(platform.pageJobs.size(), 2u);
+    EXPECT_EQ(target.nextForm(), 1);
+    EXPECT_EQ(target.endKept(), std::nullopt);
+    // A run starts a sheet of its own, at the form it is given.
+    EXPECT_TRUE(job("1003", "THREE").kept);
+    target.startAtForm(3);
+    EXPECT_EQ(target.nextForm(), 3);
+    EXPECT_EQ(target.endKept(), std::nullopt);
+}
+
 TEST(SheetOfChecks, SheetTitles) {
     EXPECT_EQ(sheetTitle({"1001"}), "Check 1001");
     EXPECT_EQ(sheetTitle({"1001", "1002"}), "Checks 1001-1002");
