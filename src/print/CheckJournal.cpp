@@ -29,9 +29,19 @@ std::optional<std::string> journalName(const Program& p) {
     return name;
 }
 
-JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
+namespace {
+
+ClockTime clockNow(Program& p) {
     const LocalTime now = p.platform.localTime();
-    const ClockTime printed{{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes};
+    return {{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes};
+}
+
+}  // namespace
+
+std::string journalTimestamp(Program& p) { return isoTimestamp(clockNow(p)); }
+
+JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
+    const ClockTime printed = clockNow(p);
     const RegisterRecord& r = p.reg.record(run.checkRecord);
     JournalEntry e;
     e.printedAt = isoTimestamp(printed);

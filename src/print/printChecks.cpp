@@ -88,7 +88,9 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
     const std::vector<JournalEntry> checks = std::exchange(run.onSheet, {});
     try {
         if (const std::optional<std::string> journal = journalName(p)) {
+            const std::string printedAt = journalTimestamp(p);  // the sheet's, not the key's
             for (JournalEntry e : checks) {
+                e.printedAt = printedAt;
                 e.statusDetail = end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "";
                 p.platform.disk().appendLines(*journal, journalLine(e), journalHeader());
             }
