@@ -28,6 +28,12 @@ std::optional<std::string> CommandLine::value(std::string_view name) const {
     return std::nullopt;
 }
 
+std::optional<double> CommandLine::number(std::string_view name) const {
+    for (auto it = options.rbegin(); it != options.rend(); ++it)
+        if (it->name == name) return it->number;
+    return std::nullopt;
+}
+
 std::vector<OptionSpec> withCommonOptions(std::span<const OptionSpec> specs) {
     std::vector<OptionSpec> all(specs.begin(), specs.end());
     all.push_back(helpOption);
@@ -35,87 +41,149 @@ std::vector<OptionSpec> withCommonOptions(std::span<const OptionSpec> specs) {
     return all;
 }
 
-CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::vector<std::string>& args) {
-    const std::vector<OptionSpec> all = withCommonOptions(specs);
+namespace {
 
-    std::vector<std::string> names;  // getopt_long keeps pointers to them
-    names.reserve(all.size());
-    std::vector<option> table;
-    // "-": operands come back in order as code 1, whatever POSIXLY_CORRECT
-    // says; ":": a missing value is told apart from an unknown option.
-    std::string letters = "-:";
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const OptionSpec& o = all[i];
-        names.emplace_back(o.name);
-        const int takes = o.valueName.empty() ? no_argument : required_argument;
-        const int code = o.letter ? o.letter : codeBase + static_cast<int>(i);
-        table.push_back({names.back().c_str(), takes, nullptr, code});
-        if (o.letter) letters.append(1, o.letter).append(takes == required_argument ? ":" : "");
+// getopt_long's view of the options: its table and its letters.
+class GetoptTable {
+public:
+    explicit GetoptTable(const std::vector<OptionSpec>& all) {
+        names_.reserve(all.size());  // the table points into them
+        // "-": operands come back in order as code 1, whatever POSIXLY_CORRECT
+        // says; ":": a missing value is told apart from an unknown option.
+        letters_ = "-:";
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const OptionSpec& o = all[i];
+            names_.emplace_back(o.name);
+            const int takes = o.valueName.empty() ? no_argument : required_argument;
+            const int code = o.letter ? o.letter : codeBase + static_cast<int>(i);
+            table_.push_back({names_.back().c_str(), takes, nullptr, code});
+            if (o.letter) letters_.append(1, o.letter).append(takes == required_argument ? ":" : "");
+        }
+        table_.push_back({nullptr, 0, nullptr, 0});
     }
-    table.push_back({nullptr, 0, nullptr, 0});
+    GetoptTable(const GetoptTable&) = delete;  // the table points into its own names
+    GetoptTable& operator=(const GetoptTable&) = delete;
+    const option* longOptions() const { return table_.data(); }
+    const char* letters() const { return letters_.c_str(); }
 
-    std::vector<std::string> words{"draftpen"};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
+private:
+    std::vector<std::string> names_;
+    std::vector<option> table_;
+    std::string letters_;
+};
 
-    const auto specOf = [&](int code) -> const OptionSpec* {
-        if (code >= codeBase && code < codeBase + static_cast<int>(all.size()))
-            return &all[static_cast<std::size_t>(code - codeBase)];
-        for (const OptionSpec& o : all)
-            if (o.letter && o.letter == code) return &o;
-        return nullptr;
-    };
+// One reading of the words against the options, a getopt_long call a step.
+class Parse {
+public:
+    Parse(std::span<const OptionSpec> specs, const std::vector<std::string>& args)
+            : all_(withCommonOptions(specs)), table_(all_) {
+        words_.emplace_back("draftpen");
+        words_.insert(words_.end(), args.begin(), args.end());
+        argv_.reserve(words_.size() + 1);
+        for (std::string& w : words_) argv_.push_back(w.data());
+        argv_.push_back(nullptr);
+    }
+    Parse(const Parse&) = delete;  // argv points into its own words
+    Parse& operator=(const Parse&) = delete;
 
-    CommandLineParse result;
-    const int argc = static_cast<int>(words.size());
-    optind = 0;  // a fresh scan, as each parse is a command of its own
-    opterr = 0;  // the errors are worded here
-    for (;;) {
+    CommandLineParse run() {
+        optind = 0;  // a fresh scan, as each parse is a command of its own
+        opterr = 0;  // the errors are worded here
+        while (step()) {
+        }
+        if (result_.error.empty() && !result_.help && !result_.version) {
+            for (int i = optind; i < argc(); ++i) result_.line.operands.push_back(words_[static_cast<std::size_t>(i)]);
+            result_.error = numberError_;
+        }
+        return result_;
+    }
+
+private:
+    int argc() const { return static_cast<int>(words_.size()); }
+
+    // Reads one option or operand; false at the end, or once the parse is decided.
+    bool step() {
         // With "-" first nothing is permuted: the next word is the one read.
         const std::size_t at = static_cast<std::size_t>(std::max(optind, 1));
         int index = -1;
-        const int c = getopt_long(argc, argv.data(), letters.c_str(), table.data(), &index);
-        if (c == -1) break;
-        if (index >= 0 && at < words.size()) {
-            // Long names are taken whole only, so a new option never makes
-            // an old abbreviation mean something else.
-            const std::string& word = words[at];
-            if (word.substr(2, word.find('=') - 2) != all[static_cast<std::size_t>(index)].name) {
-                result.error = "unknown option '" + word.substr(0, word.find('=')) + "'";
-                return result;
-            }
+        const int c = getopt_long(argc(), argv_.data(), table_.letters(), table_.longOptions(), &index);
+        if (c == -1) return false;
+        if (index >= 0 && at < words_.size()) {
+            result_.error = abbreviation(words_[at], all_[static_cast<std::size_t>(index)]);
+            if (!result_.error.empty()) return false;
         }
-        const std::string given = optind >= 1 && optind <= argc ? words[static_cast<std::size_t>(optind - 1)] : "";
         if (c == 1) {
-            result.line.operands.emplace_back(optarg);
-        } else if (c == ':') {
-            const OptionSpec* o = specOf(optopt);
-            result.error = "option '" + (o ? dashed(o->name) : given) + "' needs a value (" +
-                           std::string(o ? o->valueName : "") + ")";
-            return result;
-        } else if (c == '?') {
-            const OptionSpec* o = optopt ? specOf(optopt) : nullptr;
-            if (o && given.rfind("--", 0) == 0) {
-                result.error = "option '" + dashed(o->name) + "' takes no value";
-            } else if (optopt && !o) {
-                result.error = "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
-            } else {
-                result.error = "unknown option '" + given.substr(0, given.find('=')) + "'";
-            }
-            return result;
-        } else if (const OptionSpec* o = specOf(c)) {
-            if (o->name == helpOption.name || o->name == versionOption.name) {
-                (o->name == helpOption.name ? result.help : result.version) = true;
-                return result;
-            }
-            result.line.options.push_back({std::string(o->name), o->valueName.empty() ? "" : optarg});
+            result_.line.operands.emplace_back(optarg);
+            return true;
         }
+        if (c == ':' || c == '?') {
+            result_.error = refusal(c);
+            return false;
+        }
+        const OptionSpec* o = specOf(c);
+        return !o || take(*o);
     }
-    for (int i = optind; i < argc; ++i) result.line.operands.push_back(words[static_cast<std::size_t>(i)]);
-    return result;
+
+    // Long names are taken whole only, so a new option never makes an old
+    // abbreviation mean something else.
+    static std::string abbreviation(const std::string& word, const OptionSpec& o) {
+        if (word.substr(2, word.find('=') - 2) == o.name) return {};
+        return "unknown option '" + word.substr(0, word.find('=')) + "'";
+    }
+
+    // The word getopt_long last read.
+    std::string given() const {
+        return optind >= 1 && optind <= argc() ? words_[static_cast<std::size_t>(optind - 1)] : "";
+    }
+
+    // Why getopt_long refused: a value missing (':'), or a word no option takes ('?').
+    std::string refusal(int c) const {
+        const std::string word = given();
+        const OptionSpec* o = optopt ? specOf(optopt) : nullptr;
+        if (c == ':')
+            return "option '" + (o ? dashed(o->name) : word) + "' needs a value (" +
+                   std::string(o ? o->valueName : "") + ")";
+        if (o && word.rfind("--", 0) == 0) return "option '" + dashed(o->name) + "' takes no value";
+        if (optopt && !o) return "unknown option '-" + std::string(1, static_cast<char>(optopt)) + "'";
+        return "unknown option '" + word.substr(0, word.find('=')) + "'";
+    }
+
+    const OptionSpec* specOf(int code) const {
+        if (code >= codeBase && code < codeBase + static_cast<int>(all_.size()))
+            return &all_[static_cast<std::size_t>(code - codeBase)];
+        for (const OptionSpec& o : all_)
+            if (o.letter && o.letter == code) return &o;
+        return nullptr;
+    }
+
+    // Keeps an option and its value; false for --help and --version, which end the parse.
+    bool take(const OptionSpec& o) {
+        if (o.name == helpOption.name || o.name == versionOption.name) {
+            (o.name == helpOption.name ? result_.help : result_.version) = true;
+            return false;
+        }
+        CommandLine::Given g{std::string(o.name), o.valueName.empty() ? "" : optarg, std::nullopt};
+        if (o.number) {
+            g.number = readNumber(g.value, *o.number);
+            if (!g.number && numberError_.empty())
+                numberError_ = dashed(o.name) + " " + numberRefusal(*o.number, g.value);
+        }
+        result_.line.options.push_back(std::move(g));
+        return true;
+    }
+
+    const std::vector<OptionSpec> all_;
+    const GetoptTable table_;
+    std::vector<std::string> words_;
+    std::vector<char*> argv_;
+    CommandLineParse result_;
+    std::string numberError_;  // the first number given that does not fit
+};
+
+}  // namespace
+
+CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::vector<std::string>& args) {
+    return Parse(specs, args).run();
 }
 
 std::string optionsHelp(std::span<const OptionSpec> specs) {

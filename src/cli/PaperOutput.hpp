@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/Subcommands.hpp"
+#include "cli/Subcommand.hpp"
 #include "render/PaperRender.hpp"
 
 namespace draftpen {

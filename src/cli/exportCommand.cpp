@@ -1,4 +1,4 @@
-#include "cli/exportCommand.hpp"
+#include "cli/Subcommand.hpp"
 
 #include <optional>
 
@@ -110,8 +110,6 @@ std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck
 // A spreadsheet that guesses the encoding reads UTF-8 by this mark.
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-}  // namespace
-
 int exportCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
     int kinds = 0;
@@ -172,6 +170,54 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+const Subcommand& exportSubcommand() {
+    static const Subcommand entry = {
+        "export",
+        "FILE",
+        "a check journal for the books or the bank; a register as CSV",
+        "Writes the checks of the journal FILE (made with --journal) that were printed,\n"
+        "and not voided since, as QIF or as ledger entries; or for the bank a Positive\n"
+        "Pay file of those printed and, with an indicator field, those void, in the\n"
+        "layout [positive-pay] of draftpen.toml describes. A check the spooler's\n"
+        "command refused is in none. With --csv, FILE is a register file and each of\n"
+        "its records with anything in it is a row, then the beginning balance and\n"
+        "the totals.",
+        {
+            {"qif", 0, "", "QIF (!Account, !Type:Bank), for GnuCash, KMyMoney"},
+            {"ledger", 0, "", "ledger and hledger journal entries"},
+            {"positive-pay", 0, "", "the bank's file of issued and void checks"},
+            {"csv", 0, "", "the register file FILE as CSV"},
+            {"output", 'o', "FILE", "write to FILE, not standard output"},
+            {"from", 0, "DATE", "only checks dated DATE (YYYY-MM-DD) or later"},
+            {"to", 0, "DATE", "only checks dated DATE or earlier"},
+            {"account", 0, "NAME", "QIF, ledger: the bank's account (Assets:Checking)"},
+            {"expense-account", 0, "NAME", "QIF, ledger: what they paid (Expenses:Bills)"},
+            {"commodity", 0, "SYM", "ledger: the amounts' commodity (default $)"},
+            {"account-number", 0, "N", "positive pay: the bank account's number"},
+            {"routing-number", 0, "N", "positive pay: the bank's routing number"},
+            {"columns", 0, "LIST",
+             "CSV positive pay: its fields, in order (default\n"
+             "account,check,date,amount,payee; or indicator,\n"
+             "routing)"},
+            {"date-format", 0, "FMT", "positive pay: %Y, %y, %m, %d (default %m/%d/%Y)"},
+            {"header", 0, "", "CSV positive pay: the column names first"},
+            {"bom", 0, "", "CSV: a UTF-8 byte-order mark first (spreadsheets)"},
+            {"date-order", 0, "MDY", "QIF dates as mdy (MM/DD/YYYY, the default) or dmy"},
+        },
+        {{0, "The export was written."},
+         {1,
+          "FILE cannot be read, is a named pipe or too large, is no whole register file (--csv), holds a "
+          "line that is no journal line or a check with no date or amount to export, or a value wider than its "
+          "field of the Positive Pay layout; or the output cannot be written."},
+         {2,
+          "A usage error (no kind of export or more than one, not one FILE, a date that is no date), or a "
+          "line of draftpen.toml that cannot be used."}},
+        exportCommand};
+    return entry;
 }
 
 }  // namespace draftpen

@@ -1,4 +1,4 @@
-#include "cli/importCommand.hpp"
+#include "cli/Subcommand.hpp"
 
 #include <algorithm>
 #include <array>
@@ -211,8 +211,6 @@ void readBills(const std::string& file, std::string_view bytes, CheckRegister& r
     if (!csv.error().empty()) throw Refusal(file + " " + csv.error());
 }
 
-}  // namespace
-
 int importCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
     if (line.operands.size() != 2) throw UsageError("a table of bills and the register file to make of it");
@@ -251,6 +249,31 @@ int importCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+const Subcommand& importSubcommand() {
+    static const Subcommand entry = {
+        "import",
+        "BILLS.CSV NEW.REG",
+        "a register file made from a table of bills",
+        "Makes the register file NEW.REG, as S)ave writes one, from the CSV table\n"
+        "BILLS.CSV (- for standard input): a row for each bill, at most 72, in the\n"
+        "columns its header line names pay to (or payee), for (or memo), due (or\n"
+        "amount due) and paid (or amount paid); a column of any other name is refused.\n"
+        "A cell that does not fit is refused with its line and column, and nothing is\n"
+        "written.",
+        {
+            {"replace", 0, "", "write over NEW.REG if it is there"},
+        },
+        {{0, "NEW.REG was written."},
+         {1,
+          "BILLS.CSV cannot be read, a row or cell of it does not fit (nothing is written), NEW.REG is "
+          "there already without --replace, or it cannot be written."},
+         {2, "A usage error: not two files, or NEW.REG is no name a register file can have."}},
+        importCommand};
+    return entry;
 }
 
 }  // namespace draftpen

@@ -1,4 +1,4 @@
-#include "cli/pageCommand.hpp"
+#include "cli/Subcommand.hpp"
 
 #include "cli/PaperOutput.hpp"
 #include "model/PaperPage.hpp"
@@ -10,8 +10,6 @@ namespace {
 
 constexpr const char* prefix = "draftpen page: ";
 constexpr const char* defaultInput = parallelPortName;
-
-}  // namespace
 
 int pageCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
@@ -45,6 +43,30 @@ int pageCommand(const CommandLine& line, CommandContext& context) {
     TestPrintMarks marks;
     marks.legend = marks.edgeMarks = !line.has("plain");
     return writePaper(io, prefix, inputName, *reader, options, output, marks);
+}
+
+}  // namespace
+
+const Subcommand& pageSubcommand() {
+    static const Subcommand entry = {
+        "page",
+        "[FILE]",
+        "lay printer bytes on paper, as text, PDF or PNG",
+        "Lays a printer byte stream (FILE, - for standard input, LPT1 when none) on\n"
+        "paper: as text on standard output, or as a PDF or a PNG at exact scale. The\n"
+        "text begins with a line of the paper options; the PDF and PNG carry it at\n"
+        "the foot of each sheet, and mark where text falls off it.",
+        joined(joined(drawnOptions(), paperOptions()),
+               {{"plain", 0, "", "the printer's text alone, no legend or marks (for a form)"}}),
+        {{0, "The pages were written."},
+         {1,
+          "The input cannot be read or holds more than 64 MiB, the page cannot be drawn, or the output "
+          "cannot be written."},
+         {2,
+          "A usage error, a PDF or PNG to a terminal without --force, a named pipe as the input, or a line "
+          "of draftpen.toml that cannot be used."}},
+        pageCommand};
+    return entry;
 }
 
 }  // namespace draftpen

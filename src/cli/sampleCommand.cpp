@@ -1,9 +1,6 @@
 #include "cli/sampleCommand.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
-#include <string_view>
 
 #include "cli/PaperOutput.hpp"
 #include "settings/PrinterLayoutFile.hpp"
@@ -14,20 +11,7 @@
 namespace draftpen {
 namespace {
 
-constexpr int mostChecks = 100000;
-
-// Read as in the C locale whatever the user's, with the blanks and the
-// "+" that strtod would take there.
-std::optional<double> positiveNumber(const std::string& text, double most) {
-    std::string_view t = text;
-    while (!t.empty() && std::string_view(" \t\n\v\f\r").find(t.front()) != std::string_view::npos) t.remove_prefix(1);
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v) || v <= 0 || v > most)
-        return std::nullopt;
-    return v;
-}
+constexpr NumberRule checksRule = wholeNumber(1, 100000);
 
 std::string padLeft(const std::string& s, std::size_t width) {
     return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
@@ -143,26 +127,19 @@ std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLa
     return notes;
 }
 
+namespace {
+
 int sampleCommand(const CommandLine& line, CommandContext& context) {
     // draftpen.toml gives the feed and the pitches unless the options do.
     const ProgramSettings settings = loadProgramSettings(context.disk);
-    std::optional<double> cpi, lpi;
-    int checks = 1;
+    const std::optional<double> cpi = line.number("cpi"), lpi = line.number("lpi");
+    const int checks = static_cast<int>(line.number("checks").value_or(1));
     PaperFeed feed = settings.paperFeed();
     for (const CommandLine::Given& g : line.options) {
-        if (g.name == "checks") {
-            const auto n = positiveNumber(g.value, mostChecks);
-            if (!n || *n != std::floor(*n)) throw UsageError("--checks takes a whole number from 1 to 100000");
-            checks = static_cast<int>(*n);
-        } else if (g.name == "cpi" || g.name == "lpi") {
-            const auto v = positiveNumber(g.value, 1000);
-            if (!v) throw UsageError("--" + g.name + " takes a number above 0");
-            (g.name == "cpi" ? cpi : lpi) = v;
-        } else if (g.name == "feed") {
-            const std::optional<PaperFeed> named = paperFeedNamed(g.value);
-            if (!named) throw UsageError("--feed takes continuous or pages, not '" + g.value + "'");
-            feed = *named;
-        }
+        if (g.name != "feed") continue;
+        const std::optional<PaperFeed> named = paperFeedNamed(g.value);
+        if (!named) throw UsageError("--feed takes continuous or pages, not '" + g.value + "'");
+        feed = *named;
     }
     if (!line.operands.empty()) throw UsageError("no arguments but options, not '" + line.operands.front() + "'");
     const bool explain = line.has("explain");
@@ -178,12 +155,9 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
     // The drawing takes the pitches as page does.
     const PaperOptions options = output.drawn() ? settingsOver(settings, line).paper : PaperOptions();
     // The forms of a sheet shape the bytes and the table too.
-    PaperOptions sheet = settings.paper;
-    for (const CommandLine::Given& g : line.options) {
-        if (g.name != "checks-per-sheet" && g.name != "form-height") continue;
-        if (std::string why = setPaperOption(sheet, g.name, g.value); !why.empty()) throw UsageError(why);
-    }
-    if (output.drawn()) sheet = options;
+    PaperOptions sheet = output.drawn() ? options : settings.paper;
+    if (const std::optional<double> n = line.number("checks-per-sheet")) sheet.checksPerSheet = static_cast<int>(*n);
+    if (const std::optional<double> h = line.number("form-height")) sheet.formHeightIn = *h;
 
     AmountWords words;
     words.load();
@@ -208,6 +182,38 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+const Subcommand& sampleSubcommand() {
+    static const Subcommand entry = {
+        "sample",
+        "",
+        "the bytes C)hecks sends for a sample check, for a test print",
+        "Writes what C)hecks sends for the sample bill (CITY WATER DEPT, 1234.50), with\n"
+        "the layout of DRAFTPEN.INS here, for a test print:\n"
+        "  draftpen sample | draftpen page -\n"
+        "or draws it itself, each field's name beside it:\n"
+        "  draftpen sample --field-names --cpi 17 --pdf test.pdf",
+        joined(joined({{"stubs", 0, "", "print the stubs too"},
+                       {"balances", 0, "", "print the running balance on the stubs"},
+                       {"checks", 0, "N", "that many checks in one run, 1 to 100000 (default 1)", checksRule},
+                       {"feed", 0, "HOW",
+                        "continuous (the default): each check goes on where the\n"
+                        "last ended; pages: each on a fresh sheet, FF between"},
+                       {"explain", 0, "", "a table of where each field starts, not the bytes"},
+                       {"cpi", 0, "N", "the pitch of the table or drawing (default 10)", pitchRule},
+                       {"lpi", 0, "N", "the line spacing of the table or drawing (default 6)", pitchRule}},
+                      drawnOptions()),
+               joined({{"field-names", 0, "", "write each field's name beside it (PDF and PNG)"}}, sheetOptions())),
+        {{0, "The sample was written."},
+         {1, "The output cannot be written, or the page cannot be drawn."},
+         {2,
+          "A usage error, a PDF or PNG to a terminal without --force, or a line of draftpen.toml that "
+          "cannot be used."}},
+        sampleCommand};
+    return entry;
 }
 
 }  // namespace draftpen

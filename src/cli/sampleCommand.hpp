@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/Subcommands.hpp"
+#include "cli/Subcommand.hpp"
 #include "model/AmountWords.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/PrinterLayout.hpp"
@@ -42,10 +42,5 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
 // the paper of `options`, to be written beside it.
 std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLayout& layout,
                                       const PaperOptions& options);
-
-// draftpen sample [OPTION]...: the layout comes from DRAFTPEN.INS on the
-// context's disk, the bytes or the table go to standard output. Returns the
-// exit status; throws UsageError.
-int sampleCommand(const CommandLine& line, CommandContext& context);
 
 }  // namespace draftpen

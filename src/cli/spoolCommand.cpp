@@ -13,20 +13,8 @@ namespace draftpen {
 
 namespace {
 
-constexpr std::uint64_t mostSeconds = 86400;
-constexpr std::uint64_t mostBytes = std::uint64_t{1} << 32;
-
-// A whole number from 1 to `most`, digits only.
-std::optional<std::uint64_t> wholeNumber(const std::string& text, std::uint64_t most) {
-    if (text.empty() || text.size() > 19) return std::nullopt;
-    std::uint64_t n = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        n = n * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (n < 1 || n > most) return std::nullopt;
-    return n;
-}
+constexpr NumberRule timeLimitRule = wholeNumber(1, 86400, "whole seconds");
+constexpr NumberRule sizeLimitRule = wholeNumber(1, 4294967296.0, "whole bytes");
 
 }  // namespace
 
@@ -37,20 +25,8 @@ SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk) {
     request.raw = line.has("raw");
     request.command = line.value("command").value_or("");
     if (request.command.empty()) throw UsageError("--command CMD is needed, e.g. --command 'lp -d Office'");
-    if (const auto value = line.value("time-limit")) {
-        const auto n = wholeNumber(*value, mostSeconds);
-        if (!n)
-            throw UsageError("--time-limit needs whole seconds from 1 to " + std::to_string(mostSeconds) + ", not '" +
-                             *value + "'");
-        request.timeLimit = static_cast<int>(*n);
-    }
-    if (const auto value = line.value("size-limit")) {
-        const auto n = wholeNumber(*value, mostBytes);
-        if (!n)
-            throw UsageError("--size-limit needs whole bytes from 1 to " + std::to_string(mostBytes) + ", not '" +
-                             *value + "'");
-        request.sizeLimit = *n;
-    }
+    if (const auto seconds = line.number("time-limit")) request.timeLimit = static_cast<int>(*seconds);
+    if (const auto bytes = line.number("size-limit")) request.sizeLimit = static_cast<std::uint64_t>(*bytes);
     if (const auto value = line.value("log")) {
         if (value->empty()) throw UsageError("--log needs a file name");
         request.log = *value;
@@ -65,6 +41,8 @@ SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk) {
     return request;
 }
 
+namespace {
+
 int spoolCommand(const CommandLine& line, CommandContext& context) {
     SpoolRequest request = spoolRequestFrom(line, context.disk);
     try {
@@ -75,6 +53,41 @@ int spoolCommand(const CommandLine& line, CommandContext& context) {
         context.io.error(std::string("draftpen spool: stopped by an error: ") + e.what() + "\n");
         return 1;
     }
+}
+
+}  // namespace
+
+const Subcommand& spoolSubcommand() {
+    static const Subcommand entry = {
+        "spool",
+        "",
+        "serve LPT1 as a pipe, each job handed to a print command",
+        "Makes LPT1 a named pipe and gives each job written to it (a check, a listing)\n"
+        "to CMD, run by /bin/sh -c, on its standard input: a PDF laid out by the paper\n"
+        "options, or the printer bytes as they are with --raw. Runs until INT, TERM or\n"
+        "HUP (its terminal closed); a job the command refuses is kept as\n"
+        "LPT1-failed-DATE-TIME.prn. LPT1 is made readable and writable by you alone.\n"
+        "A check's line goes to the journal once CMD has taken it (printed) or not\n"
+        "(refused).\n"
+        "\n"
+        "CMD finds the job in its environment: DRAFTPEN_TITLE (draftpen LPT1 job 3),\n"
+        "DRAFTPEN_JOB (3), DRAFTPEN_FORMAT (pdf or raw), DRAFTPEN_PAPER (8.5x11, in\n"
+        "inches) and DRAFTPEN_MEDIA (its PWG media name, na_letter_8.5x11in):\n"
+        "  --command 'lp -d Office -t \"$DRAFTPEN_TITLE\" -o media=\"$DRAFTPEN_MEDIA\"'",
+        joined({{"command", 0, "CMD", "the print command, e.g. 'lp -d Office'"},
+                {"raw", 0, "", "hand on the printer bytes as they are"},
+                {"time-limit", 0, "SECONDS", "end a command past this, its job kept (default 300)", timeLimitRule},
+                {"size-limit", 0, "BYTES", "keep a larger job as a file (default 16777216)", sizeLimitRule},
+                {"log", 0, "FILE", "append its lines and the command's output to FILE"}},
+               paperOptions()),
+        {{0, "Ended by INT, TERM or HUP with no job lost and no error met."},
+         {1,
+          "LPT1 cannot be made, opened or locked, is something other than a named pipe, or is served by "
+          "another spooler; the log cannot be opened; or, once serving, a job was lost, the pipe failed, or "
+          "the pipe it made could not be removed."},
+         {2, "A usage error, or a line of draftpen.toml that cannot be used."}},
+        spoolCommand};
+    return entry;
 }
 
 }  // namespace draftpen

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/Subcommands.hpp"
+#include "cli/Subcommand.hpp"
 #include "spool/SpoolRequest.hpp"
 
 namespace draftpen {
@@ -8,9 +8,5 @@ namespace draftpen {
 // The request the arguments make over the settings file on `disk`; throws
 // UsageError, and SettingsError for the file.
 SpoolRequest spoolRequestFrom(const CommandLine& line, Disk& disk);
-
-// draftpen spool [OPTION]...: serves LPT1 in the current directory until
-// INT, TERM or HUP. Returns the exit status; throws UsageError.
-int spoolCommand(const CommandLine& line, CommandContext& context);
 
 }  // namespace draftpen

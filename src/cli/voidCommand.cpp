@@ -1,4 +1,4 @@
-#include "cli/voidCommand.hpp"
+#include "cli/Subcommand.hpp"
 
 #include <optional>
 
@@ -17,8 +17,6 @@ std::string oneLine(std::string text) {
         if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     return text;
 }
-
-}  // namespace
 
 int voidCommand(const CommandLine& line, CommandContext& context) {
     CommandIo& io = context.io;
@@ -77,6 +75,31 @@ int voidCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+const Subcommand& voidSubcommand() {
+    static const Subcommand entry = {
+        "void",
+        "NUMBER",
+        "put a printed check on record as void",
+        "Adds a line to the journal that check NUMBER, printed as the journal has it,\n"
+        "is void: export then leaves it out of the books and gives it to the bank as\n"
+        "a void record. A spoiled check counts as void already.",
+        {
+            {"reason", 0, "TEXT", "why, kept in the line's status"},
+            {"journal", 0, "FILE", "the journal (default: journal in draftpen.toml)"},
+        },
+        {{0, "The void line was added to the journal."},
+         {1,
+          "The journal cannot be read or written, holds a line that is no journal line, or has check NUMBER "
+          "not as printed: never there, refused, spoiled or void already."},
+         {2,
+          "A usage error (no journal named, not one NUMBER of digits), or a line of draftpen.toml that cannot be "
+          "used."}},
+        voidCommand};
+    return entry;
 }
 
 }  // namespace draftpen

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Every number text here is made and read with the program's own digits or
@@ -452,117 +453,150 @@ std::string numberToFileText(float x) {
     return t[0] == ' ' ? t.substr(1) : t;
 }
 
-NumberScan scanNumber(std::string_view text) {
-    // Most texts are a plain decimal, as files hold them: read at once when
-    // from_chars takes the whole text (never "inf" or "nan": a digit, a
-    // point or a minus must come first). Anything else takes the long road.
-    if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.' || text[0] == '-')) {
-        double value = 0;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (r.ec == std::errc() && r.ptr == text.data() + text.size() && !std::isnan(value) && !std::isinf(value)) {
-            NumberScan scan;
-            scan.digits = true;
-            scan.end = text.size();
-            return finish(value, scan);
-        }
-    }
+namespace {
+
+// Most texts are a plain decimal, as files hold them: read at once when
+// from_chars takes the whole text (never "inf" or "nan": a digit, a point
+// or a minus must come first). None: the text takes the long road.
+std::optional<NumberScan> scanPlainDecimal(std::string_view text) {
+    if (text.empty() || !((text[0] >= '0' && text[0] <= '9') || text[0] == '.' || text[0] == '-')) return std::nullopt;
+    double value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || std::isnan(value) || std::isinf(value))
+        return std::nullopt;
+    NumberScan scan;
+    scan.digits = true;
+    scan.end = text.size();
+    return finish(value, scan);
+}
+
+// The long road through a number text: blanks are skipped anywhere, and
+// the scan's end follows only what is taken.
+struct NumberCursor {
+    std::string_view text;
     NumberScan scan;
     std::size_t i = 0;
-    auto skipBlanks = [&] {
+
+    void skipBlanks() {
         while (i < text.size() && isBlank(text[i])) ++i;
-    };
-    auto peek = [&]() -> char { return i < text.size() ? text[i] : '\0'; };
-    auto take = [&] {
+    }
+    char peek() const { return i < text.size() ? text[i] : '\0'; }
+    void take() {
         ++i;
         scan.end = i;
-    };
-
-    skipBlanks();
-    if (peek() == '&') {
-        take();
-        skipBlanks();
-        int base = 8;
-        if (peek() == 'H' || peek() == 'h') {
-            base = 16;
-            take();
-        } else if (peek() == 'O' || peek() == 'o') {
-            take();
-        }
-        double value = 0;
-        for (;;) {
-            skipBlanks();
-            int v = digitValue(peek(), base);
-            if (v < 0) break;
-            value = value * base + v;
-            scan.digits = true;
-            take();
-        }
-        return finish(value, scan);
     }
+};
 
-    // Gather the number's characters into a plain form that from_chars reads.
-    bool negative = false;
-    if (peek() == '+' || peek() == '-') {
-        negative = peek() == '-';
-        take();
+// "&H1F" or "&O17" (or "&17", octal), the cursor at the "&".
+NumberScan scanRadix(NumberCursor& at) {
+    at.take();
+    at.skipBlanks();
+    int base = 8;
+    if (at.peek() == 'H' || at.peek() == 'h') {
+        base = 16;
+        at.take();
+    } else if (at.peek() == 'O' || at.peek() == 'o') {
+        at.take();
     }
-    std::string plain;
-    bool point = false;
-    int magnitude = 0;  // decimal places before the point, for out-of-range
-    bool significant = false;
+    double value = 0;
     for (;;) {
-        skipBlanks();
-        char c = peek();
+        at.skipBlanks();
+        const int v = digitValue(at.peek(), base);
+        if (v < 0) break;
+        value = value * base + v;
+        at.scan.digits = true;
+        at.take();
+    }
+    return finish(value, at.scan);
+}
+
+// The digits and point of a decimal, as from_chars reads them.
+struct Mantissa {
+    std::string plain;
+    int magnitude = 0;         // decimal places before the point, for out-of-range
+    bool significant = false;  // a digit other than 0 was read
+};
+
+// Gathers the mantissa; the cursor is left past it and the blanks after it.
+Mantissa gatherMantissa(NumberCursor& at) {
+    Mantissa m;
+    bool point = false;
+    for (;;) {
+        at.skipBlanks();
+        const char c = at.peek();
         if (c >= '0' && c <= '9') {
-            plain.push_back(c);
-            scan.digits = true;
-            if (c != '0') significant = true;
-            if (!point && significant)
-                ++magnitude;
-            else if (point && !significant)
-                --magnitude;
+            m.plain.push_back(c);
+            at.scan.digits = true;
+            if (c != '0') m.significant = true;
+            if (!point && m.significant)
+                ++m.magnitude;
+            else if (point && !m.significant)
+                --m.magnitude;
         } else if (c == '.' && !point) {
-            plain.push_back(c);
+            m.plain.push_back(c);
             point = true;
         } else {
             break;
         }
-        take();
+        at.take();
     }
-    char c = peek();
+    return m;
+}
+
+// An "E" or "D" exponent, when one follows: added to `plain` as from_chars
+// reads it, the cursor left past it and the blanks after it. Its value.
+int gatherExponent(NumberCursor& at, std::string& plain) {
+    const char c = at.peek();
+    if (c != 'E' && c != 'e' && c != 'D' && c != 'd') return 0;
+    at.take();
+    std::string exp = "e";
+    at.skipBlanks();
+    if (at.peek() == '+' || at.peek() == '-') {
+        exp.push_back(at.peek());
+        at.take();
+    }
+    bool expDigits = false;
+    for (;;) {
+        at.skipBlanks();
+        const char d = at.peek();
+        if (d < '0' || d > '9') break;
+        // Past a few hundred the value is already zero or beyond range;
+        // leading zeros count for nothing.
+        if (exp.size() < 8 && (d != '0' || exp.find_first_of("123456789") != std::string::npos)) exp.push_back(d);
+        expDigits = true;
+        at.take();
+    }
     int exponent = 0;
-    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-        take();
-        std::string exp = "e";
-        skipBlanks();
-        if (peek() == '+' || peek() == '-') {
-            exp.push_back(peek());
-            take();
-        }
-        bool expDigits = false;
-        for (;;) {
-            skipBlanks();
-            char d = peek();
-            if (d < '0' || d > '9') break;
-            // Past a few hundred the value is already zero or beyond range;
-            // leading zeros count for nothing.
-            if (exp.size() < 8 && (d != '0' || exp.find_first_of("123456789") != std::string::npos)) exp.push_back(d);
-            expDigits = true;
-            take();
-        }
-        if (expDigits) {
-            plain += exp;
-            std::from_chars(exp.data() + (exp[1] == '+' ? 2 : 1), exp.data() + exp.size(), exponent);
-        }
-        skipBlanks();
-        c = peek();
+    if (expDigits) {
+        plain += exp;
+        std::from_chars(exp.data() + (exp[1] == '+' ? 2 : 1), exp.data() + exp.size(), exponent);
     }
-    if (c == '%' || c == '!' || c == '#') take();  // a type mark ends the number
-    if (!scan.digits) return scan;
+    at.skipBlanks();
+    return exponent;
+}
+
+}  // namespace
+
+NumberScan scanNumber(std::string_view text) {
+    if (const std::optional<NumberScan> plain = scanPlainDecimal(text)) return *plain;
+    NumberCursor at{text, {}};
+    at.skipBlanks();
+    if (at.peek() == '&') return scanRadix(at);
+
+    bool negative = false;
+    if (at.peek() == '+' || at.peek() == '-') {
+        negative = at.peek() == '-';
+        at.take();
+    }
+    Mantissa m = gatherMantissa(at);
+    const int exponent = gatherExponent(at, m.plain);
+    const char c = at.peek();
+    if (c == '%' || c == '!' || c == '#') at.take();  // a type mark ends the number
+    if (!at.scan.digits) return at.scan;
     double value = 0;
-    const auto r = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (r.ec == std::errc::result_out_of_range) value = significant && magnitude + exponent > 0 ? HUGE_VAL : 0.0;
-    return finish(negative ? -value : value, scan);
+    const auto r = std::from_chars(m.plain.data(), m.plain.data() + m.plain.size(), value);
+    if (r.ec == std::errc::result_out_of_range) value = m.significant && m.magnitude + exponent > 0 ? HUGE_VAL : 0.0;
+    return finish(negative ? -value : value, at.scan);
 }
 
 }  // namespace draftpen

@@ -3,7 +3,6 @@
 #include "model/PrintHead.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "model/NumberText.hpp"
@@ -16,20 +15,17 @@ namespace {
 // at 66 lines whatever the binary rounding.
 constexpr double slack = 1e-9;
 
-constexpr double minPitch = 1, maxPitch = 100;  // cpi and lpi
-constexpr double minPaper = 1, maxPaper = 50;   // inches
-
-bool parseNumber(std::string_view text, double& value) {
-    if (text.empty() || text.front() == '+') return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value);
+bool readPair(std::string_view text, char separator, const NumberRule& rule, double& first, double& second) {
+    const auto at = text.find(separator);
+    if (at == std::string_view::npos) return false;
+    const std::optional<double> a = readNumber(text.substr(0, at), rule), b = readNumber(text.substr(at + 1), rule);
+    if (!a || !b) return false;
+    first = *a, second = *b;
+    return true;
 }
 
-bool parsePair(std::string_view text, char separator, double& first, double& second) {
-    auto at = text.find(separator);
-    if (at == std::string_view::npos) return false;
-    return parseNumber(text.substr(0, at), first) && parseNumber(text.substr(at + 1), second);
+std::string offsetRefusal(std::string_view given) {
+    return "--offset needs X,Y in inches, neither below 0, not '" + std::string(given) + "'";
 }
 
 // A number as the warnings and errors show it: up to two decimals, no
@@ -104,10 +100,9 @@ std::string setPaperOption(PaperOptions& o, std::string_view name, std::string_v
     } else if (name == "lf-returns") {
         o.lfReturns = true;
     } else if (name == "cpi" || name == "lpi") {
-        double pitch = 0;
-        if (!parseNumber(value, pitch) || pitch < minPitch || pitch > maxPitch)
-            return "--" + std::string(name) + " needs a number from 1 to 100, not '" + value + "'";
-        (name == "cpi" ? o.cpi : o.lpi) = pitch;
+        const std::optional<double> pitch = readNumber(value, pitchRule);
+        if (!pitch) return "--" + std::string(name) + " " + numberRefusal(pitchRule, value);
+        (name == "cpi" ? o.cpi : o.lpi) = *pitch;
     } else if (name == "paper") {
         double w = 0, h = 0;
         if (value == "letter") {
@@ -116,29 +111,32 @@ std::string setPaperOption(PaperOptions& o, std::string_view name, std::string_v
             w = 8.5, h = 14;
         } else if (value == "a4") {
             w = 210 / 25.4, h = 297 / 25.4;
-        } else if (!parsePair(value, 'x', w, h) || w < minPaper || h < minPaper || w > maxPaper || h > maxPaper) {
+        } else if (!readPair(value, 'x', paperSideRule, w, h)) {
             return "--paper needs letter, legal, a4 or WxH in inches from 1 to 50, not '" + value + "'";
         }
         o.widthIn = w;
         o.heightIn = h;
     } else if (name == "offset") {
         double x = 0, y = 0;
-        if (!parsePair(value, ',', x, y) || x < 0 || y < 0)
-            return "--offset needs X,Y in inches, neither below 0, not '" + value + "'";
+        if (!readPair(value, ',', offsetRule, x, y)) return offsetRefusal(value);
         o.offsetX = x;
         o.offsetY = y;
     } else if (name == "checks-per-sheet") {
-        double n = 0;
-        if (!parseNumber(value, n) || n < 1 || n > PrintHead::mostFormsPerSheet || n != std::floor(n))
-            return "--checks-per-sheet needs a whole number from 1 to " +
-                   std::to_string(PrintHead::mostFormsPerSheet) + ", not '" + value + "'";
-        o.checksPerSheet = static_cast<int>(n);
+        const std::optional<double> n = readNumber(value, checksPerSheetRule);
+        if (!n) return "--checks-per-sheet " + numberRefusal(checksPerSheetRule, value);
+        o.checksPerSheet = static_cast<int>(*n);
     } else if (name == "form-height") {
-        double h = 0;
-        if (!parseNumber(value, h) || h <= 0 || h > maxPaper)
-            return "--form-height needs inches above 0, up to 50, not '" + value + "'";
-        o.formHeightIn = h;
+        const std::optional<double> h = readNumber(value, formHeightRule);
+        if (!h) return "--form-height " + numberRefusal(formHeightRule, value);
+        o.formHeightIn = *h;
     }
+    return {};
+}
+
+std::string setPaperOffset(PaperOptions& o, double x, double y) {
+    if (!offsetRule.admits(x) || !offsetRule.admits(y)) return offsetRefusal(numberShown(x) + "," + numberShown(y));
+    o.offsetX = x;
+    o.offsetY = y;
     return {};
 }
 

@@ -7,10 +7,12 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/NumberRule.hpp"
 #include "model/PrintHead.hpp"
 
 namespace draftpen {
@@ -36,6 +38,15 @@ struct PaperOptions {
     PaperSources sources;
 };
 
+// What the pitch and line spacing (per inch), a side of the paper and each
+// part of the offset (inches) may be.
+inline constexpr NumberRule pitchRule = decimalNumber(1, 100);
+inline constexpr NumberRule paperSideRule = decimalNumber(1, 50);
+inline constexpr NumberRule offsetRule = decimalNumber(0, std::numeric_limits<double>::max());
+// How many check forms a sheet holds, and inches from one's line 1 to the next's.
+inline constexpr NumberRule checksPerSheetRule = wholeNumber(1, PrintHead::mostFormsPerSheet);
+inline constexpr NumberRule formHeightRule = decimalNumber(0.5, 50);
+
 // The paper options by their names: "cpi" N, "lpi" N, "paper"
 // letter|legal|a4|WxH, "offset" X,Y, "checks-per-sheet" N, "form-height" N,
 // and "lf-returns" and "grid", which take no value. Sets the named one from
@@ -43,6 +54,8 @@ struct PaperOptions {
 // 100, not '0'").
 bool isPaperOption(std::string_view name);
 std::string setPaperOption(PaperOptions& options, std::string_view name, std::string_view value);
+// The offset from two numbers; empty, or why they do not fit.
+std::string setPaperOffset(PaperOptions& options, double x, double y);
 // The source of the named setting (cpi, lpi, paper, offset, checks-per-sheet,
 // form-height); null for the others.
 std::string* paperSource(PaperOptions& options, std::string_view name);

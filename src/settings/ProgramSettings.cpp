@@ -1,11 +1,29 @@
 #include "settings/ProgramSettings.hpp"
 
-#include <charconv>
-#include <cmath>
 #include <toml++/toml.h>
 
 namespace draftpen {
 namespace {
+
+// The settings that take a number: what each may be, and where it goes.
+struct NumberSetting {
+    std::string_view name;
+    NumberRule rule;
+    void (*set)(ProgramSettings& settings, double value);
+};
+constexpr NumberSetting numberSettings[] = {
+    {"cpi", pitchRule, [](ProgramSettings& s, double v) { s.paper.cpi = v; }},
+    {"lpi", pitchRule, [](ProgramSettings& s, double v) { s.paper.lpi = v; }},
+    {"checks-per-sheet", checksPerSheetRule,
+     [](ProgramSettings& s, double v) { s.paper.checksPerSheet = static_cast<int>(v); }},
+    {"form-height", formHeightRule, [](ProgramSettings& s, double v) { s.paper.formHeightIn = v; }},
+};
+
+const NumberSetting* numberSetting(std::string_view name) {
+    for (const NumberSetting& setting : numberSettings)
+        if (setting.name == name) return &setting;
+    return nullptr;
+}
 
 std::string lineOf(std::string_view fileName, const toml::source_region& where) {
     std::string t(fileName);
@@ -13,45 +31,12 @@ std::string lineOf(std::string_view fileName, const toml::source_region& where) 
     return t;
 }
 
-// A number as an option's text would give it.
-std::optional<std::string> numberText(const toml::node& value) {
-    double v = 0;
-    if (const auto* i = value.as_integer()) {
-        v = static_cast<double>(i->get());
-    } else if (const auto* f = value.as_floating_point()) {
-        v = f->get();
-    } else {
-        return std::nullopt;
-    }
-    if (!std::isfinite(v)) return "inf";
-    char text[64];
-    const auto r = std::to_chars(text, text + sizeof text, v);
-    return std::string(text, r.ptr);
-}
-
-// The value of one key as the matching option's text; a message when it is
-// not of the kind the key takes.
-std::string optionText(std::string_view key, const toml::node& value, std::string& text) {
-    if (key == "cpi" || key == "lpi" || key == "checks-per-sheet" || key == "form-height") {
-        const auto n = numberText(value);
-        if (!n) return std::string(key) + " takes a number";
-        text = *n;
-    } else if (key == "offset") {
-        const toml::array* pair = value.as_array();
-        std::optional<std::string> x, y;
-        if (pair && pair->size() == 2) x = numberText(*pair->get(0)), y = numberText(*pair->get(1));
-        if (!x || !y) return "offset takes two numbers, [X, Y] in inches";
-        text = *x + "," + *y;
-    } else if (key == "lf-returns") {
-        const auto* b = value.as_boolean();
-        if (!b) return "lf-returns takes true or false";
-        text = b->get() ? "true" : "false";
-    } else {
-        const auto* s = value.as_string();
-        if (!s) return std::string(key) + " takes a text in quotes";
-        text = s->get();
-    }
-    return {};
+// A number of the file read as the number it is: an integer, or a float
+// where the setting takes fractions.
+std::optional<double> tomlNumber(const toml::node& value, bool whole = false) {
+    if (const auto* i = value.as_integer()) return static_cast<double>(i->get());
+    if (const auto* f = value.as_floating_point(); f && !whole) return f->get();
+    return std::nullopt;
 }
 
 // One field of a Positive Pay record: a name ("check"), or a table of
@@ -183,6 +168,33 @@ std::string asSetting(std::string why) {
     return why;
 }
 
+// Sets one key from its value, taken as the kind of value the key takes;
+// why not, worded for the file: "cpi takes a number", "cpi needs ...".
+std::string setFromToml(ProgramSettings& s, std::string_view key, const toml::node& value) {
+    const std::string name(key);
+    if (const NumberRule* rule = settingsNumberRule(key)) {
+        const std::optional<double> n = tomlNumber(value, rule->whole);
+        if (!n) return name + (rule->whole ? " takes a whole number" : " takes a number");
+        return asSetting(setSettingsNumber(s, key, *n));
+    }
+    if (key == "offset") {
+        const toml::array* pair = value.as_array();
+        std::optional<double> x, y;
+        if (pair && pair->size() == 2) x = tomlNumber(*pair->get(0)), y = tomlNumber(*pair->get(1));
+        if (!x || !y) return "offset takes two numbers, [X, Y] in inches";
+        return asSetting(setPaperOffset(s.paper, *x, *y));
+    }
+    if (key == "lf-returns") {
+        const auto* b = value.as_boolean();
+        if (!b) return "lf-returns takes true or false";
+        s.paper.lfReturns = b->get();
+        return {};
+    }
+    const auto* text = value.as_string();
+    if (!text) return name + " takes a text in quotes";
+    return asSetting(setSettingsOption(s, key, text->get()));
+}
+
 // A settings file holds a few lines; one far larger is no settings file,
 // and one cut at the disk's read limit would lose its last lines unsaid.
 constexpr std::size_t settingsLimit = std::size_t{64} << 10;
@@ -239,8 +251,8 @@ std::size_t tooDeepAt(std::string_view text) {
 }  // namespace
 
 bool isSettingsOption(std::string_view name) {
-    return name == "printer" || name == "feed" || name == "journal" || name == "date-order" ||
-           (isPaperOption(name) && name != "grid");
+    return numberSetting(name) != nullptr || name == "printer" || name == "feed" || name == "journal" ||
+           name == "date-order" || (isPaperOption(name) && name != "grid");
 }
 
 std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::string_view value) {
@@ -270,11 +282,21 @@ std::string setSettingsOption(ProgramSettings& s, std::string_view name, std::st
         }
         return {};
     }
-    if (name == "lf-returns" && value == "false") {
-        s.paper.lfReturns = false;
-        return {};
-    }
     return setPaperOption(s.paper, name, value);
+}
+
+const NumberRule* settingsNumberRule(std::string_view name) {
+    const NumberSetting* setting = numberSetting(name);
+    return setting ? &setting->rule : nullptr;
+}
+
+std::string setSettingsNumber(ProgramSettings& s, std::string_view name, double value) {
+    const NumberSetting* setting = numberSetting(name);
+    if (!setting) return "--" + std::string(name) + " takes no number";
+    if (!setting->rule.admits(value))
+        return "--" + std::string(name) + " " + numberRefusal(setting->rule, numberShown(value));
+    setting->set(s, value);
+    return {};
 }
 
 void readSettingsText(ProgramSettings& settings, std::string_view text, std::string_view fileName) {
@@ -309,11 +331,8 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
             throw SettingsError(std::string(where).append(": '").append(name).append(
                 "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, checks-per-sheet, "
                 "form-height, journal, date-order, [positive-pay])"));
-        std::string given;
-        if (std::string why = optionText(name, value, given); !why.empty())
+        if (std::string why = setFromToml(s, name, value); !why.empty())
             throw SettingsError(std::string(where).append(": ").append(why));
-        if (std::string why = setSettingsOption(s, name, given); !why.empty())
-            throw SettingsError(where + ": " + asSetting(why));
         if (name == "printer") s.printerSource = where;
         if (std::string* source = paperSource(s.paper, name)) *source = where;
         if ((name == "checks-per-sheet" || name == "form-height") && key.source().begin.line > formsLineNumber) {

@@ -40,6 +40,7 @@
 
 #include "model/CheckDate.hpp"
 #include "model/JournalExport.hpp"
+#include "model/NumberRule.hpp"
 #include "model/PaperPage.hpp"
 #include "model/PrintHead.hpp"
 #include "platform/Platform.hpp"
@@ -96,5 +97,9 @@ ProgramSettings loadProgramSettings(Disk& disk);
 // does not fit.
 bool isSettingsOption(std::string_view name);
 std::string setSettingsOption(ProgramSettings& settings, std::string_view name, std::string_view value);
+// What a setting that takes a number ("cpi", "lpi") may be; null for the others.
+const NumberRule* settingsNumberRule(std::string_view name);
+// Sets such a setting from the number given, read once where it was given.
+std::string setSettingsNumber(ProgramSettings& settings, std::string_view name, double value);
 
 }  // namespace draftpen

@@ -15,7 +15,7 @@
 #include "model/AmountField.hpp"
 #include "model/RegisterFile.hpp"
 #include "app/CommandLoop.hpp"
-#include "cli/pageCommand.hpp"
+#include "cli/Subcommands.hpp"
 #include "cli/sampleCommand.hpp"
 #include "program/Program.hpp"
 #include "model/Templates.hpp"

@@ -4,6 +4,8 @@
 
 #include "cli/Subcommands.hpp"
 #include "support/Cases.hpp"
+#include "support/MemoryCommandIo.hpp"
+#include "support/MemoryDisk.hpp"
 
 namespace draftpen {
 namespace {
@@ -79,6 +81,42 @@ TEST(CommandLine, TheLastValueGivenHolds) {
     EXPECT_EQ(p.line.value("stop"), std::nullopt);
 }
 
+constexpr OptionSpec numbered[] = {
+    {"cpi", 0, "N", "characters per inch", decimalNumber(1, 100)},
+    {"checks", 0, "N", "how many checks", wholeNumber(1, 100000)},
+    {"command", 'c', "CMD", "the print command"},
+};
+
+// A number option's value is read once, by its rule, and the command gets
+// the number; one that does not fit is refused by the parser.
+TEST(CommandLine, ANumberOptionIsReadByItsRule) {
+    const CommandLineParse p = parseCommandLine(numbered, {"--cpi=16.5", "--checks", "3", "-c", "12"});
+    EXPECT_EQ(p.error, "");
+    EXPECT_EQ(p.line.number("cpi"), 16.5);
+    EXPECT_EQ(p.line.number("checks"), 3);
+    EXPECT_EQ(p.line.value("checks"), "3");
+    EXPECT_EQ(p.line.number("command"), std::nullopt);  // a text, though it looks like a number
+    EXPECT_EQ(p.line.number("bogus"), std::nullopt);
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--cpi", "0"}, "--cpi needs a number from 1 to 100, not '0'"},
+        {{"--checks=1.5"}, "--checks needs a whole number from 1 to 100000, not '1.5'"},
+        {{"--checks", "+2"}, "--checks needs a whole number from 1 to 100000, not '+2'"},
+        // The first that does not fit, even when a later one would.
+        {{"--cpi", "x", "--checks", "0"}, "--cpi needs a number from 1 to 100, not 'x'"},
+        {{"--checks", "0", "--checks", "2"}, "--checks needs a whole number from 1 to 100000, not '0'"},
+        // A word no option takes, --help and --version come first.
+        {{"--cpi", "0", "--bogus"}, "unknown option '--bogus'"},
+        {{"--cpi", "0", "--checks"}, "option '--checks' needs a value (N)"},
+        {{"--cpi", "0", "--help"}, ""},
+        {{"--cpi", "0", "--version"}, ""},
+    };
+    forEachCase(
+        cases, [](const auto& c) { return c.first.front() + " " + c.first.back(); },
+        [](const auto& c) { EXPECT_EQ(parseCommandLine(numbered, c.first).error, c.second); });
+    EXPECT_TRUE(parseCommandLine(numbered, {"--cpi", "0", "--help"}).help);
+}
+
 TEST(CommandLine, TheHelpDescribesEveryOptionAligned) {
     EXPECT_EQ(optionsHelp(options),
               "      --cpi N        characters per inch\n"
@@ -119,6 +157,40 @@ TEST(CommandLine, EverySubcommandsHelpFitsATerminalAndDescribesEachOption) {
             EXPECT_NE(help.find("--" + std::string(o.name)), std::string::npos) << o.name;
         }
     }
+}
+
+// Every number option of every command, and of the program, takes the same
+// texts and refuses the same: a sign, a blank or an exponent is no number.
+TEST(CommandLine, EveryNumberOptionReadsNumbersAlike) {
+    struct Command {
+        std::string name;  // empty: the register program
+        std::span<const OptionSpec> options;
+    };
+    std::vector<Command> commands{{"", programOptions()}};
+    for (const Subcommand& c : subcommands()) commands.push_back({std::string(c.name), c.options});
+    int numbers = 0;
+    for (const Command& c : commands) {
+        for (const OptionSpec& o : c.options) {
+            if (!o.number) continue;
+            ++numbers;
+            const std::string who = c.name.empty() ? "draftpen" : "draftpen " + c.name;
+            for (const std::string text : {"+1", " 1", "1e1", "0x1", "-1", "1,5"}) {
+                SCOPED_TRACE(who + " --" + std::string(o.name) + " '" + text + "'");
+                std::chrono::milliseconds clock{0};
+                test::MemoryDisk disk(clock);
+                test::MemoryCommandIo io;
+                CommandContext context{io, disk, {}};
+                std::vector<std::string> args;
+                if (!c.name.empty()) args.push_back(c.name);
+                args.insert(args.end(), {"--" + std::string(o.name), text});
+                EXPECT_EQ(runCommandLine(args, context), 2);
+                EXPECT_EQ(io.standardError.rfind(who + ": --" + std::string(o.name) + " needs ", 0), 0u)
+                    << io.standardError;
+                EXPECT_NE(io.standardError.find(", not '" + text + "'\n"), std::string::npos) << io.standardError;
+            }
+        }
+    }
+    EXPECT_GT(numbers, 0);
 }
 
 }  // namespace

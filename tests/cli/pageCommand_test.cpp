@@ -1,4 +1,4 @@
-#include "cli/pageCommand.hpp"
+#include "cli/Subcommands.hpp"
 
 #include <gtest/gtest.h>
 

@@ -210,6 +210,8 @@ TEST(Sample, RefusesWhatItDoesNotKnow) {
         {"--checks", "100001"},
         {"--cpi", "17"},
         {"--explain", "--cpi", "0"},
+        {"--explain", "--cpi", "101"},  // the pitch of page and the printer's, 1 to 100
+        {"--checks", "+2"},
         {"--explain", "--lpi"},
         {"--stub"},
         {"LPT1"},

@@ -99,6 +99,12 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
+        // A number is quoted as the number it is, never as a reprint of it.
+        {"cpi = 100000\n", "draftpen.toml line 1: cpi needs a number from 1 to 100, not '100000'"},
+        {"lpi = nan\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'nan'"},
+        {"offset = [0.25, -inf]\n",
+         "draftpen.toml line 1: offset needs X,Y in inches, neither below 0, not '0.25,-inf'"},
+        {"offset = [0.25, \"0.5\"]\n", "draftpen.toml line 1: offset takes two numbers, [X, Y] in inches"},
         {"paper = \"b5\"\n",
          "draftpen.toml line 1: paper needs letter, legal, a4 or WxH in inches from 1 to 50, not 'b5'"},
         {"paper = 11\n", "draftpen.toml line 1: paper takes a text in quotes"},
@@ -108,8 +114,8 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"offset = [9, 0]\n", "draftpen.toml: offset 9,0 lies off the 8.5x11 in paper"},
         {"feed = \"roll\"\n", "draftpen.toml line 1: feed needs pages or continuous, not 'roll'"},
         {"checks-per-sheet = 4\n", "draftpen.toml line 1: checks-per-sheet needs a whole number from 1 to 3, not '4'"},
-        {"checks-per-sheet = \"3\"\n", "draftpen.toml line 1: checks-per-sheet takes a number"},
-        {"form-height = 0\n", "draftpen.toml line 1: form-height needs inches above 0, up to 50, not '0'"},
+        {"checks-per-sheet = \"3\"\n", "draftpen.toml line 1: checks-per-sheet takes a whole number"},
+        {"form-height = 0\n", "draftpen.toml line 1: form-height needs a number from 0.5 to 50, not '0'"},
         // Forms that do not fit: the line of the forms' key read last.
         {"checks-per-sheet = 3\nform-height = 3.75\n",
          "draftpen.toml line 2: form-height 3.75 for 3 checks a sheet takes 11.25 in, more than the 11 in of the "
