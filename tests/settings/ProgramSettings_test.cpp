@@ -199,6 +199,28 @@ TEST(ProgramSettings, TheOptionsOverrideTheFileForTheRun) {
     EXPECT_TRUE(bare.settings->takesPages());
 }
 
+// --first-form is a form of the sheet the settings describe, for one run.
+TEST(ProgramSettings, TheFirstFormIsAFormOfTheSheet) {
+    const Started run = start({"--first-form", "3"}, "printer = \"Office\"\nchecks-per-sheet = 3\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.settings->firstForm, 3);
+    EXPECT_EQ(start({}, "checks-per-sheet = 3\n").settings->firstForm, std::nullopt);
+    EXPECT_EQ(start({"--checks-per-sheet", "2", "--first-form", "2"}, std::nullopt).settings->firstForm, 2);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
+        {{"--first-form", "2"}, "draftpen: --first-form goes with checks-per-sheet above 1\n"},
+        {{"--checks-per-sheet", "2", "--first-form", "3"},
+         "draftpen: --first-form needs a form of the sheet, 1 to 2, not '3'\n"},
+        {{"--checks-per-sheet", "3", "--first-form", "4"}, "draftpen: --first-form needs a whole number from 1 to 3"},
+        {{"--checks-per-sheet", "3", "--first-form", "1.5"}, "draftpen: --first-form needs a whole number"},
+    };
+    for (const auto& [args, said] : refused) {
+        const Started bad = start(args, std::nullopt);
+        EXPECT_EQ(bad.status, 2) << said;
+        EXPECT_FALSE(bad.settings);
+        EXPECT_EQ(bad.err.substr(0, said.size()), said);
+    }
+}
+
 TEST(ProgramSettings, ABadFileStopsTheProgramBeforeItStarts) {
     const Started run = start({}, "cpi = 17\nlpi = 0\n");
     EXPECT_EQ(run.status, 2);
