@@ -63,8 +63,8 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
          " lines per inch,\n"
          "from line 1, column 1, where the printer stands as the first check begins;\n";
     if (forms)
-        t += "each check starts a form at its line 1, column 1, " + std::to_string(checksPerSheet) +
-             " forms a sheet " + printfShort(formHeightIn) + " in apart (y from the first form's line 1).\n";
+        t += "each check starts a form at its line 1, column 1, " + std::to_string(checksPerSheet) + " forms a sheet " +
+             printfShort(formHeightIn) + " in apart (y from the first form's line 1).\n";
     else
         t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
                                       : "lines run on from check to check as on continuous forms.\n";
@@ -92,11 +92,11 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
                 row += columns("no", "-", "-", "-", "-");
             } else {
                 advanceTo(f.byteOffset);
-                row += columns("yes", std::to_string(paper.line()), std::to_string(paper.column()),
-                               printfFixed(static_cast<double>(paper.column() - 1) / cpi, 2),
-                               printfFixed(paper.form() * (forms ? formHeightIn : 0) +
-                                               static_cast<double>(paper.line() - 1) / lpi,
-                                           2));
+                const double x = static_cast<double>(paper.column() - 1) / cpi;
+                const double y =
+                    paper.form() * (forms ? formHeightIn : 0) + static_cast<double>(paper.line() - 1) / lpi;
+                row += columns("yes", std::to_string(paper.line()), std::to_string(paper.column()), printfFixed(x, 2),
+                               printfFixed(y, 2));
                 if (f.extraLine) row += "  new line";
             }
             t += row + "\n";
@@ -172,10 +172,10 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
         if (line.has("field-names")) marks.notes = fieldNameNotes(sample, layout, options);
         return writePaper(context.io, "draftpen sample: ", "the sample", sample.bytes, options, output, marks);
     }
-    const std::string out = explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi),
-                                                    lpi.value_or(settings.paper.lpi), feed, sheet.checksPerSheet,
-                                                    sheet.formHeightIn)
-                                    : sample.bytes;
+    const std::string out =
+        explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi), lpi.value_or(settings.paper.lpi),
+                                feed, sheet.checksPerSheet, sheet.formHeightIn)
+                : sample.bytes;
     std::string why;
     if (!context.io.writeOutput("-", out, why)) {
         context.io.error("draftpen sample: cannot write the output: " + why + "\n");

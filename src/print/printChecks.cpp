@@ -105,8 +105,8 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
     try {
         writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm());
     } catch (const PlatformError& e) {
-        throw CommandFailure(e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
-                             e.reason());
+        throw CommandFailure(
+            e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written", e.reason());
     }
     // "Checks 1001-1003 wait in Office, which is stopped"
     if (!end.heldBy.empty())

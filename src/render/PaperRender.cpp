@@ -221,8 +221,7 @@ private:
             const auto first = static_cast<std::size_t>(column);
             const auto last = first + static_cast<std::size_t>(std::ceil((w + 0.4) / cellWidth_)) - 1;
             if (textBetween(page, form, static_cast<std::size_t>(line), first, last) ||
-                overNote(x, y, w, labelHeight) ||
-                overLegend(y, labelHeight))
+                overNote(x, y, w, labelHeight) || overLegend(y, labelHeight))
                 return;
             writeAt(x, y, text, small_.ascent);
         };
@@ -393,7 +392,8 @@ private:
         std::vector<Below> below;
         for (const EdgeOverflow& f : overflows_) {
             if (f.belowBottom) {
-                if (below.empty() || below.back().form != f.form) below.push_back({f.form, f.line, f.line, f.firstColumn});
+                if (below.empty() || below.back().form != f.form)
+                    below.push_back({f.form, f.line, f.line, f.firstColumn});
                 below.back().last = f.line;
                 below.back().left = std::min(below.back().left, f.firstColumn);
                 continue;

@@ -54,7 +54,7 @@ struct PaperNote {
     std::size_t page = 0;  // from 0
     long line = 1, column = 1;
     std::size_t form = 0;  // from 0: the form whose line it is
-    std::string text;  // UTF-8
+    std::string text;      // UTF-8
 };
 
 // What a test print draws besides the printer's text. A check drawn for a

@@ -14,8 +14,8 @@ namespace draftpen {
 inline constexpr std::string_view firstFreeFormFileName = "draftpen.form";
 
 struct FreeForm {
-    int form = 1;          // from 1
-    bool unusable = false; // the file was there but held no form of the sheet, or could not be read
+    int form = 1;           // from 1
+    bool unusable = false;  // the file was there but held no form of the sheet, or could not be read
 };
 
 // The form the file holds, of a sheet of `checksPerSheet`: form 1 when there

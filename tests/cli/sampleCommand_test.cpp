@@ -375,8 +375,7 @@ TEST(Sample, ASheetOfThreeForms) {
     bool said = false;
     for (const PdfWord& w : pdf.words) said = said || w.text == "sheet";
     EXPECT_TRUE(said);
-    const std::string legend = wordsAt(pdf, 1, 11 * 72 - 18 - 8 * 1.163, 0, 612) +
-                               wordsAt(pdf, 1, 18, 0, 612);
+    const std::string legend = wordsAt(pdf, 1, 11 * 72 - 18 - 8 * 1.163, 0, 612) + wordsAt(pdf, 1, 18, 0, 612);
     EXPECT_NE(legend.find("3 checks a sheet (--checks-per-sheet), 3.5 in apart (--form-height)"), std::string::npos)
         << legend;
 

@@ -456,9 +456,10 @@ TEST(PaperPage, TheLastFormsLinesBelowTheEdge) {
     EXPECT_DOUBLE_EQ(formTopInches(o, 2), 7);
     const std::vector<PaperPage> pages = layOutPages("\f\f" + std::string(21, '\n') + "LOW", o);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(edgeWarnings(pages, o),
-              std::vector<std::string>{
-                  "page 1, form 3, line 22: columns 1-3 fall below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"});
+    EXPECT_EQ(
+        edgeWarnings(pages, o),
+        std::vector<std::string>{
+            "page 1, form 3, line 22: columns 1-3 fall below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"});
     // 24 lines from the third form's line 1 the paper leaves the sheet.
     EXPECT_EQ(layOutPages("\f\f" + std::string(24, '\n') + "NEXT", o).size(), 2u);
     o.checksPerSheet = 1;

@@ -49,8 +49,14 @@ TEST(PrintHead, TheChannelsCountAndThePaperEachByTheirOwnRules) {
         // new sheet's first form, not its second.
         {"FF after feeds past the sheet", "\f\f" + std::string(30, '\n') + "\fx", threeForms(), 1, 1, 1, 2, 0},
         {"FF after text past the sheet", "\f\f" + std::string(30, '\n') + "x\f", threeForms(), 1, 1, 1, 1, 1},
-        {"one form to a sheet: FF after feeds past it still starts a sheet", std::string(70, '\n') + "\f",
-         {66, false}, 0, 2, 1, 1, 0},
+        {"one form to a sheet: FF after feeds past it still starts a sheet",
+         std::string(70, '\n') + "\f",
+         {66, false},
+         0,
+         2,
+         1,
+         1,
+         0},
     };
     forEachCase(
         cases, [](const Case& c) { return c.name; },

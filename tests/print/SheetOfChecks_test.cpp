@@ -200,9 +200,9 @@ TEST(SheetOfChecks, AnUnusableFileMeansTheFirstFormAndIsSaidOnce) {
     printRun(program, platform, 1, 2);
     ASSERT_GE(platform.rows.size(), 2u);
     const std::vector<std::string> offered(platform.rows.end() - 2, platform.rows.end());
-    EXPECT_EQ(offered,
-              (std::vector<std::string>{line80("Check 1001 prints on form 1 of 3 of this sheet; draftpen.form held no form"),
-                                        line80("Check 1002 prints on form 2 of 3 of this sheet")}));
+    EXPECT_EQ(offered, (std::vector<std::string>{
+                           line80("Check 1001 prints on form 1 of 3 of this sheet; draftpen.form held no form"),
+                           line80("Check 1002 prints on form 2 of 3 of this sheet")}));
     ASSERT_EQ(platform.pageJobs.size(), 1u);
     expectOnForms(platform.pageJobs[0].pdf, {1, 2});
     EXPECT_EQ(platform.memoryDisk().read("draftpen.form"), "3\n");
@@ -225,7 +225,7 @@ TEST(SheetOfChecks, OneToASheetAndLpt1AreAsBefore) {
     ProgramSettings one = threeToASheet();
     one.paper.checksPerSheet = 1;
     EXPECT_EQ(run(one).first, (std::vector<std::string>{"Check 1001 CITY WATER DEPT", "Check 1002 CITY WATER DEPT",
-                                                         "Check 1003 CITY WATER DEPT"}));
+                                                        "Check 1003 CITY WATER DEPT"}));
     ProgramSettings lpt1 = threeToASheet("LPT1"), lpt1One = lpt1;
     lpt1One.paper.checksPerSheet = 1;
     const auto three = run(lpt1);
