@@ -25,7 +25,6 @@ protected:
     // Lays the bytes on the paper as a PDF titled so, and has the platform
     // send it. Throws PlatformError.
     JobEnd printDocument(const std::string& bytes, const std::string& title);
-    const PaperOptions& paper() const { return paper_; }
 
 private:
     Platform& platform_;

@@ -86,6 +86,8 @@ int firstFormOfRun(Program& p, bool& unusable) {
 // with the sheet's job, and draftpen.form keeps the form after its last.
 void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
     const std::vector<JournalEntry> checks = std::exchange(run.onSheet, {});
+    // Both are tried whatever becomes of the other; the first failure is said.
+    std::optional<CommandFailure> failed;
     try {
         if (const std::optional<std::string> journal = journalName(p)) {
             const std::string printedAt = journalTimestamp(p);  // the sheet's, not the key's
@@ -96,18 +98,16 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
             }
         }
     } catch (const PlatformError& e) {
-        try {
-            writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm());
-        } catch (const PlatformError&) {
-        }
-        throw CommandFailure(e.what(), end.document + " printed, not journalled", e.reason());
+        failed.emplace(e.what(), end.document + " printed, not journalled", e.reason());
     }
     try {
         writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm());
     } catch (const PlatformError& e) {
-        throw CommandFailure(
-            e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written", e.reason());
+        if (!failed)
+            failed.emplace(e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
+                           e.reason());
     }
+    if (failed) throw *failed;
     // "Checks 1001-1003 wait in Office, which is stopped"
     if (!end.heldBy.empty())
         throw PlatformError("the printer is stopped", end.document + (checks.size() > 1 ? " wait in " : " waits in ") +

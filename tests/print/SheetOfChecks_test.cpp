@@ -190,6 +190,21 @@ TEST(SheetOfChecks, ARefusedSheetLeavesTheFormAsItWas) {
     EXPECT_EQ(platform.memoryDisk().read("checks.csv"), std::nullopt);
 }
 
+// A sheet printed whose journal cannot be written: said so, and the form
+// still moves on, since the forms are used.
+TEST(SheetOfChecks, APrintedSheetThatCannotBeJournalledStillUsesItsForms) {
+    MemoryPlatform platform;
+    ProgramSettings settings = threeToASheet();
+    settings.journal = "checks.csv";
+    Program program(platform, settings);
+    startWithBills(program, platform, 2);
+    platform.memoryDisk().makeDirectory("checks.csv");
+    printRun(program, platform, 1, 2);
+    ASSERT_EQ(platform.pageJobs.size(), 1u);
+    EXPECT_EQ(cells(platform.screen(), 24, 1, 37), "Checks 1001-1002 printed, not journa");
+    EXPECT_EQ(platform.memoryDisk().read("draftpen.form"), "3\n");
+}
+
 // A file that holds no form of the sheet: form 1, said once.
 TEST(SheetOfChecks, AnUnusableFileMeansTheFirstFormAndIsSaidOnce) {
     Row24Platform platform;
