@@ -201,7 +201,7 @@ TEST(SheetOfChecks, APrintedSheetThatCannotBeJournalledStillUsesItsForms) {
     platform.memoryDisk().makeDirectory("checks.csv");
     printRun(program, platform, 1, 2);
     ASSERT_EQ(platform.pageJobs.size(), 1u);
-    EXPECT_EQ(cells(platform.screen(), 24, 1, 37), "Checks 1001-1002 printed, not journa");
+    EXPECT_EQ(cells(platform.screen(), 24, 1, 40), "Checks 1001-1002 printed, not journalled");
     EXPECT_EQ(platform.memoryDisk().read("draftpen.form"), "3\n");
 }
 
