@@ -35,7 +35,8 @@ public:
 
         // The lines from line 1 of form `form` (from 0) to the sheet's end.
         int linesFrom(int form) const {
-            return form == 0 ? linesPerSheet : laterFormLines[static_cast<std::size_t>(form - 1)];
+            if (form < 1 || form >= mostFormsPerSheet) return linesPerSheet;
+            return laterFormLines[static_cast<std::size_t>(form - 1)];
         }
     };
 

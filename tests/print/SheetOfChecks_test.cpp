@@ -172,6 +172,22 @@ TEST(SheetOfChecks, TheNextRunGoesOnFromTheFirstFreeFormAndThePreviewSaysWhere) 
     EXPECT_EQ(platform.memoryDisk().read("draftpen.form"), "1\n");
 }
 
+// Quitting the run part way through a sheet sends the sheet as it is; a
+// check passed over takes no form.
+TEST(SheetOfChecks, QuittingPartWaySendsTheSheetAsItIs) {
+    MemoryPlatform platform;
+    Program program(platform, threeToASheet());
+    startWithBills(program, platform, 3);
+    platform.line("1").line("3").line("03/15/90").line("1001").line("Y").line("Y");
+    platform.key(Key::character('S')).key(Key::character('P')).key(esc).line("Y");
+    dispatchKey(program, Key::character('C'));
+    ASSERT_EQ(platform.pageJobs.size(), 1u) << row24(platform);
+    EXPECT_EQ(platform.pageJobs[0].title, "Check 1001");
+    expectOnForms(platform.pageJobs[0].pdf, {1});
+    EXPECT_EQ(platform.memoryDisk().read("draftpen.form"), "2\n");
+    EXPECT_TRUE(platform.scriptDone());
+}
+
 // A sheet the printer refused was not printed: its forms stay free.
 TEST(SheetOfChecks, ARefusedSheetLeavesTheFormAsItWas) {
     MemoryPlatform platform;
