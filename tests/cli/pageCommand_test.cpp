@@ -72,16 +72,16 @@ TEST(PageCommand, ReadsAFileOrStandardInput) {
 // goes on to that sheet's second. What falls off is said with its form.
 TEST(PageCommand, FormsOfASheet) {
     MemoryCommandIo io;
-    io.standardInput = "ONE\fTWO\fTHREE" + std::string(25, '\n') + "LOW\fFOUR";
+    io.standardInput = std::string("ONE\fTWO\fTHREE") + std::string(25, '\n') + "LOW\fFOUR";
     EXPECT_EQ(page({"--checks-per-sheet", "3", "--form-height", "3.5", "-"}, io), 0);
     const std::string header =
         "10 cpi (default) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in "
         "(default) \u00b7 3 checks a sheet (--checks-per-sheet), 3.5 in apart (--form-height)\n";
     EXPECT_EQ(io.standardOutput, header + "ONE\n" + std::string(20, '\n') + "TWO\n" + std::string(20, '\n') +
-                                     "THREE\n\f\n     LOW\n" + std::string(19, '\n') + "FOUR\n");
+                                     std::string("THREE\n\f\n     LOW\n") + std::string(19, '\n') + "FOUR\n");
     EXPECT_EQ(io.standardError, "");
     MemoryCommandIo low;
-    low.standardInput = "\f\f" + std::string(23, '\n') + "LOW";
+    low.standardInput = std::string("\f\f") + std::string(23, '\n') + "LOW";
     EXPECT_EQ(page({"--checks-per-sheet", "3", "--offset", "0,0.5", "-"}, low), 0);
     EXPECT_EQ(
         low.standardError,
@@ -177,8 +177,8 @@ TEST(PageCommand, BinaryOutputToATerminalIsRefusedUnlessForced) {
             EXPECT_EQ(io.standardOutput.substr(0, c.output.size()), c.output);
             if (c.status == 2) {
                 const bool pdf = c.args.front() == "--pdf";
-                EXPECT_EQ(io.standardError, "draftpen page: " + std::string(pdf ? "a PDF" : "a PNG") + refused + "\n" +
-                                                "Try 'draftpen page --help' for more information.\n");
+                EXPECT_EQ(io.standardError, std::string("draftpen page: ") + std::string(pdf ? "a PDF" : "a PNG") +
+                                                refused + "\n" + "Try 'draftpen page --help' for more information.\n");
                 EXPECT_EQ(io.standardOutput, "");
             } else {
                 EXPECT_EQ(io.standardError, "");
@@ -431,14 +431,15 @@ TEST(PageProgram, TheBuiltProgramLaysOutLpt1) {
 TEST(PageProgram, TheBuiltProgramDrawsThroughItsPaperModule) {
     const char* binary = std::getenv("DRAFTPEN_BINARY");
     ASSERT_NE(binary, nullptr);
-    const std::string needed = commandOutput("readelf -d '" + std::string(binary) + "'");
+    const std::string needed = commandOutput(std::string("readelf -d '") + std::string(binary) + "'");
     EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libcairo"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libcups"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libz"), std::string::npos) << needed;
 
     ScratchDir lone;  // the program without its module
-    ASSERT_EQ(std::system(("cp '" + std::string(binary) + "' '" + lone.file("draftpen") + "'").c_str()), 0);
+    ASSERT_EQ(std::system((std::string("cp '") + std::string(binary) + "' '" + lone.file("draftpen") + "'").c_str()),
+              0);
     lone.write("LPT1", "HELLO\r\n");
     const std::string run = "cd '" + lone.path() + "' && ./draftpen ";
     EXPECT_EQ(std::system((run + "--version >/dev/null").c_str()), 0);

@@ -428,7 +428,8 @@ TEST(PaperPage, FormsOfASheet) {
     // 3.5 in at 6 lpi is 21 lines: the text view puts the forms on lines 1, 22 and 43.
     EXPECT_EQ(pages[0].forms[1].sheetLine, 22);
     EXPECT_EQ(pages[0].forms[2].sheetLine, 43);
-    std::string sheet = "ONE\n" + std::string(21, '\n') + "TWO\n" + std::string(19, '\n') + "THREE\n\fFOUR\n";
+    std::string sheet =
+        std::string("ONE\n") + std::string(21, '\n') + "TWO\n" + std::string(19, '\n') + "THREE\n\fFOUR\n";
     EXPECT_EQ(pagesText(pages), sheet);
 
     // A sheet begun on its second form keeps the first empty; no form is
@@ -454,14 +455,14 @@ TEST(PaperPage, TheLastFormsLinesBelowTheEdge) {
     EXPECT_EQ(lastLineOnForm(o, 0), 63);
     EXPECT_EQ(lastLineOnForm(o, 2), 21);
     EXPECT_DOUBLE_EQ(formTopInches(o, 2), 7);
-    const std::vector<PaperPage> pages = layOutPages("\f\f" + std::string(21, '\n') + "LOW", o);
+    const std::vector<PaperPage> pages = layOutPages(std::string("\f\f") + std::string(21, '\n') + "LOW", o);
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(
         edgeWarnings(pages, o),
         std::vector<std::string>{
             "page 1, form 3, line 22: columns 1-3 fall below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"});
     // 24 lines from the third form's line 1 the paper leaves the sheet.
-    EXPECT_EQ(layOutPages("\f\f" + std::string(24, '\n') + "NEXT", o).size(), 2u);
+    EXPECT_EQ(layOutPages(std::string("\f\f") + std::string(24, '\n') + "NEXT", o).size(), 2u);
     o.checksPerSheet = 1;
     EXPECT_EQ(formTopInches(o, 2), 0);
 }
