@@ -188,6 +188,23 @@ TEST(SheetOfChecks, QuittingPartWaySendsTheSheetAsItIs) {
     EXPECT_TRUE(platform.scriptDone());
 }
 
+// A number the journal has as printed already says more than the form:
+// row 24 says that instead.
+TEST(SheetOfChecks, ANumberPrintedBeforeTakesRow24) {
+    Row24Platform platform;
+    ProgramSettings settings = threeToASheet();
+    settings.journal = "checks.csv";
+    Program program(platform, settings);
+    startWithBills(program, platform, 2);
+    printRun(program, platform, 1, 1);
+    platform.rows.clear();
+    printRun(program, platform, 2, 2, 1001);
+    ASSERT_FALSE(platform.rows.empty());
+    EXPECT_EQ(platform.rows.back(), line80("Check 1001 is in the journal as printed on 2025-03-15 to CITY WATER DEPT"));
+    ASSERT_EQ(platform.pageJobs.size(), 2u);
+    expectOnForms(platform.pageJobs[1].pdf, {2});
+}
+
 // A sheet the printer refused was not printed: its forms stay free.
 TEST(SheetOfChecks, ARefusedSheetLeavesTheFormAsItWas) {
     MemoryPlatform platform;
