@@ -21,13 +21,16 @@ constexpr int valueCount = PrinterLayout::valueCount;
 class OneFileDisk : public Disk {
 public:
     explicit OneFileDisk(std::string_view bytes) : bytes_(bytes) {}
-    std::optional<std::string> readFile(const std::string& name, const DeviceWait&) override {
+    Result<std::optional<std::string>> readFile(const std::string& name, const DeviceWait&) override {
         if (name != printerLayoutFileName) return std::nullopt;
         return bytes_;
     }
-    void replaceFile(const std::string&, std::string_view bytes) override { bytes_ = bytes; }
-    void appendLines(const std::string&, std::string_view, std::string_view) override {}
-    std::vector<std::string> listFiles() override { return {printerLayoutFileName}; }
+    Result<void> replaceFile(const std::string&, std::string_view bytes) override {
+        bytes_ = bytes;
+        return {};
+    }
+    Result<void> appendLines(const std::string&, std::string_view, std::string_view) override { return {}; }
+    Result<std::vector<std::string>> listFiles() override { return std::vector<std::string>{printerLayoutFileName}; }
 
 private:
     std::string bytes_;

@@ -10,6 +10,7 @@
 
 #include "app/CommandLoop.hpp"
 #include "cli/Subcommands.hpp"
+#include "paper/PaperLoader.hpp"
 #include "platform/CommandIo.hpp"
 #include "platform/PosixDisk.hpp"
 #include "platform/Terminal.hpp"
@@ -31,7 +32,7 @@ int runInTerminal(const draftpen::ProgramSettings& settings) {
         std::abort();
     });
     try {
-        draftpen::Terminal terminal;
+        draftpen::Terminal terminal(draftpen::printPagesApart);
         draftpen::runProgram(terminal, settings);
     } catch (const std::exception& e) {
         draftpen::Terminal::restore();

@@ -67,10 +67,8 @@ void editPrinterLayout(Program& p) {
     clearPromptLine(s);
     const Answer answer = askLine(p, "Make these changes permanent? (Y/N):", {.questionMark = true, .stayOnRow = true});
     if (isYes(answer.text)) {
-        try {
-            savePrinterLayout(p.layout, p.platform.disk());
-        } catch (const PlatformError& e) {
-            reportFailure(p, std::string(printerLayoutFileName) + " not saved", e.reason());
+        if (const Result<void> saved = savePrinterLayout(p.layout, p.platform.disk()); !saved) {
+            reportFailure(p, std::string(printerLayoutFileName) + " not saved", saved.error().reason);
             return;
         }
     }

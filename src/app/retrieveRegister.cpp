@@ -16,16 +16,15 @@ void retrieveRegister(Program& p) {
     // A pipe or a device is waited for as the printer is: ESC gives up.
     const DeviceWait wait{[&platform] { return platform.now(); }, [&platform] { return escapeWaiting(platform); }};
     std::string failure, why;  // what went wrong and why, for the line under the totals
-    try {
-        if (const std::optional<std::string> bytes = platform.disk().readFile(name, wait)) {
-            p.registerFile = name;  // what the register holds came from it, even a part
-            // What was read before the file ended stays in the register.
-            if (!readRegisterFile(*bytes, p.reg)) failure = name + " ends early", why = "what it held is loaded";
-        } else {
-            failure = name + " not retrieved", why = "no such file";
-        }
-    } catch (const PlatformError& e) {
-        failure = name + " not retrieved", why = e.reason();
+    const Result<std::optional<std::string>> bytes = platform.disk().readFile(name, wait);
+    if (!bytes) {
+        failure = name + " not retrieved", why = bytes.error().reason;
+    } else if (*bytes) {
+        p.registerFile = name;  // what the register holds came from it, even a part
+        // What was read before the file ended stays in the register.
+        if (!readRegisterFile(**bytes, p.reg)) failure = name + " ends early", why = "what it held is loaded";
+    } else {
+        failure = name + " not retrieved", why = "no such file";
     }
     if (!failure.empty()) {
         reportFailure(p, failure, why);  // the window stays where it was

@@ -11,10 +11,8 @@ namespace draftpen {
 
 void saveRegister(Program& p) {
     const std::string name = askFileName(p, "Enter File Name for Save: ");
-    try {
-        p.platform.disk().replaceFile(name, registerFileBytes(p.reg));
-    } catch (const PlatformError& e) {
-        reportFailure(p, name + " not saved", e.reason());
+    if (const Result<void> saved = p.platform.disk().replaceFile(name, registerFileBytes(p.reg)); !saved) {
+        reportFailure(p, name + " not saved", saved.error().reason);
         return;
     }
     p.registerFile = name;

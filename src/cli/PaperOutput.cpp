@@ -17,7 +17,13 @@ constexpr std::size_t writeSize = 65536;
 // After the first failure it takes nothing more, and keeps why.
 class PaperSink {
 public:
-    PaperSink(CommandIo& io, const std::string& file) : writer_(io.openOutput(file, why_)) {}
+    PaperSink(CommandIo& io, const std::string& file) {
+        Result<std::unique_ptr<OutputWriter>> opened = io.openOutput(file);
+        if (opened)
+            writer_ = std::move(*opened);
+        else
+            why_ = opened.error().reason;
+    }
 
     bool failed() const { return !writer_; }
     const std::string& why() const { return why_; }
@@ -27,16 +33,18 @@ public:
         buffer_ += bytes;
         return buffer_.size() < writeSize || flush();
     }
-    bool commit() { return flush() && (writer_->commit(why_) || fail()); }
+    bool commit() { return flush() && (said(writer_->commit())); }
 
 private:
     bool flush() {
         if (!writer_) return false;
-        if (!buffer_.empty() && !writer_->write(buffer_, why_)) return fail();
+        if (!buffer_.empty() && !said(writer_->write(buffer_))) return false;
         buffer_.clear();
         return true;
     }
-    bool fail() {
+    bool said(const Result<void>& step) {
+        if (step) return true;
+        why_ = step.error().reason;
         writer_.reset();  // a file is left as it was
         std::string().swap(buffer_);
         return false;
@@ -92,7 +100,7 @@ std::string inputFaultText(const std::string& inputName, const InputStatus& stat
 int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, InputReader& input,
                const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks) {
     try {
-        const PaperHold hold;  // one load for all the pages
+        const PaperHold paper;  // one load for all the pages
         PaperSink sink(io, output.file);
         // Drawing stops at its first failure; the pages are still laid out,
         // so that every warning is said.
@@ -100,18 +108,25 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
         bool drawing = !sink.failed();
         auto attempt = [&](auto draw) {
             if (!drawing) return;
-            try {
-                draw();
-            } catch (const std::exception& e) {
-                if (!sink.failed()) drawFailure = e.what();
+            if (!paper) {
+                drawFailure = paper.failure().reason;
+                drawing = false;
+                return;
+            }
+            if (const auto done = draw(); !done) {
+                if (!sink.failed()) drawFailure = done.error().reason;
                 drawing = false;
             }
         };
-        std::unique_ptr<PdfDocument, PdfCloser> pdf;
+        HeldPdf pdf(nullptr, HeldPdfCloser{paper.operator->()});
         std::string png, text;
         if (output.format == PaperOutput::Format::pdf)
-            attempt(
-                [&] { pdf.reset(beginPdf(options, marks, [&sink](std::string_view b) { return sink.write(b); })); });
+            attempt([&] {
+                Result<PdfDocument*> begun =
+                    paper->beginPdf(options, marks, [&sink](std::string_view b) { return sink.write(b); });
+                if (begun) pdf.reset(*begun);
+                return begun;
+            });
         if (output.format == PaperOutput::Format::text && marks.legend)
             drawing = sink.write(paperLegend(options) + "\n");
 
@@ -121,12 +136,17 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
             case PaperOutput::Format::text:
                 if (!drawing) break;
                 text.clear();
-                appendPageText(text, index, page);
-                drawing = sink.write(text);
+                attempt([&] { return paper->appendPageText(text, index, page); });
+                if (drawing) drawing = sink.write(text);
                 break;
-            case PaperOutput::Format::pdf: attempt([&] { drawPdfPage(pdf.get(), index, page); }); break;
+            case PaperOutput::Format::pdf: attempt([&] { return paper->drawPdfPage(pdf.get(), index, page); }); break;
             case PaperOutput::Format::png:
-                if (index == 0) attempt([&] { png = renderPngPage(page, options, marks); });
+                if (index == 0)
+                    attempt([&] {
+                        Result<std::string> drawn = paper->renderPngPage(page, options, marks);
+                        if (drawn) png = std::move(*drawn);
+                        return drawn;
+                    });
                 break;
             }
         });
@@ -143,7 +163,7 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
             io.error(prefix + std::string("the PNG shows page 1 of ") + std::to_string(layout.pagesGiven()) +
                      "; --pdf shows them all\n");
         }
-        if (pdf) attempt([&] { finishPdf(pdf.get()); });
+        if (pdf) attempt([&] { return paper->finishPdf(pdf.get()); });
         if (!drawFailure.empty()) {
             io.error(prefix + std::string("cannot draw the page: ") + drawFailure + "\n");
             return 1;

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "cli/Subcommand.hpp"
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 

@@ -79,8 +79,7 @@ int usageError(CommandIo& io, const std::string& who, const std::string& message
 }
 
 int writeHelp(CommandIo& io, const std::string& text) {
-    std::string why;
-    return io.writeOutput("-", text, why) ? 0 : 1;
+    return io.writeOutput("-", text) ? 0 : 1;
 }
 
 }  // namespace

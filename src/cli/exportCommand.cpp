@@ -74,18 +74,18 @@ std::string registerCsv(const CheckRegister& reg) {
     return t;
 }
 
-// What the options ask of a journal's checks; empty when they are refused.
-std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck>& checks,
-                          const ProgramSettings& settings, std::string& why) {
+// What the options ask of a journal's checks, or why the checks are refused.
+Result<std::string> journalExport(const CommandLine& line, const std::vector<IssuedCheck>& checks,
+                                  const ProgramSettings& settings) {
     if (line.has("qif") || line.has("ledger")) {
         BookAccounts accounts;
         if (const auto a = line.value("account")) accounts.bank = *a;
         if (const auto a = line.value("expense-account")) accounts.expense = *a;
         for (const std::string* name : {&accounts.bank, &accounts.expense})
-            if (std::string bad = ledgerAccountError(*name); !bad.empty()) throw UsageError(bad);
+            if (const Result<void> ok = checkLedgerAccount(*name); !ok) throw UsageError(ok.error().reason);
         if (line.has("qif")) return qifText(checks, settings.dateOrder, accounts);
         const std::string commodity = line.value("commodity").value_or("$");
-        if (std::string bad = commodityError(commodity); !bad.empty()) throw UsageError("--commodity: " + bad);
+        if (const Result<void> ok = checkCommodity(commodity); !ok) throw UsageError("--commodity: " + ok.error().reason);
         return ledgerText(checks, accounts, commodity);
     }
     PositivePayFormat format = settings.bankLayout();
@@ -93,18 +93,18 @@ std::string journalExport(const CommandLine& line, const std::vector<IssuedCheck
     if (format.accountNumber.empty())
         throw UsageError("--positive-pay needs --account-number, or account-number in [positive-pay]");
     if (const auto routing = line.value("routing-number")) format.routingNumber = *routing;
-    std::string bad;
     if (const auto columns = line.value("columns")) {
         if (format.fixedWidth) throw UsageError("--columns goes with a CSV layout; a fixed-width one has its widths");
-        format.columns = payColumns(*columns, bad);
+        Result<std::vector<PayColumnSpec>> listed = payColumns(*columns);
+        if (!listed) throw UsageError("--columns: " + listed.error().reason);
+        format.columns = std::move(*listed);
     }
-    if (!bad.empty()) throw UsageError("--columns: " + bad);
     if (const auto f = line.value("date-format")) format.dateFormat = *f;
-    formattedDate({}, format.dateFormat, bad);
-    if (!bad.empty()) throw UsageError("--date-format: " + bad);
+    if (const Result<std::string> date = formattedDate({}, format.dateFormat); !date)
+        throw UsageError("--date-format: " + date.error().reason);
     if (line.has("header")) format.header = true;
-    if (std::string error = positivePayError(format); !error.empty()) throw UsageError(error);
-    return positivePayText(checks, format, why);
+    if (const Result<void> ok = checkPositivePay(format); !ok) throw UsageError(ok.error().reason);
+    return positivePayText(checks, format);
 }
 
 // A spreadsheet that guesses the encoding reads UTF-8 by this mark.
@@ -151,22 +151,21 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
             io.error(prefix + input + ": " + issued.error + "\n");
             return 1;
         }
-        std::string why;
-        result = journalExport(line, issued.checks, settings, why);
-        if (!why.empty()) {
-            io.error(prefix + input + ": " + why + "\n");
+        Result<std::string> made = journalExport(line, issued.checks, settings);
+        if (!made) {
+            io.error(prefix + input + ": " + made.error().reason + "\n");
             return 1;
         }
+        result = std::move(*made);
         for (const IssuedCheck& c : issued.checks)
             if (c.datedByPrinting)
                 io.error(std::string(prefix) + "check " + c.number + ": the date '" + c.checkDate +
                          "' reads as no date; " + isoDate(c.date) + ", the day it was printed, stands for it\n");
     }
     if (line.has("bom")) result.insert(0, byteOrderMark);
-    std::string why;
-    if (!io.writeOutput(output, result, why)) {
+    if (const Result<void> written = io.writeOutput(output, result); !written) {
         io.error(prefix + std::string("cannot write ") + (output == "-" ? std::string("standard output") : output) +
-                 ": " + why + "\n");
+                 ": " + written.error().reason + "\n");
         return 1;
     }
     return 0;

@@ -217,7 +217,7 @@ int importCommand(const CommandLine& line, CommandContext& context) {
     const std::string& input = line.operands[0];
     const std::string& output = line.operands[1];
     if (input.empty() || output.empty()) throw UsageError("an empty file name");
-    const std::optional<std::string> name = typedFileName(output);
+    const Result<std::string> name = typedFileName(output);
     if (!name || output == "-") throw UsageError("'" + output + "' cannot be a register file's name here");
 
     Input in = io.readInput(input);
@@ -237,17 +237,18 @@ int importCommand(const CommandLine& line, CommandContext& context) {
         return 1;
     }
     Disk& disk = context.disk;
-    try {
-        const std::vector<std::string> there = disk.listFiles();
-        if (!line.has("replace") && std::find(there.begin(), there.end(), *name) != there.end()) {
-            io.error(prefix + output + " is there already; --replace writes over it\n");
-            return 1;
-        }
-        disk.replaceFile(*name, registerFileBytes(reg));
-    } catch (const PlatformError& e) {
-        io.error(prefix + output + " not written: " + e.reason() + "\n");
+    const auto notWritten = [&](const Failure& f) {
+        io.error(prefix + output + " not written: " + f.reason + "\n");
+        return 1;
+    };
+    const Result<std::vector<std::string>> there = disk.listFiles();
+    if (!there) return notWritten(there.error());
+    if (!line.has("replace") && std::find(there->begin(), there->end(), *name) != there->end()) {
+        io.error(prefix + output + " is there already; --replace writes over it\n");
         return 1;
     }
+    if (const Result<void> written = disk.replaceFile(*name, registerFileBytes(reg)); !written)
+        return notWritten(written.error());
     return 0;
 }
 

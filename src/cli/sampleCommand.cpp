@@ -176,9 +176,8 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
         explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi), lpi.value_or(settings.paper.lpi),
                                 feed, sheet.checksPerSheet, sheet.formHeightIn)
                 : sample.bytes;
-    std::string why;
-    if (!context.io.writeOutput("-", out, why)) {
-        context.io.error("draftpen sample: cannot write the output: " + why + "\n");
+    if (const Result<void> written = context.io.writeOutput("-", out); !written) {
+        context.io.error("draftpen sample: cannot write the output: " + written.error().reason + "\n");
         return 1;
     }
     return 0;

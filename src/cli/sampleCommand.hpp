@@ -7,7 +7,7 @@
 #include "model/AmountWords.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/PrinterLayout.hpp"
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 

@@ -26,54 +26,56 @@ int voidCommand(const CommandLine& line, CommandContext& context) {
         throw UsageError("a check number is digits, not '" + number + "'");
     const ProgramSettings settings = settingsFrom(line, context.disk);
     if (settings.journal.empty()) throw UsageError("no journal: name one with --journal, or journal in draftpen.toml");
-    const std::optional<std::string> name = typedFileName(settings.journal);
+    const Result<std::string> name = typedFileName(settings.journal);
     if (!name) throw UsageError("the journal's name " + settings.journal + " cannot be spelled here");
     const std::string& shown = settings.journal;
-    try {
-        const std::optional<std::string> text = context.disk.readFile(*name);
-        if (!text) {
-            io.error(prefix + shown + " is no journal yet: no check has been printed to it\n");
-            return 1;
-        }
-        const JournalRead journal = readJournal(*text);
-        if (!journal.error.empty()) {
-            io.error(prefix + shown + " " + journal.error + "\n");
-            return 1;
-        }
-        // What the journal says last of the number, refusals aside: only a
-        // check printed is one to void.
-        const JournalEntry* last = nullptr;
-        bool refused = false;
-        for (const JournalEntry& e : journal.entries) {
-            if (e.checkNumber != number) continue;
-            if (e.status == CheckStatus::refused)
-                refused = true;
-            else
-                last = &e;
-        }
-        std::string why;
-        if (!last)
-            why = refused ? " was refused by the spooler's command, never printed: its number is free"
-                          : " is not in " + shown;
-        else if (last->status == CheckStatus::voided)
-            why = " is void already";
-        else if (last->status == CheckStatus::spoiled)
-            why = " is on record as spoiled, which counts as void";
-        if (!why.empty()) {
-            io.error(std::string(prefix) + "check " + number + why + "\n");
-            return 1;
-        }
-        JournalEntry e = *last;
-        const LocalTime now = context.localTime();
-        e.printedAt =
-            isoTimestamp({{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes});
-        e.status = CheckStatus::voided;
-        e.statusDetail = oneLine(line.value("reason").value_or(""));
-        context.disk.appendLines(*name, journalLine(e), journalHeader());
-    } catch (const PlatformError& e) {
-        io.error(prefix + shown + ": " + e.reason() + "\n");
+    const auto failed = [&](const Failure& f) {
+        io.error(prefix + shown + ": " + f.reason + "\n");
+        return 1;
+    };
+    const Result<std::optional<std::string>> read = context.disk.readFile(*name);
+    if (!read) return failed(read.error());
+    const std::optional<std::string>& text = *read;
+    if (!text) {
+        io.error(prefix + shown + " is no journal yet: no check has been printed to it\n");
         return 1;
     }
+    const JournalRead journal = readJournal(*text);
+    if (!journal.error.empty()) {
+        io.error(prefix + shown + " " + journal.error + "\n");
+        return 1;
+    }
+    // What the journal says last of the number, refusals aside: only a
+    // check printed is one to void.
+    const JournalEntry* last = nullptr;
+    bool refused = false;
+    for (const JournalEntry& e : journal.entries) {
+        if (e.checkNumber != number) continue;
+        if (e.status == CheckStatus::refused)
+            refused = true;
+        else
+            last = &e;
+    }
+    std::string why;
+    if (!last)
+        why = refused ? " was refused by the spooler's command, never printed: its number is free"
+                      : " is not in " + shown;
+    else if (last->status == CheckStatus::voided)
+        why = " is void already";
+    else if (last->status == CheckStatus::spoiled)
+        why = " is on record as spoiled, which counts as void";
+    if (!why.empty()) {
+        io.error(std::string(prefix) + "check " + number + why + "\n");
+        return 1;
+    }
+    JournalEntry e = *last;
+    const LocalTime now = context.localTime();
+    e.printedAt =
+        isoTimestamp({{now.year, now.month, now.day}, now.hour, now.minute, now.second, now.utcOffsetMinutes});
+    e.status = CheckStatus::voided;
+    e.statusDetail = oneLine(line.value("reason").value_or(""));
+    if (const Result<void> added = context.disk.appendLines(*name, journalLine(e), journalHeader()); !added)
+        return failed(added.error());
     return 0;
 }
 

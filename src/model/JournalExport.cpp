@@ -169,23 +169,23 @@ std::string qifText(const std::vector<IssuedCheck>& checks, DateOrder order, con
     return t;
 }
 
-std::string ledgerAccountError(std::string_view name) {
-    if (name.empty()) return "an account needs a name";
+Result<void> checkLedgerAccount(std::string_view name) {
+    if (name.empty()) return fail("an account needs a name");
     if (name.front() == ' ' || name.back() == ' ' || name.find("  ") != std::string_view::npos ||
         name.find_first_of("\t\r\n;") != std::string_view::npos)
-        return "the account '" + std::string(name) +
-               "' cannot be written: no tab, no ';', no blank at either end or two in a row";
+        return fail("the account '" + std::string(name) +
+                    "' cannot be written: no tab, no ';', no blank at either end or two in a row");
     return {};
 }
 
-std::string commodityError(std::string_view commodity) {
-    if (commodity.empty()) return "a commodity needs a symbol, such as $ or EUR";
+Result<void> checkCommodity(std::string_view commodity) {
+    if (commodity.empty()) return fail("a commodity needs a symbol, such as $ or EUR");
     for (const char c : commodity) {
         const auto b = static_cast<unsigned char>(c);
         if (b <= ' ' || b == 127 ||
             std::string_view("0123456789.,-+*/=;\"'@()[]{}&|<>!?#%^~`\\").find(c) != std::string_view::npos)
-            return "the commodity '" + std::string(commodity) +
-                   "' cannot be written: no digits, blanks, quotes or signs such as . , - ; @";
+            return fail("the commodity '" + std::string(commodity) +
+                        "' cannot be written: no digits, blanks, quotes or signs such as . , - ; @");
     }
     return {};
 }
@@ -238,16 +238,15 @@ std::optional<PayField> payFieldNamed(std::string_view name) {
     return std::nullopt;
 }
 
-std::vector<PayColumnSpec> payColumns(std::string_view list, std::string& why) {
+Result<std::vector<PayColumnSpec>> payColumns(std::string_view list) {
     std::vector<PayColumnSpec> out;
     for (;;) {
         const std::size_t comma = list.find(',');
         const std::string_view name = list.substr(0, comma);
         const std::optional<PayField> field = payFieldNamed(name);
         if (!field || *field == PayField::count || *field == PayField::total || *field == PayField::text) {
-            why = std::string("'").append(name).append(
-                "' is no column (account, check, date, amount, payee, indicator, routing)");
-            return {};
+            return fail(std::string("'").append(name).append(
+                "' is no column (account, check, date, amount, payee, indicator, routing)"));
         }
         out.push_back({*field});
         if (comma == std::string_view::npos) return out;
@@ -255,7 +254,7 @@ std::vector<PayColumnSpec> payColumns(std::string_view list, std::string& why) {
     }
 }
 
-std::string formattedDate(const CalendarDate& d, std::string_view format, std::string& why) {
+Result<std::string> formattedDate(const CalendarDate& d, std::string_view format) {
     const std::string year = isoDate(d).substr(0, 4);
     std::string t;
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -270,7 +269,7 @@ std::string formattedDate(const CalendarDate& d, std::string_view format, std::s
         case 'm': t += twoDigits(d.month); break;
         case 'd': t += twoDigits(d.day); break;
         case '%': t += '%'; break;
-        default: why = "a date format knows %Y, %y, %m, %d and %%, not '%" + std::string(1, part) + "'"; return {};
+        default: return fail("a date format knows %Y, %y, %m, %d and %%, not '%" + std::string(1, part) + "'");
         }
     }
     return t;
@@ -298,7 +297,12 @@ std::string fieldValue(const PayColumnSpec& spec, const PositivePayFormat& forma
         return cents ? centsText(total) : total;
     }
     case PayField::check: return check ? check->number : "";
-    case PayField::date: return check ? formattedDate(check->date, format.dateFormat, why) : "";
+    case PayField::date: {
+        if (!check) return "";
+        Result<std::string> date = formattedDate(check->date, format.dateFormat);
+        if (!date) why = date.error().reason;
+        return date.value_or("");
+    }
     case PayField::amount: return check ? (cents ? centsText(check->amount) : twoPlaces(check->amount)) : "";
     case PayField::payee: return check ? check->payTo : "";
     case PayField::indicator: return check ? (check->isVoid ? format.voidCode : format.issueCode) : "";
@@ -357,8 +361,8 @@ std::string record(const std::vector<PayColumnSpec>& specs, const PositivePayFor
 
 }  // namespace
 
-std::string positivePayError(const PositivePayFormat& format) {
-    if (format.columns.empty()) return "a record needs at least one field";
+Result<void> checkPositivePay(const PositivePayFormat& format) {
+    if (format.columns.empty()) return fail("a record needs at least one field");
     auto check = [&](const std::vector<PayColumnSpec>& specs, bool ofCheck, const char* what) -> std::string {
         for (const PayColumnSpec& s : specs) {
             const bool checkField = s.field == PayField::check || s.field == PayField::date ||
@@ -372,15 +376,15 @@ std::string positivePayError(const PositivePayFormat& format) {
         }
         return {};
     };
-    if (std::string why = check(format.columns, true, "check record"); !why.empty()) return why;
-    if (std::string why = check(format.headerRecord, false, "header record"); !why.empty()) return why;
-    if (std::string why = check(format.trailerRecord, false, "trailer record"); !why.empty()) return why;
-    std::string why;
-    formattedDate({}, format.dateFormat, why);
-    return why;
+    if (std::string why = check(format.columns, true, "check record"); !why.empty()) return fail(why);
+    if (std::string why = check(format.headerRecord, false, "header record"); !why.empty()) return fail(why);
+    if (std::string why = check(format.trailerRecord, false, "trailer record"); !why.empty()) return fail(why);
+    if (Result<std::string> date = formattedDate({}, format.dateFormat); !date) return fail(date.error());
+    return {};
 }
 
-std::string positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format, std::string& why) {
+Result<std::string> positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format) {
+    std::string why;  // the first field refused
     // Without an indicator a void record would read as an issue: a voided
     // check is then left out, and the bank refuses it when it comes.
     std::vector<const IssuedCheck*> listed;
@@ -398,7 +402,8 @@ std::string positivePayText(const std::vector<IssuedCheck>& checks, const Positi
     if (!format.headerRecord.empty()) t += record(format.headerRecord, format, nullptr, listed, why);
     for (const IssuedCheck* c : listed) t += record(format.columns, format, c, listed, why);
     if (!format.trailerRecord.empty()) t += record(format.trailerRecord, format, nullptr, listed, why);
-    return why.empty() ? t : std::string();
+    if (!why.empty()) return fail(why);
+    return t;
 }
 
 }  // namespace draftpen

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.hpp"
 #include "model/CheckDate.hpp"
 #include "model/JournalLine.hpp"
 
@@ -51,10 +52,10 @@ using LedgerAccounts = BookAccounts;
 // each check; dates MM/DD/YYYY, or DD/MM/YYYY for the dmy order.
 std::string qifText(const std::vector<IssuedCheck>& checks, DateOrder order, const BookAccounts& accounts = {});
 
-// An account name that a journal entry cannot hold, or empty.
-std::string ledgerAccountError(std::string_view name);
-// A commodity a journal entry cannot hold ("$", "EUR" and "€" it can), or empty.
-std::string commodityError(std::string_view commodity);
+// Refuses an account name that a journal entry cannot hold.
+Result<void> checkLedgerAccount(std::string_view name);
+// Refuses a commodity a journal entry cannot hold ("$", "EUR" and "€" it can).
+Result<void> checkCommodity(std::string_view commodity);
 // An amount as ledger writes it in `commodity`: $1,234.50, -$0.05, 1,234.50 EUR.
 std::string ledgerAmount(std::string_view amount, std::string_view commodity);
 // The commodity and both accounts declared, then one transaction a check,
@@ -97,17 +98,17 @@ struct PositivePayFormat {
 };
 // The field a name stands for (account, check, ...), or nullopt.
 std::optional<PayField> payFieldNamed(std::string_view name);
-// The columns of a list such as "check,amount,date"; why it is refused in `why`.
-std::vector<PayColumnSpec> payColumns(std::string_view list, std::string& why);
-// The date written by such a format; why it is refused in `why`.
-std::string formattedDate(const CalendarDate& d, std::string_view format, std::string& why);
-// Why the format cannot be written (a field in a record that has no such
-// field, a fixed-width field without a width), or empty.
-std::string positivePayError(const PositivePayFormat& format);
+// The columns of a list such as "check,amount,date", or why it is refused.
+Result<std::vector<PayColumnSpec>> payColumns(std::string_view list);
+// The date written by such a format, or why the format is refused.
+Result<std::string> formattedDate(const CalendarDate& d, std::string_view format);
+// Refuses a format that cannot be written: a field in a record that has no
+// such field, a fixed-width field without a width.
+Result<void> checkPositivePay(const PositivePayFormat& format);
 // The checks in the bank's layout: issued and, where the records carry an
 // indicator, void ones; without one, a check voided since is left out. A
-// value longer than its fixed width is refused in `why`, but a payee, which
-// is cut. CSV text cells are guarded against formulas.
-std::string positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format, std::string& why);
+// value longer than its fixed width is refused, but a payee, which is cut.
+// CSV text cells are guarded against formulas.
+Result<std::string> positivePayText(const std::vector<IssuedCheck>& checks, const PositivePayFormat& format);
 
 }  // namespace draftpen

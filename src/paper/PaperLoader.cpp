@@ -1,7 +1,7 @@
-// The terminal program's side: the renderer's and the CUPS client's
-// functions, each going through the module, which is open only while a
-// call, a hold or a document needs it. A CUPS job is drawn and sent in a
-// child of a single-threaded program, which so keeps none of it.
+// The terminal program's side of the paper backend: the module's own
+// entries, handed out by each hold, the module open only while a hold
+// lasts. A CUPS job is drawn and sent in a child of a single-threaded
+// program, which so keeps none of it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -16,10 +16,10 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 
-#include "paper/PaperModule.hpp"
+#include "paper/PaperLoader.hpp"
 #include "platform/CupsPrinter.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 namespace {
@@ -43,35 +43,19 @@ std::string programFolder() {
     return exe.substr(0, exe.rfind('/'));
 }
 
-// The module while anything needs it: opened by the first call, beside the
+// The module while anything holds it: opened by the first hold, beside the
 // program in the build tree, else where the install put it
 // (DRAFTPEN_MODULE_PATH: from the program's folder to the module's), and
-// closed once no call is running and no hold or document is left, so that
-// cairo, libcups and all they bring (some ten megabytes, fifty libraries)
-// stay only as long as a run needs them.
+// closed once no hold is left, so that cairo, libcups and all they bring
+// (some ten megabytes, fifty libraries) stay only as long as a run needs them.
 class Module {
 public:
-    // One call's use of the module; throws when no usable module is found.
-    class Use {
-    public:
-        Use() {
-            const std::lock_guard lock(mutex_);
-            if (!loaded_) open();
-            ++calls_;
-        }
-        ~Use() {
-            const std::lock_guard lock(mutex_);
-            --calls_;
-            closeIfUnused();
-        }
-        Use(const Use&) = delete;
-        Use& operator=(const Use&) = delete;
-        const PaperModule* operator->() const { return loaded_; }
-    };
-
-    static void hold() {
+    static Result<const PaperBackend*> hold() {
         const std::lock_guard lock(mutex_);
+        if (!loaded_)
+            if (Result<void> opened = open(); !opened) return fail(opened.error());
         ++holds_;
+        return loaded_;
     }
     static void release() {
         const std::lock_guard lock(mutex_);
@@ -80,7 +64,7 @@ public:
     }
 
 private:
-    static void open() {
+    static Result<void> open() {
         const std::string folder = programFolder();
         std::string why;
         for (const std::string& path :
@@ -91,25 +75,25 @@ private:
                 why = ::dlerror();
                 continue;
             }
-            using Entry = const PaperModule* (*)();
+            using Entry = const PaperBackend* (*)();
             const auto entry = reinterpret_cast<Entry>(::dlsym(handle, "draftpen_paper_module"));
-            const PaperModule* m = entry ? entry() : nullptr;
-            if (m && m->version == PaperModule::currentVersion) {
+            const PaperBackend* m = entry ? entry() : nullptr;
+            if (m && m->version == PaperBackend::currentVersion) {
                 handle_ = handle;
                 loaded_ = m;
-                return;
+                return {};
             }
             ::dlclose(handle);
             why = path + " is of another build";
         }
-        throw PlatformError("the page renderer cannot be loaded: " +
-                            (why.empty() ? std::string(moduleFile) + " is missing" : why));
+        return fail("the page renderer cannot be loaded: " +
+                    (why.empty() ? std::string(moduleFile) + " is missing" : why));
     }
 
     // The libraries' caches go first, then the libraries, then the heap
     // they leave free goes back to the system.
     static void closeIfUnused() {
-        if (calls_ > 0 || holds_ > 0 || !loaded_) return;
+        if (holds_ > 0 || !loaded_) return;
         loaded_->letGo();
         ::dlclose(handle_);
         handle_ = nullptr;
@@ -118,10 +102,9 @@ private:
     }
 
     static inline std::mutex mutex_;
-    static inline int calls_ = 0;
     static inline int holds_ = 0;
     static inline void* handle_ = nullptr;
-    static inline const PaperModule* loaded_ = nullptr;
+    static inline const PaperBackend* loaded_ = nullptr;
 };
 
 // Whether this process runs one thread: only then may a child forked from
@@ -155,23 +138,21 @@ bool toldToGiveUp(int fd) {
 
 // A call made in a short-lived child of the program, so that the module and
 // everything it loads, maps and allocates ends with the child and the
-// program's memory stays as it was. `work` runs there with the module
-// open, given a way to ask whether the program has given up; the child
-// answers a byte, 1 when the work succeeded, then the work's text. `giveUp`
+// program's memory stays as it was. `work` runs there, given a way to ask
+// whether the program has given up; the child answers a byte, 1 when the
+// work succeeded, then the work's text or the failure's reason. `giveUp`
 // is asked in the program every slice while the child works; once it says
 // yes the child is told, and killed if it has not ended a while later.
-// Throws PlatformError when the child cannot be made or ends unanswered.
-std::pair<bool, std::string> inChild(
-    const std::function<bool(std::string& out, const std::function<bool()>& stop)>& work,
-    const std::function<bool()>& giveUp) {
+Result<std::string> inChild(const std::function<Result<std::string>(const std::function<bool()>& stop)>& work,
+                            const std::function<bool()>& giveUp) {
     int answer[2], stop[2];
     if (::pipe2(answer, O_CLOEXEC) != 0)
-        throw PlatformError(std::string("cannot start the page renderer: ") + std::strerror(errno));
+        return fail(std::string("cannot start the page renderer: ") + std::strerror(errno), errno);
     if (::pipe2(stop, O_CLOEXEC) != 0) {
         const int err = errno;
         ::close(answer[0]);
         ::close(answer[1]);
-        throw PlatformError(std::string("cannot start the page renderer: ") + std::strerror(err));
+        return fail(std::string("cannot start the page renderer: ") + std::strerror(err), err);
     }
     const pid_t child = ::fork();
     if (child == 0) {
@@ -180,16 +161,13 @@ std::pair<bool, std::string> inChild(
         for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGCONT, SIGWINCH}) std::signal(sig, SIG_DFL);
         ::close(answer[0]);
         ::close(stop[1]);
-        std::string out;
-        bool ok = false;
-        try {
-            ok = work(out, [fd = stop[0]] { return toldToGiveUp(fd); });
-        } catch (const PlatformError& e) {
-            out = std::string(e.what()) + '\0' + e.reason();
-        } catch (const std::exception& e) {
-            out = e.what();
+        std::string said = std::string(1, '\0') + "an unknown failure";
+        try {  // the child never returns into the program's code, whatever it meets
+            const Result<std::string> done = work([fd = stop[0]] { return toldToGiveUp(fd); });
+            said = done ? '\1' + *done : '\0' + done.error().reason;
+        } catch (...) {
         }
-        writeAll(answer[1], std::string(1, ok ? '\1' : '\0') + out);
+        writeAll(answer[1], said);
         ::_exit(0);
     }
     const int err = errno;
@@ -198,7 +176,7 @@ std::pair<bool, std::string> inChild(
     if (child < 0) {
         ::close(answer[0]);
         ::close(stop[1]);
-        throw PlatformError(std::string("cannot start the page renderer: ") + std::strerror(err));
+        return fail(std::string("cannot start the page renderer: ") + std::strerror(err), err);
     }
     std::string got;
     bool told = false;
@@ -229,119 +207,52 @@ std::pair<bool, std::string> inChild(
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (got.empty()) {
-        if (told) throw PlatformError("given up");
-        throw PlatformError("the page renderer ended without an answer");
-    }
-    return {got[0] == '\1', got.substr(1)};
-}
-
-std::string orThrow(bool ok, std::string out, const std::string& error) {
-    if (!ok) throw std::runtime_error(error);
-    return out;
+    if (got.empty()) return fail(told ? "given up" : "the page renderer ended without an answer");
+    if (got[0] != '\1') return fail(got.substr(1));
+    return got.substr(1);
 }
 
 }  // namespace
 
-PaperHold::PaperHold() { Module::hold(); }
-PaperHold::~PaperHold() { Module::release(); }
-
-std::string pagesText(const std::vector<PaperPage>& pages) {
-    std::string out, error;
-    const bool ok = Module::Use()->pagesText(pages, out, error);
-    return orThrow(ok, std::move(out), error);
+PaperHold::PaperHold() {
+    Result<const PaperBackend*> held = Module::hold();
+    if (held)
+        backend_ = *held;
+    else
+        failure_ = std::move(held).error();
 }
 
-void appendPageText(std::string& out, std::size_t index, const PaperPage& page) {
-    std::string error;
-    if (!Module::Use()->appendPageText(out, index, page, error)) throw std::runtime_error(error);
+PaperHold::~PaperHold() {
+    if (backend_) Module::release();
 }
 
-PdfDocument* beginPdf(const PaperOptions& options, const TestPrintMarks& marks, PaperWriter write) {
-    PdfDocument* pdf = nullptr;
-    std::string error;
-    const Module::Use use;
-    if (!use->beginPdf(options, marks, std::move(write), pdf, error)) throw std::runtime_error(error);
-    Module::hold();  // until closePdf
-    return pdf;
-}
-
-void drawPdfPage(PdfDocument* pdf, std::size_t index, const PaperPage& page) {
-    std::string error;
-    if (!Module::Use()->drawPdfPage(pdf, index, page, error)) throw std::runtime_error(error);
-}
-
-void finishPdf(PdfDocument* pdf) {
-    std::string error;
-    if (!Module::Use()->finishPdf(pdf, error)) throw std::runtime_error(error);
-}
-
-// A document exists only while the module is open.
-void closePdf(PdfDocument* pdf) {
-    if (!pdf) return;
-    Module::Use()->closePdf(pdf);
-    Module::release();
-}
-
-std::string renderPngPage(const PaperPage& page, const PaperOptions& options, const TestPrintMarks& marks) {
-    std::string out, error;
-    const bool ok = Module::Use()->renderPngPage(page, options, marks, out, error);
-    return orThrow(ok, std::move(out), error);
-}
-
-std::string renderPdf(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks) {
-    std::string out, error;
-    const bool ok = Module::Use()->renderPdf(bytes, options, marks, out, error);
-    return orThrow(ok, std::move(out), error);
-}
-
-std::string renderPng(std::string_view bytes, const PaperOptions& options, const TestPrintMarks& marks) {
-    std::string out, error;
-    const bool ok = Module::Use()->renderPng(bytes, options, marks, out, error);
-    return orThrow(ok, std::move(out), error);
-}
-
-std::string cupsMediaName(double widthIn, double heightIn) {
-    std::string out, error;
-    const bool ok = Module::Use()->cupsMediaName(widthIn, heightIn, out, error);
-    return orThrow(ok, std::move(out), error);
-}
-
-PagesAccepted CupsPrinter::print(const PageJob& job) const {
-    if (singleThreaded()) {
-        auto [ok, out] = inChild(
-            [&](std::string& text, const std::function<bool()>& stop) {
-                // Drawn here too: the module is loaded once for both.
-                const std::string pdf = drawnPdf(job);
-                PageJob sent = job;
-                sent.pdf = pdf;
-                sent.draw = {};
-                sent.giveUp = stop;
-                PagesAccepted accepted;
-                std::string error;
-                if (!Module::Use()->cupsPrint(destination_, timeout_, sent, accepted, error)) {
-                    text = error + '\0' + error;
-                    return false;
-                }
-                text = std::to_string(accepted.id) + (accepted.printerStopped ? " stopped" : "");
-                return true;
-            },
-            job.giveUp);
-        // What the job's bytes and the answer took of the heap goes back.
-        ::malloc_trim(0);
-        if (!ok) {
-            const auto split = out.find('\0');
-            if (split == std::string::npos) throw PlatformError(out);
-            throw PlatformError(out.substr(0, split), out.substr(split + 1));
-        }
-        PagesAccepted accepted;
-        accepted.id = std::stoi(out);
-        accepted.printerStopped = out.find(" stopped") != std::string::npos;
-        return accepted;
+Result<PagesAccepted> printPagesApart(const std::string& destination, const PageJob& job) {
+    if (!singleThreaded()) {
+        const PaperHold paper;
+        if (!paper) return fail(paper.failure());
+        return paper->cupsPrint(destination, CupsPrinter::defaultTimeout, job);
     }
+    const Result<std::string> answer = inChild(
+        [&](const std::function<bool()>& stop) -> Result<std::string> {
+            const PaperHold paper;  // the drawing's hold finds it open: loaded once for both
+            if (!paper) return fail(paper.failure());
+            const Result<std::string> pdf = drawnPdf(job);
+            if (!pdf) return fail(pdf.error());
+            PageJob sent = job;
+            sent.pdf = *pdf;
+            sent.draw = {};
+            sent.giveUp = stop;
+            const Result<PagesAccepted> accepted = paper->cupsPrint(destination, CupsPrinter::defaultTimeout, sent);
+            if (!accepted) return fail(accepted.error());
+            return std::to_string(accepted->id) + (accepted->printerStopped ? " stopped" : "");
+        },
+        job.giveUp);
+    // What the job's bytes and the answer took of the heap goes back.
+    ::malloc_trim(0);
+    if (!answer) return fail(answer.error());
     PagesAccepted accepted;
-    std::string error;
-    if (!Module::Use()->cupsPrint(destination_, timeout_, job, accepted, error)) throw PlatformError(error);
+    accepted.id = std::stoi(*answer);
+    accepted.printerStopped = answer->find(" stopped") != std::string::npos;
     return accepted;
 }
 

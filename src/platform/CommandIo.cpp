@@ -12,9 +12,11 @@ Input CommandIo::readInput(const std::string& name) {
     return in;
 }
 
-bool CommandIo::writeOutput(const std::string& name, std::string_view bytes, std::string& why) {
-    const std::unique_ptr<OutputWriter> writer = openOutput(name, why);
-    return writer && writer->write(bytes, why) && writer->commit(why);
+Result<void> CommandIo::writeOutput(const std::string& name, std::string_view bytes) {
+    const Result<std::unique_ptr<OutputWriter>> writer = openOutput(name);
+    if (!writer) return fail(writer.error());
+    if (Result<void> written = (*writer)->write(bytes); !written) return written;
+    return (*writer)->commit();
 }
 
 }  // namespace draftpen

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.hpp"
 #include "platform/FileSystem.hpp"
 
 namespace draftpen {
@@ -41,13 +42,13 @@ public:
 // An output written piece by piece. A file takes what was written at
 // commit(), whole; destroyed before, the writer leaves the file as it was.
 // A stream (standard output, a pipe, a device) takes each piece as it comes.
+// A failure's reason is in the system's words ("No space left on device");
+// the output is then given up.
 class OutputWriter {
 public:
     virtual ~OutputWriter() = default;
-    // False with the reason in `why` when the bytes cannot be written; the
-    // output is then given up.
-    virtual bool write(std::string_view bytes, std::string& why) = 0;
-    virtual bool commit(std::string& why) = 0;
+    virtual Result<void> write(std::string_view bytes) = 0;
+    virtual Result<void> commit() = 0;
 };
 
 class CommandIo {
@@ -56,9 +57,9 @@ public:
     // The file, or standard input for "-", which may be a pipe, to read;
     // null with `status` saying why when it cannot be.
     virtual std::unique_ptr<InputReader> openInput(const std::string& name, InputStatus& status) = 0;
-    // Creates or replaces the file, or writes standard output for "-"; null
-    // with the reason in `why` when it cannot be written.
-    virtual std::unique_ptr<OutputWriter> openOutput(const std::string& name, std::string& why) = 0;
+    // Creates or replaces the file, or writes standard output for "-"; or
+    // why it cannot be written.
+    virtual Result<std::unique_ptr<OutputWriter>> openOutput(const std::string& name) = 0;
     // A line or more for standard error.
     virtual void error(std::string_view text) = 0;
     // Whether standard output is a terminal, where binary output is noise.
@@ -67,7 +68,7 @@ public:
     // The whole input at once.
     Input readInput(const std::string& name);
     // The output at once, replacing a file whole or not at all.
-    bool writeOutput(const std::string& name, std::string_view bytes, std::string& why);
+    Result<void> writeOutput(const std::string& name, std::string_view bytes);
 
     // The most an input may hold: far more than the printer output of any
     // run (100,000 checks are under 40 MB), and a bound on a device that
@@ -84,7 +85,7 @@ public:
     std::unique_ptr<InputReader> openInput(const std::string& name, InputStatus& status) override;
     // A regular file is replaced through a temporary file beside it; a pipe
     // or a device is written as it stands.
-    std::unique_ptr<OutputWriter> openOutput(const std::string& name, std::string& why) override;
+    Result<std::unique_ptr<OutputWriter>> openOutput(const std::string& name) override;
     void error(std::string_view text) override;
     bool outputIsTerminal() override;
 

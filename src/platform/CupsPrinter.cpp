@@ -63,9 +63,9 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-Target targetOf(const std::string& destination) {
+Result<Target> targetOf(const std::string& destination) {
     Target t;
-    if (destination.empty()) throw PlatformError("no printer is chosen");
+    if (destination.empty()) return fail("no printer is chosen");
     if (destination.find("://") == std::string::npos) {
         // The server as libcups finds it, looked up afresh for each job:
         // libcups otherwise keeps its first answer for the whole process.
@@ -84,7 +84,7 @@ Target targetOf(const std::string& destination) {
     const bool ipp = startsWith(destination, "ipp://") || startsWith(destination, "ipps://");
     if (!ipp || httpSeparateURI(HTTP_URI_CODING_ALL, destination.c_str(), scheme, sizeof scheme, user, sizeof user,
                                 host, sizeof host, &port, resource, sizeof resource) < HTTP_URI_STATUS_OK)
-        throw PlatformError(oneLine("the printer " + destination + " is not a queue name nor an ipp:// address"));
+        return fail(oneLine("the printer " + destination + " is not a queue name nor an ipp:// address"));
     t.host = host;
     t.port = port;
     t.encryption =
@@ -204,19 +204,19 @@ private:
 // from the connection on, has one deadline.
 class Submission {
 public:
-    Submission(const std::string& destination, std::chrono::milliseconds timeout)
-            : destination_(destination), target_(targetOf(destination)), deadline_(Clock::now() + timeout) {}
+    Submission(const std::string& destination, Target target, std::chrono::milliseconds timeout)
+            : destination_(destination), target_(std::move(target)), deadline_(Clock::now() + timeout) {}
 
-    PagesAccepted send(const PageJob& job) {
+    Result<PagesAccepted> send(const PageJob& job) {
         giveUp_ = job.giveUp;
         std::string why;
         if (const int err = tryConnect(target_, deadline_, giveUp_, why)) {
-            if (err == ECANCELED) throw PlatformError(gaveUp);
-            throw PlatformError(unreachable(where(target_) + ": " + why));
+            if (err == ECANCELED) return fail(gaveUp);
+            return fail(unreachable(where(target_) + ": " + why));
         }
         http_.reset(httpConnect2(target_.host.c_str(), target_.port, nullptr, AF_UNSPEC, target_.encryption, 1,
                                  remainingMs(), nullptr));
-        if (!http_) throw PlatformError(unreachable(where(target_) + ": " + cupsLastErrorString()));
+        if (!http_) return fail(unreachable(where(target_) + ": " + cupsLastErrorString()));
         deadline.watch(httpGetFd(http_.get()), deadline_);
         // Every wait for an answer, and for room to send more, asks each
         // slice whether the deadline has come or the user gives up.
@@ -226,16 +226,16 @@ public:
         // libcups would also browse the network and open a connection of its
         // own, without a time limit.
         dest_.reset(cupsGetDestWithURI(target_.queue ? destination_.c_str() : nullptr, target_.uri.c_str()));
-        if (!dest_) fail();
+        if (!dest_) return failed();
         dest_->num_options =
             cupsAddOption("printer-uri-supported", target_.uri.c_str(), dest_->num_options, &dest_->options);
         info_.reset(cupsCopyDestInfo(http_.get(), dest_.get()));
-        if (!info_) fail();
+        if (!info_) return failed();
 
         // The server takes no other name, and calls a job whose name is not UTF-8 "Untitled".
         const std::string title = cp437::toUtf8(job.title);
         const std::string media = cupsMediaName(job.widthIn, job.heightIn);
-        if (media.empty()) throw PlatformError("a page of no size cannot be printed");
+        if (media.empty()) return fail("a page of no size cannot be printed");
         cups_option_t* options = nullptr;
         int count = cupsAddOption("media", media.c_str(), 0, &options);
         // Printed at 100 %: a check form's fields must land where the layout puts them.
@@ -245,18 +245,20 @@ public:
         const ipp_status_t created =
             cupsCreateDestJob(http_.get(), dest_.get(), info_.get(), &id, title.c_str(), count, options);
         cupsFreeOptions(count, options);
-        if (created > IPP_STATUS_OK_CONFLICTING || id <= 0) fail();
+        if (created > IPP_STATUS_OK_CONFLICTING || id <= 0) return failed();
 
         if (cupsStartDestDocument(http_.get(), dest_.get(), info_.get(), id, title.c_str(), CUPS_FORMAT_PDF, 0, nullptr,
                                   1) != HTTP_STATUS_CONTINUE)
-            failJob(id);
+            return failedJob(id);
         constexpr std::size_t piece = std::size_t{64} * 1024;
         for (std::size_t at = 0; at < job.pdf.size(); at += piece) {
             const std::size_t n = std::min(piece, job.pdf.size() - at);
-            if (cupsWriteRequestData(http_.get(), job.pdf.data() + at, n) != HTTP_STATUS_CONTINUE) failJob(id);
+            if (cupsWriteRequestData(http_.get(), job.pdf.data() + at, n) != HTTP_STATUS_CONTINUE)
+                return failedJob(id);
         }
-        if (cupsFinishDestDocument(http_.get(), dest_.get(), info_.get()) > IPP_STATUS_OK_CONFLICTING) failJob(id);
-        return {id, printerStopped()};
+        if (cupsFinishDestDocument(http_.get(), dest_.get(), info_.get()) > IPP_STATUS_OK_CONFLICTING)
+            return failedJob(id);
+        return PagesAccepted{id, printerStopped()};
     }
 
 private:
@@ -320,14 +322,14 @@ private:
         if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) return unreachable(where(target_) + ": " + why);
         return oneLine(printer + " refused the job: " + why);
     }
-    [[noreturn]] void fail() const { throw PlatformError(reason()); }
+    Unexpected failed() const { return fail(reason()); }
 
     // A job begun and not finished is cancelled where the connection still
     // stands, so no half job waits on the server.
-    [[noreturn]] void failJob(int id) const {
+    Unexpected failedJob(int id) const {
         const std::string why = reason();
         if (!cutShort() && httpError(http_.get()) == 0) cupsCancelDestJob(http_.get(), dest_.get(), id);
-        throw PlatformError(why);
+        return fail(why);
     }
 
     const std::string& destination_;
@@ -354,13 +356,16 @@ std::string cupsMediaName(double widthIn, double heightIn) {
     return name;
 }
 
-PagesAccepted CupsPrinter::print(const PageJob& job) const {
-    if (!job.draw) return Submission(destination_, timeout_).send(job);
-    const std::string pdf = job.draw();
+Result<PagesAccepted> CupsPrinter::print(const PageJob& job) const {
+    Result<Target> target = targetOf(destination_);
+    if (!target) return fail(target.error());
+    if (!job.draw) return Submission(destination_, std::move(*target), timeout_).send(job);
+    const Result<std::string> pdf = job.draw();
+    if (!pdf) return fail(pdf.error());
     PageJob drawn = job;
-    drawn.pdf = pdf;
+    drawn.pdf = *pdf;
     drawn.draw = {};
-    return Submission(destination_, timeout_).send(drawn);
+    return Submission(destination_, std::move(*target), timeout_).send(drawn);
 }
 
 }  // namespace draftpen

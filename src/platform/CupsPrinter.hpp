@@ -28,11 +28,11 @@ public:
             : destination_(std::move(destination)), timeout_(timeout) {}
 
     // Sends the job and returns what the server said of it once it has
-    // accepted it. Throws PlatformError with a one-line reason: the printer
-    // does not exist, is not accepting jobs, cannot be reached or did not
-    // take the job within the time limit, refused the job, or the user gave
-    // up (job.giveUp, asked while the server is silent).
-    PagesAccepted print(const PageJob& job) const;
+    // accepted it, or fails with a one-line reason: the printer does not
+    // exist, is not accepting jobs, cannot be reached or did not take the
+    // job within the time limit, refused the job, or the user gave up
+    // (job.giveUp, asked while the server is silent).
+    Result<PagesAccepted> print(const PageJob& job) const;
 
     const std::string& destination() const { return destination_; }
 

@@ -1,13 +1,15 @@
 #include "platform/FileNames.hpp"
 
+#include <cerrno>
 #include <climits>
 #include <cwchar>
 
 #include "platform/Cp437.hpp"
+#include "platform/FileSystem.hpp"
 
 namespace draftpen {
 
-std::optional<std::string> diskFileName(std::string_view cp437Name) {
+Result<std::string> diskFileName(std::string_view cp437Name) {
     std::string out;
     std::mbstate_t state{};
     char buf[MB_LEN_MAX];
@@ -18,7 +20,7 @@ std::optional<std::string> diskFileName(std::string_view cp437Name) {
             continue;
         }
         const std::size_t n = std::wcrtomb(buf, static_cast<wchar_t>(cp437::toUnicode(byte)), &state);
-        if (n == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (n == static_cast<std::size_t>(-1)) return systemFailure(EILSEQ);
         out.append(buf, n);
     }
     return out;
@@ -52,9 +54,9 @@ std::string shownFileName(std::string_view diskName) {
     return out;
 }
 
-std::optional<std::string> typedFileName(std::string_view diskName) {
+Result<std::string> typedFileName(std::string_view diskName) {
     std::string typed = shownFileName(diskName);
-    if (diskFileName(typed) != diskName) return std::nullopt;
+    if (!(diskFileName(typed) == diskName)) return systemFailure(EILSEQ);
     return typed;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "base/Result.hpp"
 
 namespace draftpen {
 
@@ -11,9 +12,9 @@ namespace draftpen {
 // multibyte encoding (LC_CTYPE), so that a name typed as it is shown finds
 // the file.
 
-// The name as the disk spells it; nothing when the locale has no way to
+// The name as the disk spells it; EILSEQ when the locale has no way to
 // write one of its characters.
-std::optional<std::string> diskFileName(std::string_view cp437Name);
+Result<std::string> diskFileName(std::string_view cp437Name);
 
 // The name to show: each character as its code page 437 byte, "?" where
 // code page 437 has none, where the bytes are not valid in the locale, and
@@ -21,7 +22,7 @@ std::optional<std::string> diskFileName(std::string_view cp437Name);
 std::string shownFileName(std::string_view diskName);
 
 // A name the disk spells so (one given on the command line) as the program
-// holds it; nothing when code page 437 or the locale cannot hold it whole.
-std::optional<std::string> typedFileName(std::string_view diskName);
+// holds it; EILSEQ when code page 437 or the locale cannot hold it whole.
+Result<std::string> typedFileName(std::string_view diskName);
 
 }  // namespace draftpen

@@ -20,12 +20,13 @@ void FilePrinterPort::close() {
     fd_ = -1;
 }
 
-void FilePrinterPort::flush() {
+Result<void> FilePrinterPort::flush() {
     close();
     awaiting_ = placed_;
     spooled_ = false;
     placed_ = false;
     next_.reset();
+    return {};
 }
 
 bool FilePrinterPort::isPipe() {
@@ -34,7 +35,7 @@ bool FilePrinterPort::isPipe() {
     return r == 0 && S_ISFIFO(st.st_mode);
 }
 
-void FilePrinterPort::fail(int err) {
+Unexpected FilePrinterPort::failed(int err) {
     std::string reason = path_ + ": " + errorReason(err);
     // A pipe without its reader is the spooler's, not running or gone:
     // said so, since the system's words name no device that is missing.
@@ -42,7 +43,7 @@ void FilePrinterPort::fail(int err) {
         reason = (err == ENXIO ? "no spooler is reading " : "the spooler stopped reading ") + path_;
     close();       // the next output opens the port afresh
     dropTicket();  // nobody takes it now
-    throw PlatformError("printer " + path_ + ": " + std::strerror(err), reason);
+    return fail(reason, err);
 }
 
 bool FilePrinterPort::ticketStands() {
@@ -94,7 +95,7 @@ bool FilePrinterPort::placeTicket() {
     return false;
 }
 
-bool FilePrinterPort::open() {
+Result<bool> FilePrinterPort::open() {
     if (next_ && isPipe() && !placeTicket()) return false;
     // Never waiting, at open or at a write: a pipe with no spooler reading
     // it is a printer that is not ready, not a reason to hang.
@@ -104,8 +105,8 @@ bool FilePrinterPort::open() {
     fd_ = fs_.open(path_, flags | O_CREAT | O_EXCL, 0666);
     bool foreign = false;
     if (fd_ < 0 && errno == EEXIST) fd_ = openFollowingAllowedLinks(fs_, path_, flags, 0, foreign);
-    if (foreign) throw PlatformError("printer " + path_ + ": " + foreignLinkReason, path_ + " is " + foreignLinkReason);
-    if (fd_ < 0) fail(errno);
+    if (foreign) return fail(path_ + " is " + foreignLinkReason);
+    if (fd_ < 0) return failed(errno);
     // A spooler holds its pipe's lock while it serves it; a pipe anyone
     // else reads gets the job alone, as a file does.
     if (placed_ && fs_.flock(fd_, LOCK_SH | LOCK_NB) == 0) {
@@ -115,7 +116,7 @@ bool FilePrinterPort::open() {
     return true;
 }
 
-std::size_t FilePrinterPort::writeSome(std::string_view bytes) {
+Result<std::size_t> FilePrinterPort::writeSome(std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = fs_.write(fd_, bytes.data() + done, bytes.size() - done);
@@ -124,31 +125,36 @@ std::size_t FilePrinterPort::writeSome(std::string_view bytes) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) fail(errno);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return failed(errno);
         break;  // the printer takes no more for now
     }
     return done;
 }
 
-std::size_t FilePrinterPort::send(std::string_view bytes, std::chrono::milliseconds wait) {
+Result<std::size_t> FilePrinterPort::send(std::string_view bytes, std::chrono::milliseconds wait) {
     if (bytes.empty()) return 0;
     const int ms = static_cast<int>(wait.count());
-    if (fd_ < 0 && !open()) {
-        fs_.waitWritable(-1, ms);  // another program's job goes first
-        return 0;
+    if (fd_ < 0) {
+        const Result<bool> opened = open();
+        if (!opened) return fail(opened.error());
+        if (!*opened) {
+            fs_.waitWritable(-1, ms);  // another program's job goes first
+            return 0;
+        }
     }
-    if (const std::size_t n = writeSome(bytes)) return n;
+    const Result<std::size_t> first = writeSome(bytes);
+    if (!first || *first > 0) return first;
     const int ready = fs_.waitWritable(fd_, ms);
-    if (ready < 0 && errno != EINTR) fail(errno);
+    if (ready < 0 && errno != EINTR) return failed(errno);
     if (ready <= 0) return 0;
-    const std::size_t n = writeSome(bytes);
+    const Result<std::size_t> n = writeSome(bytes);
     // A device that says it is ready and still takes nothing must not make
     // the caller spin: the wait is spent anyway.
-    if (n == 0) fs_.waitWritable(-1, ms);
+    if (n && *n == 0) fs_.waitWritable(-1, ms);
     return n;
 }
 
-bool FilePrinterPort::jobTaken(std::chrono::milliseconds wait) {
+Result<bool> FilePrinterPort::jobTaken(std::chrono::milliseconds wait) {
     if (awaiting_ && ticketStands()) fs_.waitWritable(-1, static_cast<int>(wait.count()));
     if (awaiting_ && ticketStands()) return false;
     spooled_ = awaiting_;

@@ -31,26 +31,27 @@ public:
     FilePrinterPort(const FilePrinterPort&) = delete;
     FilePrinterPort& operator=(const FilePrinterPort&) = delete;
 
-    std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
+    // A failure's error number is the system's.
+    Result<std::size_t> send(std::string_view bytes, std::chrono::milliseconds wait) override;
     // Every byte is already with the file: the port is let go.
-    void flush() override;
-    void abandonJob() override {
+    Result<void> flush() override;
+    Result<void> abandonJob() override {
         dropTicket();
-        flush();
+        return flush();
     }
     void describeJob(const JobTicket& ticket) override { next_ = ticket; }
-    bool jobTaken(std::chrono::milliseconds wait) override;
+    Result<bool> jobTaken(std::chrono::milliseconds wait) override;
     bool jobSpooled() const override { return spooled_ || awaiting_; }
 
 private:
-    [[noreturn]] void fail(int err);
-    bool isPipe();  // the port open, or else its name, is a named pipe
-    bool open();    // false while another program's ticket holds the pipe
+    Unexpected failed(int err);  // the port closed, its ticket dropped
+    bool isPipe();                // the port open, or else its name, is a named pipe
+    Result<bool> open();          // false while another program's ticket holds the pipe
     void close();
     bool placeTicket();
     void dropTicket();
     bool ticketStands();  // the ticket placed is still there
-    std::size_t writeSome(std::string_view bytes);
+    Result<std::size_t> writeSome(std::string_view bytes);
     std::string path_;  // the printer's file name
     FileSystem& fs_;    // the calls it makes
     int fd_ = -1;       // open from the first byte of a job to its flush

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.hpp"
+
 namespace draftpen {
 
 // The few system calls the disk makes, one virtual per call, so tests
@@ -115,6 +117,8 @@ inline constexpr const char* foreignLinkReason = "another user's link, not follo
 // The system's text for an error number as a line on the screen says it,
 // without its capital: "permission denied".
 std::string errorReason(int error);
+// A step the system refused, by its error number: that reason, that number.
+inline Unexpected systemFailure(int error) { return fail(errorReason(error), error); }
 
 // Writes all the bytes, through short writes and interruptions; false with
 // errno set when the file takes no more (ENOSPC when it just stops taking).

@@ -4,30 +4,16 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Result.hpp"
 #include "platform/JobTicket.hpp"
 #include "platform/Key.hpp"
 #include "platform/TextScreen.hpp"
 
 namespace draftpen {
-
-// A failure of the machine: a file that cannot be opened, read or written,
-// a printer that does not take a byte. It stands for the PC's error trap.
-class PlatformError : public std::runtime_error {
-public:
-    explicit PlatformError(const std::string& what) : std::runtime_error(what), reason_(what) {}
-    PlatformError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
-    // Why, in a few words a line on the screen can say after what failed:
-    // "permission denied", "the printer took nothing for 10 seconds".
-    const std::string& reason() const { return reason_; }
-
-private:
-    std::string reason_;
-};
 
 // The first parallel port's name, and the file in the current directory
 // that stands for it.
@@ -38,22 +24,21 @@ class PrinterPort {
 public:
     virtual ~PrinterPort() = default;
     // Hands the printer what it takes of `bytes` now, waiting at most about
-    // `wait` while it takes nothing; returns how many it took, 0 when none.
-    // Throws PlatformError when the printer fails.
-    virtual std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) = 0;
-    // Ends the job: every byte sent is let go. Throws PlatformError.
-    virtual void flush() = 0;
+    // `wait` while it takes nothing; how many it took, 0 when none, or the
+    // printer's failure.
+    virtual Result<std::size_t> send(std::string_view bytes, std::chrono::milliseconds wait) = 0;
+    // Ends the job: every byte sent is let go.
+    virtual Result<void> flush() = 0;
     // Ends a job given up on part way, as flush does, but without its
     // ticket: no spooler takes what reached it for a whole check.
-    virtual void abandonJob() { flush(); }
+    virtual Result<void> abandonJob() { return flush(); }
     // What the next job is, told before its first byte to a spooler that
     // serves the port; other ports have no use for it.
     virtual void describeJob(const JobTicket&) {}
     // Whether the job ended by the last flush has been taken whole by the
     // one that reads the port, waiting at most about `wait`: a spooler's
     // pipe once the spooler has taken its ticket, any other port at once.
-    // Throws PlatformError.
-    virtual bool jobTaken(std::chrono::milliseconds) { return true; }
+    virtual Result<bool> jobTaken(std::chrono::milliseconds) { return true; }
     // Whether the job ended by the last flush went to a spooler with its
     // ticket, taken or still to be taken: the spooler then tells the
     // journal what became of it.
@@ -71,12 +56,12 @@ struct PageJob {
     std::function<bool()> giveUp = {};
     // When set, makes the PDF in place of `pdf`, where and just before the
     // job is sent: a printer that draws in a process of its own draws there.
-    // Throws PlatformError when the page cannot be drawn.
-    std::function<std::string()> draw = {};
+    // Fails when the page cannot be drawn.
+    std::function<Result<std::string>()> draw = {};
 };
 
 // The job's PDF: `pdf`, or the one `draw` makes now.
-inline std::string drawnPdf(const PageJob& job) { return job.draw ? job.draw() : std::string(job.pdf); }
+inline Result<std::string> drawnPdf(const PageJob& job) { return job.draw ? job.draw() : std::string(job.pdf); }
 
 // What a printer that takes pages said of a job it accepted.
 struct PagesAccepted {
@@ -117,23 +102,23 @@ LocalTime systemLocalTime();
 class Disk {
 public:
     virtual ~Disk() = default;
-    // The whole file; nullopt when there is no such file. Throws
-    // PlatformError when it exists but cannot be read, the name is unusable,
-    // or a pipe or device falls silent as `wait` has it.
-    virtual std::optional<std::string> readFile(const std::string& name, const DeviceWait& wait) = 0;
-    std::optional<std::string> readFile(const std::string& name) { return readFile(name, DeviceWait{}); }
+    // The whole file; nullopt when there is no such file. Fails when it
+    // exists but cannot be read, the name is unusable, or a pipe or device
+    // falls silent as `wait` has it.
+    virtual Result<std::optional<std::string>> readFile(const std::string& name, const DeviceWait& wait) = 0;
+    Result<std::optional<std::string>> readFile(const std::string& name) { return readFile(name, DeviceWait{}); }
     // Creates or replaces the regular file whole; on failure the old file is
-    // kept and PlatformError is thrown. Anything else of that name (a pipe,
-    // a device, a directory) is refused and left as it is.
-    virtual void replaceFile(const std::string& name, std::string_view bytes) = 0;
+    // kept. Anything else of that name (a pipe, a device, a directory) is
+    // refused and left as it is.
+    virtual Result<void> replaceFile(const std::string& name, std::string_view bytes) = 0;
     // Adds `lines` (whole lines, line ends included) to the end of a regular
     // file in one write, synced before it returns, so that a crash leaves
     // whole lines only and two programs appending never interleave. A file
     // made here begins with `firstLines` in that same write. On failure
-    // nothing of `lines` stays in the file and PlatformError is thrown.
-    virtual void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) = 0;
+    // nothing of `lines` stays in the file.
+    virtual Result<void> appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) = 0;
     // Names of the plain files (no directories, no names beginning with ".").
-    virtual std::vector<std::string> listFiles() = 0;
+    virtual Result<std::vector<std::string>> listFiles() = 0;
 
     // The most readFile gives of one file, so that a device, a pipe that
     // never ends or a huge file cannot fill memory: the largest register
@@ -161,9 +146,9 @@ public:
     virtual LocalTime localTime() = 0;
     virtual PrinterPort& printer() = 0;
     // Sends a document to a printer that takes pages, a CUPS queue or a
-    // printer's ipp:// URI, and returns once the server has accepted it.
-    // Throws PlatformError with the reason in one line.
-    virtual PagesAccepted printPages(const std::string& destination, const PageJob& job) = 0;
+    // printer's ipp:// URI, and returns once the server has accepted it, or
+    // with the reason in one line.
+    virtual Result<PagesAccepted> printPages(const std::string& destination, const PageJob& job) = 0;
     virtual Disk& disk() = 0;
 };
 

@@ -16,6 +16,11 @@
 namespace draftpen {
 namespace {
 
+// A tool says what the system said, in its own words, where it refused.
+std::string reasonOf(const Failure& failure) {
+    return failure.error ? std::strerror(failure.error) : failure.reason;
+}
+
 void unreadable(InputStatus& status, int error) {
     status.fault = InputStatus::Fault::unreadable;
     status.why = std::strerror(error);
@@ -99,18 +104,16 @@ public:
     }
     StreamWriter(const StreamWriter&) = delete;
     StreamWriter& operator=(const StreamWriter&) = delete;
-    bool write(std::string_view bytes, std::string& why) override {
-        if (writeAll(fs_, fd_, bytes)) return true;
-        why = std::strerror(errno);
-        return false;
+    Result<void> write(std::string_view bytes) override {
+        if (writeAll(fs_, fd_, bytes)) return {};
+        return fail(std::strerror(errno), errno);
     }
-    bool commit(std::string& why) override {
-        if (!own_) return true;
+    Result<void> commit() override {
+        if (!own_) return {};
         const int fd = fd_;
         fd_ = -1;
-        if (fs_.close(fd) == 0) return true;
-        why = std::strerror(errno);
-        return false;
+        if (fs_.close(fd) == 0) return {};
+        return fail(std::strerror(errno), errno);
     }
 
 private:
@@ -123,26 +126,13 @@ private:
 class FileWriter : public OutputWriter {
 public:
     explicit FileWriter(std::unique_ptr<FileReplacement> replacement) : replacement_(std::move(replacement)) {}
-    bool write(std::string_view bytes, std::string& why) override {
-        return attempt([&] { replacement_->write(bytes); }, why);
-    }
-    bool commit(std::string& why) override {
-        return attempt([&] { replacement_->commit(); }, why);
-    }
+    Result<void> write(std::string_view bytes) override { return inToolsWords(replacement_->write(bytes)); }
+    Result<void> commit() override { return inToolsWords(replacement_->commit()); }
 
 private:
-    template <typename Step>
-    static bool attempt(Step step, std::string& why) {
-        try {
-            step();
-        } catch (const FileError& e) {
-            why = std::strerror(e.error());
-            return false;
-        } catch (const PlatformError& e) {
-            why = e.what();
-            return false;
-        }
-        return true;
+    static Result<void> inToolsWords(const Result<void>& step) {
+        if (!step) return fail(reasonOf(step.error()), step.error().error);
+        return {};
     }
 
     std::unique_ptr<FileReplacement> replacement_;
@@ -182,26 +172,22 @@ std::unique_ptr<InputReader> PosixCommandIo::openInput(const std::string& name, 
     return reader;
 }
 
-std::unique_ptr<OutputWriter> PosixCommandIo::openOutput(const std::string& name, std::string& why) {
-    if (name == "-") return std::make_unique<StreamWriter>(fs_, STDOUT_FILENO, false);
+Result<std::unique_ptr<OutputWriter>> PosixCommandIo::openOutput(const std::string& name) {
+    if (name == "-") return std::unique_ptr<OutputWriter>(std::make_unique<StreamWriter>(fs_, STDOUT_FILENO, false));
     struct stat st {};
     if (fs_.stat(name, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         // A pipe or a device takes the bytes as they come: nothing to replace.
         const int fd = fs_.open(name, O_WRONLY | O_TRUNC | O_CLOEXEC, 0);
-        if (fd < 0) {
-            why = std::strerror(errno);
-            return nullptr;
-        }
-        return std::make_unique<StreamWriter>(fs_, fd, true);
+        if (fd < 0) return fail(std::strerror(errno), errno);
+        return std::unique_ptr<OutputWriter>(std::make_unique<StreamWriter>(fs_, fd, true));
     }
-    try {
-        return std::make_unique<FileWriter>(PosixDisk(".", fs_).replacingAt(name, name));
-    } catch (const FileError& e) {
-        why = std::strerror(e.error());
-    } catch (const PlatformError& e) {
-        why = e.what();
+    Result<std::unique_ptr<FileReplacement>> replacement = PosixDisk(".", fs_).replacingAt(name);
+    if (!replacement) {
+        // A refusal of the platform's own (another user's link) names the file.
+        const Failure& f = replacement.error();
+        return fail(f.error ? reasonOf(f) : "cannot save " + name + ": " + f.reason, f.error);
     }
-    return nullptr;
+    return std::unique_ptr<OutputWriter>(std::make_unique<FileWriter>(std::move(*replacement)));
 }
 
 void PosixCommandIo::error(std::string_view text) { (void)writeAll(fs_, STDERR_FILENO, text); }

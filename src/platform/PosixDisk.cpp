@@ -18,26 +18,20 @@
 namespace draftpen {
 namespace {
 
-[[noreturn]] void fail(const std::string& what, const std::string& name, int error) {
-    throw FileError(what + " " + name, error);
-}
-
-[[noreturn]] void fail(const std::string& what, const std::string& name) { fail(what, name, errno); }
+// The system's refusal of the call just made.
+Unexpected lastSystemFailure() { return systemFailure(errno); }
 
 // A pipe or a device cannot be replaced, and writing into it could wait
 // for good on a reader that never reads.
-[[noreturn]] void refuseIrregular(const std::string& name) {
-    throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
-}
+Unexpected refuseIrregular() { return fail("not a regular file"); }
 
-[[noreturn]] void refuseLink(const std::string& what, const std::string& name) {
-    throw PlatformError(what + " " + name + ": " + foreignLinkReason, foreignLinkReason);
-}
+Unexpected refuseLink() { return fail(foreignLinkReason); }
 
-void refuseForeignLink(FileSystem& fs, const std::string& what, const std::string& name, const std::string& path) {
+Result<void> refuseForeignLink(FileSystem& fs, const std::string& path) {
     const int foreign = isForeignLink(fs, path);
-    if (foreign < 0) fail(what, name);
-    if (foreign > 0) refuseLink(what, name);
+    if (foreign < 0) return lastSystemFailure();
+    if (foreign > 0) return refuseLink();
+    return {};
 }
 
 // Closes the descriptor on every way out unless it was closed on purpose.
@@ -126,32 +120,29 @@ private:
 
 }  // namespace
 
-FileError::FileError(const std::string& what, int error)
-        : PlatformError(what + ": " + std::strerror(error), errorReason(error)), error_(error) {}
-
 std::string PosixDisk::path(const std::string& name) const {
     if (!name.empty() && name[0] == '/') return name;
     return dir_ == "." ? name : dir_ + "/" + name;
 }
 
-std::string PosixDisk::onDisk(const std::string& name) const {
-    if (name.empty()) throw PlatformError("empty file name");
-    std::optional<std::string> spelled = diskFileName(name);
-    if (!spelled) fail("cannot use the name", name, EILSEQ);
-    return *spelled;
+Result<std::string> PosixDisk::onDisk(const std::string& name) const {
+    if (name.empty()) return fail("empty file name");
+    return diskFileName(name);
 }
 
-std::optional<std::string> PosixDisk::readFile(const std::string& typed, const DeviceWait& wait) {
+Result<std::optional<std::string>> PosixDisk::readFile(const std::string& typed, const DeviceWait& wait) {
     using std::chrono::milliseconds;
-    const std::string name = onDisk(typed);
+    const Result<std::string> spelled = onDisk(typed);
+    if (!spelled) return fail(spelled.error());
+    const std::string& name = *spelled;
     // Never blocking: a pipe that nobody writes to reads as empty at once,
     // and one whose writer is silent is waited for as the printer is.
     bool foreign = false;
     const int fd = openFollowingAllowedLinks(fs_, path(name), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0, foreign);
     if (fd < 0) {
-        if (foreign) refuseLink("cannot open", name);
+        if (foreign) return refuseLink();
         if (errno == ENOENT) return std::nullopt;
-        fail("cannot open", name);
+        return lastSystemFailure();
     }
     OpenFile file(fs_, fd);
     auto now = [&wait] {
@@ -165,13 +156,13 @@ std::optional<std::string> PosixDisk::readFile(const std::string& typed, const D
         const ssize_t n = fs_.read(fd, buf, std::min(sizeof buf, readLimit - data.size()));
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) fail("cannot read", name);
-            if (wait.giveUp && wait.giveUp()) throw PlatformError("gave up waiting for " + name);
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return lastSystemFailure();
+            if (wait.giveUp && wait.giveUp()) return fail("gave up waiting for " + name);
             if (now() - lastByte >= DeviceWait::silence)
-                throw PlatformError(name + " gave nothing for " + std::to_string(DeviceWait::silence.count() / 1000) +
-                                    " seconds");
+                return fail(name + " gave nothing for " + std::to_string(DeviceWait::silence.count() / 1000) +
+                            " seconds");
             if (fs_.waitReadable(fd, static_cast<int>(DeviceWait::slice.count())) < 0 && errno != EINTR)
-                fail("cannot read", name);
+                return lastSystemFailure();
             continue;
         }
         if (n == 0) break;
@@ -181,42 +172,44 @@ std::optional<std::string> PosixDisk::readFile(const std::string& typed, const D
     return data;
 }
 
-void PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
-    const std::string name = onDisk(typed);
-    replaceAt(name, path(name), bytes);
+Result<void> PosixDisk::replaceFile(const std::string& typed, std::string_view bytes) {
+    const Result<std::string> name = onDisk(typed);
+    if (!name) return fail(name.error());
+    return replaceAt(path(*name), bytes);
 }
 
-void PosixDisk::replaceAt(const std::string& name, const std::string& target, std::string_view bytes) {
-    const std::unique_ptr<FileReplacement> replacement = replacingAt(name, target);
-    replacement->write(bytes);
-    replacement->commit();
+Result<void> PosixDisk::replaceAt(const std::string& target, std::string_view bytes) {
+    Result<std::unique_ptr<FileReplacement>> replacement = replacingAt(target);
+    if (!replacement) return fail(replacement.error());
+    if (Result<void> written = (*replacement)->write(bytes); !written) return written;
+    return (*replacement)->commit();
 }
 
-std::unique_ptr<FileReplacement> PosixDisk::replacingAt(const std::string& name, const std::string& target) {
+Result<std::unique_ptr<FileReplacement>> PosixDisk::replacingAt(const std::string& target) {
     struct stat entry {};
     if (fs_.lstat(target, &entry) != 0) {
-        if (errno != ENOENT) fail("cannot save", name);
-        return replacingRegular(name, target, nullptr);
+        if (errno != ENOENT) return lastSystemFailure();
+        return replacingRegular(target, nullptr);
     }
     if (S_ISLNK(entry.st_mode)) {
-        refuseForeignLink(fs_, "cannot save", name, target);
+        if (Result<void> ours = refuseForeignLink(fs_, target); !ours) return fail(ours.error());
         struct stat linked {};
         if (fs_.stat(target, &linked) != 0) {
-            if (errno != ENOENT) fail("cannot save", name);
+            if (errno != ENOENT) return lastSystemFailure();
             // A link to nothing yet: there is no old content to keep.
-            return creatingThroughLink(name, target);
+            return creatingThroughLink(target);
         }
         if (S_ISREG(linked.st_mode)) {
             // The file the link names is replaced; the link itself stays.
             const std::optional<std::string> real = fs_.realPath(target);
-            if (!real) fail("cannot save", name);
-            return replacingRegular(name, *real, &linked);
+            if (!real) return lastSystemFailure();
+            return replacingRegular(*real, &linked);
         }
         entry = linked;
     }
-    if (S_ISDIR(entry.st_mode)) fail("cannot save", name, EISDIR);
-    if (!S_ISREG(entry.st_mode)) refuseIrregular(name);
-    return replacingRegular(name, target, &entry);
+    if (S_ISDIR(entry.st_mode)) return systemFailure(EISDIR);
+    if (!S_ISREG(entry.st_mode)) return refuseIrregular();
+    return replacingRegular(target, &entry);
 }
 
 void PosixDisk::removeIfLeftover(const std::string& name) {
@@ -250,9 +243,8 @@ int openTemporary(FileSystem& fs, const std::string& dir, NotedName& temp) {
 // renamed over it at commit.
 class RegularReplacement : public FileReplacement {
 public:
-    RegularReplacement(FileSystem& fs, std::string name, std::string target, const struct stat* old)
+    RegularReplacement(FileSystem& fs, std::string target, const struct stat* old)
             : fs_(fs),
-              name_(std::move(name)),
               target_(std::move(target)),
               dir_(directoryOf(target_)),
               old_(old != nullptr) {}
@@ -262,9 +254,9 @@ public:
         if (!kept_.empty()) fs_.unlink(kept_.path());
     }
 
-    void begin(const struct stat* old) {
+    Result<void> begin(const struct stat* old) {
         const int fd = openTemporary(fs_, dir_, temp_);
-        if (fd < 0) fail("cannot create", name_);
+        if (fd < 0) return lastSystemFailure();
         file_.reset(fd);
         // A second name for the old file, so that it can be put back if the
         // rename cannot be made to last; without hard links there is none.
@@ -274,20 +266,22 @@ public:
             // Owner first: a change of owner may clear the set-id bits.
             if (old->st_uid != ::geteuid() || old->st_gid != ::getegid())
                 fs_.fchown(fd, old->st_uid, old->st_gid);  // only root may; others keep their own
-            if (fs_.fchmod(fd, old->st_mode & 07777) != 0) abandon("cannot set the permissions of");
+            if (fs_.fchmod(fd, old->st_mode & 07777) != 0) return abandon();
         }
+        return {};
     }
 
-    void write(std::string_view bytes) override {
-        if (file_.fd() < 0) throw PlatformError("cannot write " + name_ + ": it was given up", "given up");
-        if (!writeAll(fs_, file_.fd(), bytes)) abandon("cannot write");
+    Result<void> write(std::string_view bytes) override {
+        if (file_.fd() < 0) return fail("given up");
+        if (!writeAll(fs_, file_.fd(), bytes)) return abandon();
+        return {};
     }
 
-    void commit() override {
-        if (file_.fd() < 0) throw PlatformError("cannot write " + name_ + ": it was given up", "given up");
-        if (fs_.fsync(file_.fd()) != 0) abandon("cannot sync");
-        if (file_.close() != 0) abandon("cannot write");
-        if (fs_.rename(temp_.path(), target_) != 0) abandon("cannot replace");
+    Result<void> commit() override {
+        if (file_.fd() < 0) return fail("given up");
+        if (fs_.fsync(file_.fd()) != 0) return abandon();
+        if (file_.close() != 0) return abandon();
+        if (fs_.rename(temp_.path(), target_) != 0) return abandon();
         temp_.clear();  // it is the file now
         if (fs_.fsyncDirectory(dir_) != 0) {
             // The rename may not last: put the old file back (or take the new
@@ -299,25 +293,26 @@ public:
             } else if (!old_) {
                 fs_.unlink(target_);
             }
-            fail("cannot sync the directory of", name_, error);
+            return systemFailure(error);
         }
         if (!kept_.empty()) fs_.unlink(kept_.path());
         kept_.clear();
+        return {};
     }
 
 private:
-    [[noreturn]] void abandon(const char* what) {
+    Unexpected abandon() {
         const int error = errno;
         if (file_.fd() >= 0) file_.close();
         fs_.unlink(temp_.path());
         temp_.clear();
         if (!kept_.empty()) fs_.unlink(kept_.path());
         kept_.clear();
-        fail(what, name_, error);
+        return systemFailure(error);
     }
 
     FileSystem& fs_;
-    std::string name_, target_, dir_;
+    std::string target_, dir_;
     bool old_;
     NotedName temp_, kept_;
     OpenFile file_{fs_, -1};
@@ -327,52 +322,56 @@ private:
 // content to keep.
 class LinkedCreation : public FileReplacement {
 public:
-    LinkedCreation(FileSystem& fs, std::string name, int fd) : name_(std::move(name)), file_(fs, fd), fs_(fs) {}
-    void write(std::string_view bytes) override {
-        if (!writeAll(fs_, file_.fd(), bytes)) fail("cannot write", name_);
+    LinkedCreation(FileSystem& fs, int fd) : file_(fs, fd), fs_(fs) {}
+    Result<void> write(std::string_view bytes) override {
+        if (!writeAll(fs_, file_.fd(), bytes)) return lastSystemFailure();
+        return {};
     }
-    void commit() override {
-        if (file_.close() != 0) fail("cannot write", name_);
+    Result<void> commit() override {
+        if (file_.close() != 0) return lastSystemFailure();
+        return {};
     }
 
 private:
-    std::string name_;
     OpenFile file_;
     FileSystem& fs_;
 };
 
 }  // namespace
 
-std::unique_ptr<FileReplacement> PosixDisk::replacingRegular(const std::string& name, const std::string& target,
-                                                             const struct stat* old) {
+Result<std::unique_ptr<FileReplacement>> PosixDisk::replacingRegular(const std::string& target,
+                                                                     const struct stat* old) {
     // The rename needs only the directory's permission: a file the user may
     // not write is refused here, as a read-only file is.
-    if (old && fs_.accessWrite(target) != 0) fail("cannot save", name);
-    auto replacement = std::make_unique<RegularReplacement>(fs_, name, target, old);
-    replacement->begin(old);
-    return replacement;
+    if (old && fs_.accessWrite(target) != 0) return lastSystemFailure();
+    auto replacement = std::make_unique<RegularReplacement>(fs_, target, old);
+    if (Result<void> begun = replacement->begin(old); !begun) return fail(begun.error());
+    return std::unique_ptr<FileReplacement>(std::move(replacement));
 }
 
-void PosixDisk::appendLines(const std::string& typed, std::string_view lines, std::string_view firstLines) {
-    const std::string name = onDisk(typed);
-    const std::string target = path(name);
+Result<void> PosixDisk::appendLines(const std::string& typed, std::string_view lines, std::string_view firstLines) {
+    const Result<std::string> name = onDisk(typed);
+    if (!name) return fail(name.error());
+    const std::string target = path(*name);
     // Not waiting at open, should a pipe be there: it is refused below.
     // Read as well, to see how the last line ends; a file the user may only
     // write is appended to without that look.
     constexpr int flags = O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    bool foreign = false;
     const auto openFor = [&](int more) {
-        bool foreign = false;
         int r = openFollowingAllowedLinks(fs_, target, flags | O_RDWR | more, 0666, foreign);
         if (r < 0 && errno == EACCES)
             r = openFollowingAllowedLinks(fs_, target, flags | O_WRONLY | more, 0666, foreign);
-        if (foreign) refuseLink("cannot open", name);
         return r;
     };
     int fd = openFor(0);
+    if (foreign) return refuseLink();
     bool made = false;
     if (fd < 0 && errno == ENOENT) {
-        switch (createWhole(name, target, std::string(firstLines).append(lines))) {
-        case Created::whole: return;
+        const Result<Created> created = createWhole(target, std::string(firstLines).append(lines));
+        if (!created) return fail(created.error());
+        switch (*created) {
+        case Created::whole: return {};
         case Created::cameFirst: fd = openFor(0); break;
         case Created::noLinks:
             // Made in place, then: a crash right after leaves it empty.
@@ -381,8 +380,9 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
             if (fd < 0 && errno == EEXIST) fd = openFor(0);
             break;
         }
+        if (foreign) return refuseLink();
     }
-    if (fd < 0) fail("cannot open", name);
+    if (fd < 0) return lastSystemFailure();
     OpenFile file(fs_, fd);
     // Another program's append is let finish before the file's end is looked
     // at, or its half-written line would look torn; one that holds the lock
@@ -390,8 +390,8 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
     for (int tries = 0; !made && tries < lockTries && fs_.tryLock(fd) != 0 && errno == EWOULDBLOCK; ++tries)
         fs_.waitWritable(-1, 1);
     struct stat st {};
-    if (fs_.fstat(fd, &st) != 0) fail("cannot write", name);
-    if (!S_ISREG(st.st_mode)) fail("cannot write", name, EINVAL);
+    if (fs_.fstat(fd, &st) != 0) return lastSystemFailure();
+    if (!S_ISREG(st.st_mode)) return systemFailure(EINVAL);
     std::string bytes = made ? std::string(firstLines).append(lines) : std::string(lines);
     // A last line torn by a crash is ended first, so that it is not glued to
     // the new one: the reader then finds it on a line of its own.
@@ -403,33 +403,34 @@ void PosixDisk::appendLines(const std::string& typed, std::string_view lines, st
     while (n < 0 && errno == EINTR);
     // A part of a line is no line, and lines not known to last are not
     // said to be there: either is cut back off.
-    const auto undo = [&](const char* what, int error) {
+    const auto undo = [&](int error) {
         if (const off_t end = fs_.offset(fd); n > 0 && end >= n) fs_.ftruncate(fd, end - n);
         file.close();
         if (made) fs_.unlink(target);
-        fail(what, name, error);
+        return systemFailure(error);
     };
-    if (n != static_cast<ssize_t>(bytes.size())) undo("cannot write", n < 0 ? errno : ENOSPC);
-    if (fs_.fsync(fd) != 0) undo("cannot sync", errno);
-    if (file.close() != 0) fail("cannot write", name);
-    if (made && fs_.fsyncDirectory(directoryOf(target)) != 0) fail("cannot sync the directory of", name);
+    if (n != static_cast<ssize_t>(bytes.size())) return undo(n < 0 ? errno : ENOSPC);
+    if (fs_.fsync(fd) != 0) return undo(errno);
+    if (file.close() != 0) return lastSystemFailure();
+    if (made && fs_.fsyncDirectory(directoryOf(target)) != 0) return lastSystemFailure();
+    return {};
 }
 
-PosixDisk::Created PosixDisk::createWhole(const std::string& name, const std::string& target, std::string_view bytes) {
+Result<PosixDisk::Created> PosixDisk::createWhole(const std::string& target, std::string_view bytes) {
     const std::string dir = directoryOf(target);
     NotedName temp;
     const int fd = openTemporary(fs_, dir, temp);
-    if (fd < 0) fail("cannot create", name);
+    if (fd < 0) return lastSystemFailure();
     OpenFile file(fs_, fd);
-    auto abandon = [&](const char* what, int error) {
+    auto abandon = [&](int error) {
         if (file.fd() >= 0) file.close();
         fs_.unlink(temp.path());
         temp.clear();
-        fail(what, name, error);
+        return systemFailure(error);
     };
-    if (!writeAll(fs_, fd, bytes)) abandon("cannot write", errno);
-    if (fs_.fsync(fd) != 0) abandon("cannot sync", errno);
-    if (file.close() != 0) abandon("cannot write", errno);
+    if (!writeAll(fs_, fd, bytes)) return abandon(errno);
+    if (fs_.fsync(fd) != 0) return abandon(errno);
+    if (file.close() != 0) return abandon(errno);
     // The link is made only where no file of that name is: another
     // program's journal made a moment before is appended to instead.
     if (fs_.link(temp.path(), target) != 0) {
@@ -438,34 +439,34 @@ PosixDisk::Created PosixDisk::createWhole(const std::string& name, const std::st
         temp.clear();
         if (error == EEXIST) return Created::cameFirst;
         if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) return Created::noLinks;
-        fail("cannot create", name, error);
+        return systemFailure(error);
     }
     fs_.unlink(temp.path());
     temp.clear();
     if (fs_.fsyncDirectory(dir) != 0) {
         const int error = errno;
         fs_.unlink(target);  // not known to last: taken back
-        fail("cannot sync the directory of", name, error);
+        return systemFailure(error);
     }
     return Created::whole;
 }
 
-std::unique_ptr<FileReplacement> PosixDisk::creatingThroughLink(const std::string& name, const std::string& target) {
+Result<std::unique_ptr<FileReplacement>> PosixDisk::creatingThroughLink(const std::string& target) {
     // Not waiting at open, should a pipe have come in the link's place.
     const int fd = fs_.open(target, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) fail("cannot open", name);
-    auto creation = std::make_unique<LinkedCreation>(fs_, name, fd);
+    if (fd < 0) return lastSystemFailure();
+    auto creation = std::make_unique<LinkedCreation>(fs_, fd);
     // A pipe that has a reader opens at once all the same.
     struct stat opened {};
-    if (fs_.fstat(fd, &opened) != 0) fail("cannot save", name);
-    if (!S_ISREG(opened.st_mode)) refuseIrregular(name);
-    if (fs_.setBlocking(fd) != 0) fail("cannot write", name);
-    return creation;
+    if (fs_.fstat(fd, &opened) != 0) return lastSystemFailure();
+    if (!S_ISREG(opened.st_mode)) return refuseIrregular();
+    if (fs_.setBlocking(fd) != 0) return lastSystemFailure();
+    return std::unique_ptr<FileReplacement>(std::move(creation));
 }
 
-std::vector<std::string> PosixDisk::listFiles() {
+Result<std::vector<std::string>> PosixDisk::listFiles() {
     std::optional<std::vector<std::string>> all = fs_.listDirectory(dir_);
-    if (!all) fail("cannot list", dir_);
+    if (!all) return lastSystemFailure();
     std::vector<std::string> names;
     for (std::string& name : *all) {
         if (name.empty()) continue;

@@ -64,8 +64,8 @@ public:
         for (int& fd : wake_) closeFd(fd);
     }
 
-    int watchSignals() override {
-        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return errno;
+    Result<void> watchSignals() override {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) return systemFailure(errno);
         wakeFd = wake_[1];
         struct sigaction sa {};
         sa.sa_handler = onSignal;
@@ -76,72 +76,78 @@ public:
         ::signal(SIGPIPE, SIG_IGN);
         // A file-size limit makes a kept file fail to write, said, not a crash.
         ::signal(SIGXFSZ, SIG_IGN);
-        return 0;
+        return {};
     }
     bool stopRequested() override { return stopSignalled != 0; }
 
-    int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) override {
+    Result<PortLook> lookAtPort(const std::string& name) override {
         struct stat st {};
-        if (::lstat(name.c_str(), &st) == 0) {
-            entry = S_ISFIFO(st.st_mode) ? Entry::pipe : S_ISREG(st.st_mode) ? Entry::file : Entry::other;
-            size = static_cast<std::uint64_t>(st.st_size);
-            return 0;
-        }
-        entry = Entry::nothing;
-        return errno == ENOENT ? 0 : errno;
+        if (::lstat(name.c_str(), &st) == 0)
+            return PortLook{S_ISFIFO(st.st_mode) ? Entry::pipe : S_ISREG(st.st_mode) ? Entry::file : Entry::other,
+                            static_cast<std::uint64_t>(st.st_size)};
+        if (errno == ENOENT) return PortLook{};
+        return systemFailure(errno);
     }
-    int makePort(const std::string& name) override {
-        if (::mkfifo(name.c_str(), 0600) != 0 || ::lstat(name.c_str(), &made_) != 0) return errno;
-        return 0;
+    Result<void> makePort(const std::string& name) override {
+        if (::mkfifo(name.c_str(), 0600) != 0 || ::lstat(name.c_str(), &made_) != 0) return systemFailure(errno);
+        return {};
     }
-    int openPort(const std::string& name) override {
+    Result<void> openPort(const std::string& name) override {
         // The lock is on the pipe itself: it needs no file of its own, works
         // where the directory is not writable, and goes with the pipe.
         lock_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-        if (lock_ < 0) return errno;
-        if (::fstat(lock_, &served_) != 0 || !S_ISFIFO(served_.st_mode)) return ENXIO;
+        if (lock_ < 0) return systemFailure(errno);
+        if (::fstat(lock_, &served_) != 0 || !S_ISFIFO(served_.st_mode)) return systemFailure(ENXIO);
         // The owner's alone, whatever the umask made of it: a reader of
         // another user's would take checks out of it.
-        if (sameFile(served_, made_) && ::fchmod(lock_, 0600) != 0) return errno;
-        return 0;
+        if (sameFile(served_, made_) && ::fchmod(lock_, 0600) != 0) return systemFailure(errno);
+        return {};
     }
-    int lockPort() override { return ::flock(lock_, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; }
-    int reopenPort(const std::string& name) override {
+    Result<void> lockPort() override {
+        if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) return systemFailure(errno);
+        return {};
+    }
+    Result<void> reopenPort(const std::string& name) override {
         const std::string self = "/proc/self/fd/" + std::to_string(lock_);
         int fd = ::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0) return errno;
+            if (fd < 0) return systemFailure(errno);
             struct stat st {};
             if (::fstat(fd, &st) != 0 || !sameFile(st, served_)) {
                 ::close(fd);
-                return ENOENT;  // the name no longer leads to the pipe served
+                return systemFailure(ENOENT);  // the name no longer leads to the pipe served
             }
         }
         closeReader();
         reader_ = fd;
-        return 0;
+        return {};
     }
     void closeReader() override { closeFd(reader_); }
-    long readPort(char* buf, std::size_t size, int& error) override {
+    Result<std::size_t> readPort(char* buf, std::size_t size) override {
         for (;;) {
             const ssize_t n = ::read(reader_, buf, size);
-            if (n >= 0) return n;
+            if (n >= 0) return static_cast<std::size_t>(n);
             if (errno == EINTR) continue;
-            error = errno == EWOULDBLOCK ? EAGAIN : errno;
-            return -1;
+            return systemFailure(errno == EWOULDBLOCK ? EAGAIN : errno);
         }
     }
     bool portIsMade(const std::string& name) override {
         struct stat now {};
         return ::lstat(name.c_str(), &now) == 0 && sameFile(now, made_);
     }
-    int removePort(const std::string& name) override { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
-    int takeTicket(const std::string& name, std::string& text) override {
-        text.clear();
+    Result<void> removePort(const std::string& name) override {
+        if (::unlink(name.c_str()) != 0) return systemFailure(errno);
+        return {};
+    }
+    Result<std::string> takeTicket(const std::string& name) override {
+        std::string text;
         const std::string ticket = ticketName(name);
         const int fd = ::open(ticket.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) return errno == ENOENT || errno == ELOOP ? 0 : errno;
+        if (fd < 0) {
+            if (errno == ENOENT || errno == ELOOP) return text;
+            return systemFailure(errno);
+        }
         struct stat st {};
         int err = 0;
         // Only a plain file of this user's: one of another's is no job's of ours.
@@ -154,11 +160,11 @@ public:
             if (err == 0 && ::unlink(ticket.c_str()) != 0) err = errno;
         }
         ::close(fd);
-        if (err != 0) text.clear();
-        return err;
+        if (err != 0) return systemFailure(err);
+        return text;
     }
 
-    int startDrawing(std::function<void()> draw) override {
+    Result<void> startDrawing(std::function<void()> draw) override {
         drawingDone(true);
         drawn_ = false;
         try {
@@ -168,10 +174,10 @@ public:
                 const char b = 1;
                 [[maybe_unused]] const ssize_t n = ::write(wake_[1], &b, 1);
             });
-        } catch (const std::system_error& e) {
-            return e.code().value();
+        } catch (const std::system_error& e) {  // the one way std::thread says it could not start one
+            return systemFailure(e.code().value());
         }
-        return 0;
+        return {};
     }
     bool drawingDone(bool wait) override {
         if (!drawer_.joinable()) return true;
@@ -180,7 +186,7 @@ public:
         return true;
     }
 
-    int startCommand(const CommandStart& start) override {
+    Result<void> startCommand(const CommandStart& start) override {
         // The group's orphans come to this process, so that they are reaped
         // and a group that has ended is seen to be gone.
         ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
@@ -192,7 +198,7 @@ public:
         envp.push_back(nullptr);
         const char* argv[] = {"sh", "-c", start.command.c_str(), nullptr};
         int in[2];
-        if (::pipe2(in, O_CLOEXEC) != 0) return errno;
+        if (::pipe2(in, O_CLOEXEC) != 0) return systemFailure(errno);
         // No handler of ours may run in the child before it has its own.
         sigset_t all, old;
         sigfillset(&all);
@@ -218,7 +224,7 @@ public:
         ::close(in[0]);
         if (pid < 0) {
             ::close(in[1]);
-            return err;
+            return systemFailure(err);
         }
         // Set on both sides, so the group exists before any signal is sent to it.
         ::setpgid(pid, pid);
@@ -226,15 +232,14 @@ public:
         pid_ = pid;
         reaped_ = false;
         input_ = in[1];
-        return 0;
+        return {};
     }
-    long writeCommand(std::string_view bytes, int& error) override {
+    Result<std::size_t> writeCommand(std::string_view bytes) override {
         for (;;) {
             const ssize_t n = ::write(input_, bytes.data(), bytes.size());
-            if (n >= 0) return n;
+            if (n >= 0) return static_cast<std::size_t>(n);
             if (errno == EINTR) continue;
-            error = errno == EWOULDBLOCK ? EAGAIN : errno;
-            return -1;
+            return systemFailure(errno == EWOULDBLOCK ? EAGAIN : errno);
         }
     }
     void closeCommandInput() override { closeFd(input_); }
@@ -276,11 +281,14 @@ public:
         closeCommandInput();
     }
 
-    int wait(bool port, bool input, int timeoutMs, SpoolReady& ready) override {
+    Result<SpoolReady> wait(bool port, bool input, int timeoutMs) override {
         pollfd fds[3] = {{wake_[0], POLLIN, 0}, {port ? reader_ : -1, POLLIN, 0}, {input ? input_ : -1, POLLOUT, 0}};
-        ready = {};
+        SpoolReady ready;
         const int n = ::poll(fds, 3, timeoutMs);
-        if (n < 0) return errno == EINTR ? 0 : errno;
+        if (n < 0) {
+            if (errno == EINTR) return ready;
+            return systemFailure(errno);
+        }
         if (n > 0 && fds[0].revents != 0) {
             char drain[64];
             while (::read(wake_[0], drain, sizeof drain) > 0) {
@@ -288,7 +296,7 @@ public:
         }
         ready.port = fds[1].fd >= 0 && fds[1].revents != 0;
         ready.input = fds[2].fd >= 0 && fds[2].revents != 0;
-        return 0;
+        return ready;
     }
 
     SpoolClock::time_point now() override { return SpoolClock::now(); }

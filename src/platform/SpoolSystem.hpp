@@ -2,8 +2,9 @@
 
 // What the spooler asks of the system: the named pipe it serves, one print
 // command at a time, the stop request, one wait on all of these, the clocks
-// and the files its jobs are kept in. Every call that can fail returns 0 or
-// the error number; the spooler words the messages.
+// and the files its jobs are kept in. Every call that can fail returns a
+// Result whose failure carries the error number; the spooler words the
+// messages.
 
 #include <chrono>
 #include <cstddef>
@@ -50,50 +51,53 @@ public:
     virtual ~SpoolSystem() = default;
 
     // --- the stop request: INT, TERM or HUP, and a command's exit, wake a wait
-    virtual int watchSignals() = 0;
+    virtual Result<void> watchSignals() = 0;
     virtual bool stopRequested() = 0;
 
     // --- the named pipe
     enum class Entry { nothing, pipe, file, other };  // file: a plain file
-    // What is under the name now, not following a symlink, and the size of
-    // a plain file.
-    virtual int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) = 0;
+    struct PortLook {
+        Entry entry = Entry::nothing;
+        std::uint64_t size = 0;  // of a plain file
+    };
+    // What is under the name now, not following a symlink.
+    virtual Result<PortLook> lookAtPort(const std::string& name) = 0;
     // Makes the pipe, remembered as this spooler's; EEXIST when one came meanwhile.
-    virtual int makePort(const std::string& name) = 0;
+    virtual Result<void> makePort(const std::string& name) = 0;
     // Opens the pipe under the name as the one served (ENXIO when it is no
     // pipe), held open the whole run.
-    virtual int openPort(const std::string& name) = 0;
+    virtual Result<void> openPort(const std::string& name) = 0;
     // Locks the pipe served; EWOULDBLOCK when another holds the lock.
-    virtual int lockPort() = 0;
+    virtual Result<void> lockPort() = 0;
     // A fresh reader of the pipe served, wherever it now is, in place of the
     // last (which stays on a failure): a reader is told of a writers' close
     // only once. ENOENT when the name leads elsewhere and the pipe cannot be
     // reached otherwise.
-    virtual int reopenPort(const std::string& name) = 0;
+    virtual Result<void> reopenPort(const std::string& name) = 0;
     virtual void closeReader() = 0;
-    // Bytes into `buf`, 0 once every writer has closed, -1 with `error`
-    // (EAGAIN while the writers are silent). Never waits.
-    virtual long readPort(char* buf, std::size_t size, int& error) = 0;
+    // Bytes into `buf`, how many; 0 once every writer has closed (EAGAIN
+    // while the writers are silent). Never waits.
+    virtual Result<std::size_t> readPort(char* buf, std::size_t size) = 0;
     // Whether the name still leads to the pipe this spooler made.
     virtual bool portIsMade(const std::string& name) = 0;
-    virtual int removePort(const std::string& name) = 0;
+    virtual Result<void> removePort(const std::string& name) = 0;
     // Takes the ticket beside the port (ticketName), if one of this user's
     // lies there: its text, removed from the folder; empty when there is none.
-    virtual int takeTicket(const std::string& name, std::string& text) = 0;
+    virtual Result<std::string> takeTicket(const std::string& name) = 0;
 
     // --- drawing a job's pages, beside the loop, one at a time, so the pipe
     // is read all the while
     // Runs `draw` apart from the loop; a wait wakes once it has finished.
-    virtual int startDrawing(std::function<void()> draw) = 0;
+    virtual Result<void> startDrawing(std::function<void()> draw) = 0;
     // Whether the drawing started last has finished; with `wait`, once it has.
     virtual bool drawingDone(bool wait) = 0;
 
     // --- the print command, one at a time
     // Starts /bin/sh -c COMMAND in a process group of its own, its standard
     // input a pipe that is written without waiting.
-    virtual int startCommand(const CommandStart& start) = 0;
-    // Bytes taken, or -1 with `error` (EAGAIN while the pipe is full).
-    virtual long writeCommand(std::string_view bytes, int& error) = 0;
+    virtual Result<void> startCommand(const CommandStart& start) = 0;
+    // Bytes taken (EAGAIN while the pipe is full).
+    virtual Result<std::size_t> writeCommand(std::string_view bytes) = 0;
     virtual void closeCommandInput() = 0;
     // Reaps what has exited, the command and the orphans of its group; the
     // command's end the one time it is reaped.
@@ -107,7 +111,7 @@ public:
 
     // --- waiting: until the reader or the command's input is ready, a
     // signal comes, or `timeoutMs` passes (-1: no limit)
-    virtual int wait(bool port, bool input, int timeoutMs, SpoolReady& ready) = 0;
+    virtual Result<SpoolReady> wait(bool port, bool input, int timeoutMs) = 0;
 
     // --- the clocks and the kept files
     virtual SpoolClock::time_point now() = 0;

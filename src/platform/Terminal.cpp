@@ -17,7 +17,6 @@
 #include <string_view>
 
 #include "platform/Cp437.hpp"
-#include "platform/CupsPrinter.hpp"
 #include "platform/ExitSignals.hpp"
 #include "platform/JobControl.hpp"
 
@@ -121,7 +120,7 @@ KeyByteSettings keyByteSettings() {
 
 }  // namespace
 
-Terminal::Terminal() {
+Terminal::Terminal(PagePrinter printPages) : printPages_(printPages) {
     utf8_ = MB_CUR_MAX > 1;
     checkTerminalType();
     keyBytes_ = keyByteSettings();
@@ -388,10 +387,6 @@ std::optional<Key> Terminal::pollKey() {
 void Terminal::showScreen() { present(); }
 
 void Terminal::beep() { ::beep(); }
-
-PagesAccepted Terminal::printPages(const std::string& destination, const PageJob& job) {
-    return CupsPrinter(destination).print(job);
-}
 
 std::chrono::milliseconds Terminal::now() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());

@@ -24,7 +24,10 @@ public:
 // The platform in a real terminal, on ncursesw. Only one exists at a time.
 class Terminal : public Platform {
 public:
-    Terminal();
+    // How a document reaches a printer that takes pages: the program's own
+    // way, through its paper module.
+    using PagePrinter = Result<PagesAccepted> (*)(const std::string& destination, const PageJob& job);
+    explicit Terminal(PagePrinter printPages);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -37,7 +40,9 @@ public:
     std::chrono::milliseconds now() override;
     LocalTime localTime() override { return systemLocalTime(); }
     PrinterPort& printer() override { return printer_; }
-    PagesAccepted printPages(const std::string& destination, const PageJob& job) override;
+    Result<PagesAccepted> printPages(const std::string& destination, const PageJob& job) override {
+        return printPages_(destination, job);
+    }
     Disk& disk() override { return disk_; }
 
     // Puts the terminal back as it was; safe to call more than once.
@@ -70,6 +75,7 @@ private:
     TextScreen screen_;                         // what the program shows; the terminal copies it
     FilePrinterPort printer_;                   // LPT1 in the current directory
     PosixDisk disk_;                            // the current directory
+    PagePrinter printPages_;                    // CUPS, the program's way
     bool utf8_ = false;                         // box characters go out as Unicode, else ASCII stand-ins
     bool colours_ = false;                      // colours are sent, else reverse video and bold (NO_COLOR)
     bool tooSmall_ = false;                     // the window is below 80x25: the notice shows

@@ -24,9 +24,9 @@ std::string trimmed(std::string_view text) {
 std::optional<std::string> journalName(const Program& p) {
     const std::string& journal = p.settings.journal;
     if (journal.empty()) return std::nullopt;
-    std::optional<std::string> name = typedFileName(journal);
+    Result<std::string> name = typedFileName(journal);
     if (!name) throw PlatformError("cannot use the journal's name " + journal, "its name cannot be spelled here");
-    return name;
+    return std::move(*name);
 }
 
 namespace {
@@ -66,7 +66,8 @@ void journalCheck(Program& p, const CheckRun& run, CheckStatus status, std::stri
     if (!name) return;
     JournalEntry e = journalEntry(p, run, status);
     e.statusDetail = std::move(detail);
-    p.platform.disk().appendLines(*name, journalLine(e), journalHeader());
+    if (const Result<void> added = p.platform.disk().appendLines(*name, journalLine(e), journalHeader()); !added)
+        throw PlatformError(added.error());
 }
 
 std::vector<JournalEntry> printedAs(Program& p, const std::string& number) {
@@ -74,10 +75,10 @@ std::vector<JournalEntry> printedAs(Program& p, const std::string& number) {
     try {
         const std::optional<std::string> name = journalName(p);
         if (!name) return found;
-        const std::optional<std::string> text = p.platform.disk().readFile(*name);
-        if (!text) return found;
+        const Result<std::optional<std::string>> text = p.platform.disk().readFile(*name);
+        if (!text || !*text) return found;
         // What could be read: a line torn further on leaves those before it.
-        for (JournalEntry& e : readJournal(*text).entries)
+        for (JournalEntry& e : readJournal(**text).entries)
             if (e.checkNumber == number && e.status == CheckStatus::printed) found.push_back(std::move(e));
     } catch (const PlatformError&) {
     }

@@ -1,9 +1,8 @@
 #include "print/CupsTarget.hpp"
 
-#include <exception>
 #include <utility>
 
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 
@@ -24,17 +23,18 @@ JobEnd CupsTarget::printDocument(const std::string& job, const std::string& titl
     const PaperOptions& paper = paper_;
     // Drawn where the job is sent, so that a printer sending from a process
     // of its own loads the renderer there and not in the program.
-    auto draw = [&job, &paper] {
-        try {
-            return renderPdf(job, paper);
-        } catch (const std::exception& e) {
-            throw PlatformError(e.what(), "the page could not be drawn");
-        }
+    auto draw = [&job, &paper]() -> Result<std::string> {
+        const PaperHold renderer;
+        Result<std::string> pdf = renderer ? renderer->renderPdf(job, paper, {}) : fail(renderer.failure());
+        if (!pdf) return fail("the page could not be drawn");
+        return pdf;
     };
     Platform& platform = platform_;
-    const PagesAccepted accepted = platform.printPages(
+    const Result<PagesAccepted> sent = platform.printPages(
         destination_,
         {{}, title, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
+    if (!sent) throw PlatformError(sent.error());
+    const PagesAccepted& accepted = *sent;
     JobEnd end;
     end.serverJob = accepted.id;
     if (accepted.printerStopped) end.heldBy = destination_;

@@ -15,7 +15,9 @@ void sendPiece(PrinterPort& port, std::string_view piece, PrintHead& head, const
     milliseconds lastTaken = wait.clock ? wait.clock() : milliseconds{0};
     std::optional<milliseconds> stopAt;  // set once the user gave up
     while (!rest.empty()) {
-        const std::size_t n = std::min(port.send(rest, DeviceWait::slice), rest.size());
+        const Result<std::size_t> sent = port.send(rest, DeviceWait::slice);
+        if (!sent) throw PlatformError(sent.error());
+        const std::size_t n = std::min(*sent, rest.size());
         const milliseconds now = wait.clock ? wait.clock() : lastTaken;
         head.take(rest.substr(0, n));
         rest.remove_prefix(n);
@@ -46,7 +48,10 @@ void sendPieces(PrinterPort& port, const PrinterBytes& out, PrintHead& head, con
 
 void awaitJobTaken(PrinterPort& port, const DeviceWait& wait) {
     const std::chrono::milliseconds since = wait.clock ? wait.clock() : std::chrono::milliseconds{0};
-    while (!port.jobTaken(DeviceWait::slice)) {
+    for (;;) {
+        const Result<bool> taken = port.jobTaken(DeviceWait::slice);
+        if (!taken) throw PlatformError(taken.error());
+        if (*taken) return;
         if (!wait.clock) throw PlatformError("the printer did not take the job");
         if (wait.giveUp && wait.giveUp()) throw PrintingStopped();
         if (wait.clock() - since >= DeviceWait::silence)
@@ -73,17 +78,14 @@ void PortTarget::send(const PrinterBytes& out) {
     } catch (const PlatformError&) {
         // Failed or given up: the port is let go here, so the rest of this
         // job and whatever is printed next never reach the printer as one job.
-        try {
-            port.abandonJob();
-        } catch (const PlatformError&) {
-        }
+        (void)port.abandonJob();  // the failure said is the first one
         throw;
     }
 }
 
 JobEnd PortTarget::endJob() {
     PrinterPort& port = platform_.printer();
-    port.flush();
+    if (const Result<void> flushed = port.flush(); !flushed) throw PlatformError(flushed.error());
     awaitJobTaken(port, wait());
     JobEnd end;
     end.spooled = port.jobSpooled();

@@ -94,19 +94,18 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
             for (JournalEntry e : checks) {
                 e.printedAt = printedAt;
                 e.statusDetail = end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "";
-                p.platform.disk().appendLines(*journal, journalLine(e), journalHeader());
+                if (const Result<void> added = p.platform.disk().appendLines(*journal, journalLine(e), journalHeader());
+                    !added)
+                    throw PlatformError(added.error());
             }
         }
     } catch (const PlatformError& e) {
         failed.emplace(e.what(), end.document + " printed, not journalled", e.reason());
     }
-    try {
-        writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm());
-    } catch (const PlatformError& e) {
-        if (!failed)
-            failed.emplace(e.what(), end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
-                           e.reason());
-    }
+    if (const Result<void> kept = writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm()); !kept && !failed)
+        failed.emplace(kept.error().reason,
+                       end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
+                       kept.error().reason);
     if (failed) throw *failed;
     // "Checks 1001-1003 wait in Office, which is stopped"
     if (!end.heldBy.empty())

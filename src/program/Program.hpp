@@ -8,6 +8,7 @@
 #include "model/PrinterLayout.hpp"
 #include "model/RegisterFile.hpp"
 #include "platform/Platform.hpp"
+#include "program/PlatformError.hpp"
 #include "screen/Console.hpp"
 
 namespace draftpen {

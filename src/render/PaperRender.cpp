@@ -549,10 +549,6 @@ std::string renderPngPage(const PaperPage& page, const PaperOptions& options, co
     return out;
 }
 
-// Linked in, the renderer has nothing to load or let go.
-PaperHold::PaperHold() {}
-PaperHold::~PaperHold() {}
-
 std::string renderPng(std::string_view printerBytes, const PaperOptions& options, const TestPrintMarks& marks) {
     // Laid out only as far as the first page.
     PaperPage first;

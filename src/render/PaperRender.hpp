@@ -5,6 +5,7 @@
 // its line's top at offsetY + (l - 1) / lpi inches from the paper's top-left
 // corner, (k - 1) * formHeightIn lower on form k of a sheet of several.
 // Drawn with cairo in DejaVu Sans Mono, each character at its cell.
+// The renderer itself: the commands reach it through render/PaperBackend.hpp.
 
 #include <cstddef>
 #include <functional>
@@ -15,18 +16,6 @@
 #include "model/PaperPage.hpp"
 
 namespace draftpen {
-
-// Keeps the renderer ready from its construction to its end, so that the
-// calls of one run find it loaded once; where it is loaded on demand (the
-// terminal program's paper module), it is let go, and its memory with it,
-// when the last hold and the last call made outside one end.
-class PaperHold {
-public:
-    PaperHold();
-    ~PaperHold();
-    PaperHold(const PaperHold&) = delete;
-    PaperHold& operator=(const PaperHold&) = delete;
-};
 
 // The resolution of renderPng.
 inline constexpr int pngDotsPerInch = 150;

@@ -63,12 +63,8 @@ std::vector<std::string> directoryListingLines(const std::vector<std::string>& n
 std::string askFileName(Console& console, std::string_view prompt) {
     TextScreen& s = console.screen();
     clearScreen(s);
-    std::vector<std::string> names;
-    try {
-        names = console.platform.disk().listFiles();
-    } catch (const PlatformError&) {
-        // Nothing to show; the question still comes.
-    }
+    // A folder that cannot be listed shows nothing; the question still comes.
+    std::vector<std::string> names = console.platform.disk().listFiles().value_or({});
     // The names already there, the question on the row after them.
     for (const std::string& line : directoryListingLines(names)) s.writeLine(line);
     return askLine(console, prompt).text;

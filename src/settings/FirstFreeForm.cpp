@@ -3,14 +3,10 @@
 namespace draftpen {
 
 FreeForm readFirstFreeForm(Disk& disk, int checksPerSheet) {
-    std::optional<std::string> text;
-    try {
-        text = disk.readFile(std::string(firstFreeFormFileName));
-    } catch (const PlatformError&) {
-        return {1, true};
-    }
-    if (!text) return {};
-    std::string_view t = *text;
+    const Result<std::optional<std::string>> text = disk.readFile(std::string(firstFreeFormFileName));
+    if (!text) return {1, true};
+    if (!*text) return {};
+    std::string_view t = **text;
     // One line, its end as any editor leaves it.
     while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
     if (t.size() != 1 || t[0] < '1' || t[0] - '0' > checksPerSheet) return {1, true};
@@ -19,8 +15,8 @@ FreeForm readFirstFreeForm(Disk& disk, int checksPerSheet) {
 
 std::string firstFreeFormText(int form) { return std::to_string(form) + "\n"; }
 
-void writeFirstFreeForm(Disk& disk, int form) {
-    disk.replaceFile(std::string(firstFreeFormFileName), firstFreeFormText(form));
+Result<void> writeFirstFreeForm(Disk& disk, int form) {
+    return disk.replaceFile(std::string(firstFreeFormFileName), firstFreeFormText(form));
 }
 
 }  // namespace draftpen

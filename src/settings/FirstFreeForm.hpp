@@ -27,7 +27,7 @@ FreeForm readFirstFreeForm(Disk& disk, int checksPerSheet);
 std::string firstFreeFormText(int form);
 
 // Replaces the file whole with form `form`: a crash leaves the old one or
-// the new one. Throws PlatformError when it cannot be written.
-void writeFirstFreeForm(Disk& disk, int form);
+// the new one. Fails when it cannot be written, the old file kept.
+Result<void> writeFirstFreeForm(Disk& disk, int form);
 
 }  // namespace draftpen

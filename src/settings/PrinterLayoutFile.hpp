@@ -11,8 +11,8 @@ namespace draftpen {
 // throws and shows nothing.
 void loadPrinterLayout(PrinterLayout& layout, Disk& disk);
 
-// Replaces the printer layout file whole; throws PlatformError when it cannot be
-// written, and the old file is then kept.
-void savePrinterLayout(const PrinterLayout& layout, Disk& disk);
+// Replaces the printer layout file whole; when it cannot be written, the
+// old file is kept.
+Result<void> savePrinterLayout(const PrinterLayout& layout, Disk& disk);
 
 }  // namespace draftpen

@@ -157,7 +157,7 @@ std::string readPositivePay(const toml::table& table, PositivePayFormat& format,
         }
         if (!why.empty()) return where + why;
     }
-    if (std::string why = positivePayError(format); !why.empty()) return std::string(fileName) + ": " + why;
+    if (const Result<void> ok = checkPositivePay(format); !ok) return std::string(fileName) + ": " + ok.error().reason;
     return {};
 }
 
@@ -351,13 +351,9 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
 ProgramSettings loadProgramSettings(Disk& disk) {
     ProgramSettings settings;
     const std::string name(programSettingsFileName);
-    std::optional<std::string> text;
-    try {
-        text = disk.readFile(name);
-    } catch (const PlatformError& e) {
-        throw SettingsError(name + ": " + e.reason());
-    }
-    if (text) readSettingsText(settings, *text, name);
+    const Result<std::optional<std::string>> text = disk.readFile(name);
+    if (!text) throw SettingsError(name + ": " + text.error().reason);
+    if (*text) readSettingsText(settings, **text, name);
     return settings;
 }
 

@@ -19,8 +19,8 @@ void PrintProcess::abandon() {
 std::optional<std::string> PrintProcess::start(const CommandStart& command, std::string_view input,
                                                SpoolClock::time_point deadline, std::string why) {
     reset();
-    if (const int err = system_.startCommand(command))
-        return std::string("could not be started: ") + std::strerror(err);
+    if (const Result<void> started = system_.startCommand(command); !started)
+        return std::string("could not be started: ") + std::strerror(started.error().error);
     running_ = true;
     inputOpen_ = true;
     pending_ = input;
@@ -38,13 +38,12 @@ void PrintProcess::endBy(SpoolClock::time_point deadline, std::string why) {
 
 void PrintProcess::writeInput() {
     while (inputOpen_ && !pending_.empty()) {
-        int error = 0;
-        const long n = system_.writeCommand(pending_, error);
-        if (n > 0) {
-            pending_.remove_prefix(static_cast<std::size_t>(n));
+        const Result<std::size_t> n = system_.writeCommand(pending_);
+        if (n && *n > 0) {
+            pending_.remove_prefix(*n);
             continue;
         }
-        if (n < 0 && error == EAGAIN) return;
+        if (!n && n.error().error == EAGAIN) return;
         // A command that stops reading early is judged by its exit status alone.
         break;
     }

@@ -1,7 +1,7 @@
 #include "spool/SpoolRequest.hpp"
 
-#include "platform/CupsPrinter.hpp"
 #include "platform/Platform.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 
@@ -16,12 +16,15 @@ std::string failedJobName(const std::string& portName, const std::tm& when, int 
 std::vector<std::pair<std::string, std::string>> jobEnvironment(const SpoolRequest& request, int number) {
     const std::string n = std::to_string(number);
     const PaperOptions& paper = request.options;
+    // The name libcups gives the size; none where the module cannot be had.
+    const PaperHold cups;
+    const std::string media = cups ? cups->cupsMediaName(paper.widthIn, paper.heightIn).value_or("") : "";
     return {
         {"DRAFTPEN_TITLE", std::string("draftpen ") + parallelPortName + " job " + n},
         {"DRAFTPEN_JOB", n},
         {"DRAFTPEN_FORMAT", request.raw ? "raw" : "pdf"},
         {"DRAFTPEN_PAPER", paperSizeText(paper)},
-        {"DRAFTPEN_MEDIA", cupsMediaName(paper.widthIn, paper.heightIn)},
+        {"DRAFTPEN_MEDIA", media},
     };
 }
 

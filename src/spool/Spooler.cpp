@@ -9,11 +9,15 @@
 
 #include "model/CheckDate.hpp"
 #include "platform/Platform.hpp"
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 
 namespace draftpen {
 
 namespace {
+
+// What the system said of a refused step, in its own words, as the
+// spooler's log says it.
+std::string systemsWords(const Failure& failure) { return std::strerror(failure.error); }
 
 constexpr const char* port = parallelPortName;
 constexpr std::chrono::milliseconds recheck{100};
@@ -64,12 +68,12 @@ Spooler::~Spooler() {
 
 bool Spooler::openPort() {
     for (int look = 0; look < 3; ++look) {
-        SpoolSystem::Entry entry = SpoolSystem::Entry::nothing;
-        std::uint64_t size = 0;
-        if (const int err = system_.lookAtPort(port, entry, size)) {
-            say(std::string("cannot look at ") + port + ": " + std::strerror(err));
+        const Result<SpoolSystem::PortLook> there = system_.lookAtPort(port);
+        if (!there) {
+            say(std::string("cannot look at ") + port + ": " + systemsWords(there.error()));
             return false;
         }
+        const auto [entry, size] = *there;
         // A plain file is what the program printed to while no spooler ran:
         // its checks are still to be printed.
         if (entry == SpoolSystem::Entry::file && size == 0) {
@@ -87,29 +91,29 @@ bool Spooler::openPort() {
             return false;
         }
         if (entry == SpoolSystem::Entry::nothing) {
-            const int err = system_.makePort(port);
-            if (err == EEXIST) continue;  // made by someone else meanwhile: look again
-            if (err != 0) {
-                say(std::string("cannot make the pipe ") + port + ": " + std::strerror(err));
+            const Result<void> made = system_.makePort(port);
+            if (!made && made.error().error == EEXIST) continue;  // made by someone else meanwhile: look again
+            if (!made) {
+                say(std::string("cannot make the pipe ") + port + ": " + systemsWords(made.error()));
                 return false;
             }
             madePipe_ = true;
         }
-        if (const int err = system_.openPort(port)) {
-            say(std::string("cannot open ") + port + ": " + std::strerror(err));
+        if (const Result<void> opened = system_.openPort(port); !opened) {
+            say(std::string("cannot open ") + port + ": " + systemsWords(opened.error()));
             return false;
         }
-        if (const int err = system_.lockPort()) {
-            if (err == EWOULDBLOCK) {
+        if (const Result<void> locked = system_.lockPort(); !locked) {
+            if (locked.error().error == EWOULDBLOCK) {
                 say(std::string(port) + " is served by another spooler; stop that one first");
                 madePipe_ = false;  // the other one serves it now
             } else {
-                say(std::string("cannot lock ") + port + ": " + std::strerror(err));
+                say(std::string("cannot lock ") + port + ": " + systemsWords(locked.error()));
             }
             return false;
         }
-        if (const int err = system_.reopenPort(port)) {
-            say(std::string("cannot open ") + port + ": " + std::strerror(err));
+        if (const Result<void> reader = system_.reopenPort(port); !reader) {
+            say(std::string("cannot open ") + port + ": " + systemsWords(reader.error()));
             return false;
         }
         reading_ = true;
@@ -130,17 +134,16 @@ void Spooler::readPort() {
     char buf[65536];
     // A bounded number of reads, so a fast writer cannot keep the loop here.
     for (int reads = 0; reads < 16; ++reads) {
-        int error = 0;
-        const long n = system_.readPort(buf, sizeof buf, error);
-        if (n > 0) {
-            take(std::string_view(buf, static_cast<std::size_t>(n)));
-        } else if (n == 0) {
+        const Result<std::size_t> n = system_.readPort(buf, sizeof buf);
+        if (n && *n > 0) {
+            take(std::string_view(buf, *n));
+        } else if (n) {
             endOfJob();  // every writer has closed the pipe: the job is whole
             return;
-        } else if (error == EAGAIN) {
+        } else if (n.error().error == EAGAIN) {
             return;
         } else {
-            say(std::string("cannot read ") + port + ": " + std::strerror(error));
+            say(std::string("cannot read ") + port + ": " + systemsWords(n.error()));
             failed_ = true;
             beginStop();
             cutShort();
@@ -203,8 +206,8 @@ void Spooler::stream(SpoolJob& job, std::string why) {
 void Spooler::endOfJob() {
     // The next reader first, so a writer that comes meanwhile is seen.
     if (!stopping_) {
-        if (const int err = system_.reopenPort(port)) {
-            say(std::string("cannot open ") + port + " again: " + std::strerror(err));
+        if (const Result<void> reader = system_.reopenPort(port); !reader) {
+            say(std::string("cannot open ") + port + " again: " + systemsWords(reader.error()));
             failed_ = true;
         }
     }
@@ -212,11 +215,10 @@ void Spooler::endOfJob() {
         SpoolJob job = std::move(*current_);
         current_.reset();
         // Its writer waits for its ticket to go before it writes again.
-        std::string ticket;
-        if (const int err = system_.takeTicket(port, ticket))
-            say("cannot take the ticket beside " + std::string(port) + ": " + std::strerror(err));
-        else if (!ticket.empty())
-            job.ticket = readTicket(ticket);
+        if (const Result<std::string> ticket = system_.takeTicket(port); !ticket)
+            say("cannot take the ticket beside " + std::string(port) + ": " + systemsWords(ticket.error()));
+        else if (!ticket->empty())
+            job.ticket = readTicket(*ticket);
         complete(std::move(job));
     }
     if (stopping_)
@@ -275,21 +277,22 @@ void Spooler::startNext() {
         // Drawn beside the loop (the first also loads the renderer), so the
         // pipe is read, and the jobs written meanwhile told apart, all along.
         drawing_ = true;
-        paperHold_.emplace();
+        const PaperHold& paper = paperHold_.emplace();
         drawError_.clear();
         const std::string& bytes = printing_->bytes;
-        const int err = system_.startDrawing([this, &bytes] {
-            try {
-                payload_ = renderPdf(bytes, request_.options);
-            } catch (const std::exception& e) {
-                drawError_ = e.what();
+        const Result<void> started = system_.startDrawing([this, &bytes, &paper] {
+            Result<std::string> pdf = paper ? paper->renderPdf(bytes, request_.options, {}) : fail(paper.failure());
+            if (pdf) {
+                payload_ = std::move(*pdf);
+            } else {
+                drawError_ = pdf.error().reason;
                 if (drawError_.empty()) drawError_ = "it could not be drawn";
             }
         });
-        if (err != 0) {
+        if (!started) {
             drawing_ = false;
             paperHold_.reset();
-            keep(*printing_, std::string("could not be made a PDF: ") + std::strerror(err));
+            keep(*printing_, std::string("could not be made a PDF: ") + systemsWords(started.error()));
             printing_.reset();
         }
     }
@@ -364,10 +367,10 @@ void Spooler::closeToNewWriters() {
     // Only the pipe made here, not one someone has put in its place.
     if (!system_.portIsMade(port)) {
         replaced_ = true;
-    } else if (const int err = system_.removePort(port); err == 0) {
+    } else if (const Result<void> gone = system_.removePort(port); gone) {
         removed_ = true;
     } else {
-        removeError_ = std::strerror(err);
+        removeError_ = systemsWords(gone.error());
         failed_ = true;
     }
 }
@@ -402,11 +405,9 @@ void Spooler::journal(const SpoolJob& job, CheckStatus status, const std::string
                                 static_cast<int>(t.tm_gmtoff / 60)});
     e.status = status;
     e.statusDetail = detail;
-    try {
-        journals_->appendLines(ticket.journal, journalLine(e), journalHeader());
-    } catch (const PlatformError& error) {
-        say(jobName(job) + ": " + check + " could not be journalled in " + ticket.journal + ": " + error.reason());
-    }
+    if (const Result<void> added = journals_->appendLines(ticket.journal, journalLine(e), journalHeader()); !added)
+        say(jobName(job) + ": " + check + " could not be journalled in " + ticket.journal + ": " +
+            added.error().reason);
 }
 
 void Spooler::lose(const SpoolJob& job, const std::string& what, const std::string& why) {
@@ -442,8 +443,8 @@ std::string Spooler::closingLine() const {
 
 int Spooler::run() {
     if (!openLog()) return 1;
-    if (const int err = system_.watchSignals()) {
-        say(std::string("cannot set up: ") + std::strerror(err));
+    if (const Result<void> watching = system_.watchSignals(); !watching) {
+        say(std::string("cannot set up: ") + systemsWords(watching.error()));
         return 1;
     }
     if (!openPort()) {
@@ -455,10 +456,10 @@ int Spooler::run() {
     if (!request_.notice.empty()) say(request_.notice);
     while (!stopping_ || reading_ || process_.running() || drawing_) {
         if (system_.stopRequested()) beginStop();
-        SpoolReady ready;
         const bool writing = process_.writing();
-        if (const int err = system_.wait(reading_, writing, pollTimeout(system_.now()), ready)) {
-            say(std::string("cannot wait for jobs: ") + std::strerror(err));
+        const Result<SpoolReady> woken = system_.wait(reading_, writing, pollTimeout(system_.now()));
+        if (!woken) {
+            say(std::string("cannot wait for jobs: ") + systemsWords(woken.error()));
             failed_ = true;
             beginStop();
             cutShort();
@@ -468,6 +469,7 @@ int Spooler::run() {
             paperHold_.reset();
             break;
         }
+        const SpoolReady ready = *woken;
         if (system_.stopRequested()) beginStop();
         if (reading_ && (ready.port || readPending_ || current_)) readPort();
         if (writing && ready.input) process_.writeInput();

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "spool/PrintProcess.hpp"
-#include "render/PaperRender.hpp"
+#include "render/PaperBackend.hpp"
 #include "spool/SpoolRequest.hpp"
 #include "spool/SpoolJob.hpp"
 #include "model/JournalLine.hpp"

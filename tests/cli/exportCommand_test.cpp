@@ -392,7 +392,7 @@ TEST(ImportCommand, ACellThatDoesNotFitIsRefusedWithItsLineAndColumnAndNothingIs
             io.files["bills.csv"] = c.first;
             EXPECT_EQ(runSubcommand("import", {"bills.csv", "NEW.REG"}, io, disk), 1);
             EXPECT_EQ(io.standardError, "draftpen import: " + c.second + "; nothing written\n");
-            EXPECT_TRUE(disk.listFiles().empty());
+            EXPECT_TRUE(disk.listFiles().value().empty());
         });
 }
 

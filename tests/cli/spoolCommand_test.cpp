@@ -218,13 +218,7 @@ TEST_F(Spool, AJobCutShortByTheEndIsKept) {
     start({"--raw", "--command", recorder()});
     FilePrinterPort port(dir.file("LPT1"));
     ASSERT_TRUE(eventually([&] {
-        if (!isPipe(dir.file("LPT1"))) return false;
-        try {
-            sendWhole(port, "half a ch");
-            return true;
-        } catch (const PlatformError&) {
-            return false;
-        }
+        return isPipe(dir.file("LPT1")) && sendWhole(port, "half a ch").has_value();
     }));
     std::this_thread::sleep_for(100ms);  // the spooler has read what there is
     stop();

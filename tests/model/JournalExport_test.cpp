@@ -8,6 +8,12 @@
 namespace draftpen {
 namespace {
 
+// Why a step was refused, or "" when it was not.
+template <class T>
+std::string refusal(const Result<T>& r) {
+    return r ? "" : r.error().reason;
+}
+
 using test::forEachCase;
 
 JournalEntry entry(std::string number, std::string date, std::string payTo, std::string amount,
@@ -144,15 +150,15 @@ TEST(JournalExport, LedgerEntriesCarryTheCheckNumberAsTheirCode) {
         SCOPED_TRACE(a.amount);
         EXPECT_EQ(ledgerAmount(a.amount, a.commodity), a.written);
     }
-    EXPECT_EQ(commodityError("EUR"), "");
+    EXPECT_EQ(refusal(checkCommodity("EUR")), "");
     for (const char* bad : {"", "US D", "1X", "\"", "-", "a;b"}) {
         SCOPED_TRACE(bad);
-        EXPECT_NE(commodityError(bad), "");
+        EXPECT_NE(refusal(checkCommodity(bad)), "");
     }
-    EXPECT_EQ(ledgerAccountError("Assets:Bank One"), "");
+    EXPECT_EQ(refusal(checkLedgerAccount("Assets:Bank One")), "");
     for (const char* bad : {"", " Assets", "Assets  One", "Assets\tOne", "A;B", "Assets "}) {
         SCOPED_TRACE(bad);
-        EXPECT_NE(ledgerAccountError(bad), "");
+        EXPECT_NE(refusal(checkLedgerAccount(bad)), "");
     }
 }
 
@@ -162,22 +168,17 @@ TEST(JournalExport, PositivePayInTheBanksColumnsAndDateFormat) {
     };
     PositivePayFormat format;
     format.accountNumber = "000123456789";
-    std::string why;
-    EXPECT_EQ(positivePayText(checks, format, why), "000123456789,1043,03/04/2025,1234.50,\"GAS, INC\"\r\n");
-    format.columns = payColumns("check,amount,date,payee,account", why);
-    ASSERT_EQ(why, "");
+    EXPECT_EQ(positivePayText(checks, format), "000123456789,1043,03/04/2025,1234.50,\"GAS, INC\"\r\n");
+    format.columns = payColumns("check,amount,date,payee,account").value();
     format.dateFormat = "%y%m%d";
     format.header = true;
-    EXPECT_EQ(positivePayText(checks, format, why),
+    EXPECT_EQ(positivePayText(checks, format),
               "check,amount,date,payee,account\r\n"
               "1043,1234.50,250304,\"GAS, INC\",000123456789\r\n");
-    EXPECT_EQ(why, "");
-    EXPECT_EQ(formattedDate({2025, 3, 4}, "%d.%m.%Y 100%%", why), "04.03.2025 100%");
-    payColumns("check,memo", why);
-    EXPECT_EQ(why, "'memo' is no column (account, check, date, amount, payee, indicator, routing)");
-    why.clear();
-    formattedDate({2025, 3, 4}, "%B", why);
-    EXPECT_EQ(why, "a date format knows %Y, %y, %m, %d and %%, not '%B'");
+    EXPECT_EQ(formattedDate({2025, 3, 4}, "%d.%m.%Y 100%%"), "04.03.2025 100%");
+    EXPECT_EQ(refusal(payColumns("check,memo")),
+              "'memo' is no column (account, check, date, amount, payee, indicator, routing)");
+    EXPECT_EQ(refusal(formattedDate({2025, 3, 4}, "%B")), "a date format knows %Y, %y, %m, %d and %%, not '%B'");
 }
 
 // A payee a spreadsheet would run as a formula is text in the bank's CSV
@@ -192,16 +193,14 @@ TEST(JournalExport, PositivePayCsvGuardsFormulasAndMarksVoids) {
     checks[2].isVoid = true;
     PositivePayFormat format;
     format.accountNumber = "42";
-    std::string why;
-    format.columns = payColumns("indicator,check,amount,payee", why);
-    EXPECT_EQ(positivePayText(checks, format, why),
+    format.columns = payColumns("indicator,check,amount,payee").value();
+    EXPECT_EQ(positivePayText(checks, format),
               "I,1043,5.00,'=SUM(A1)\r\n"
               "I,1044,6.00,\"'=HYPERLINK(\"\"http://e/\"\"&A1)\"\r\n"
               "V,1045,7.00,OK\r\n");
-    format.columns = payColumns("check,amount", why);
+    format.columns = payColumns("check,amount").value();
     checks[0].voidedSince = true;
-    EXPECT_EQ(positivePayText(checks, format, why), "1044,6.00\r\n");
-    EXPECT_EQ(why, "");
+    EXPECT_EQ(positivePayText(checks, format), "1044,6.00\r\n");
 }
 
 PayColumnSpec field(PayField f, int width, bool right = false, char fill = ' ') {
@@ -241,34 +240,31 @@ TEST(JournalExport, FixedWidthRecordsWithHeaderAndTrailerByteForByte) {
                       field(PayField::payee, 20)};
     format.headerRecord = {text("H"), field(PayField::routing, 9), field(PayField::account, 12, true, '0')};
     format.trailerRecord = {text("T"), field(PayField::count, 6, true, '0'), field(PayField::total, 14, true, '0')};
-    std::string why;
-    ASSERT_EQ(positivePayError(format), "");
-    EXPECT_EQ(positivePayText(checks, format, why),
+    ASSERT_EQ(refusal(checkPositivePay(format)), "");
+    EXPECT_EQ(positivePayText(checks, format),
               "H021000021000123456789\r\n"
               "I000123456789000000104300000012345003042025CITY WATER DEPT     \r\n"
               "I000123456789000000000700000000000503052025CAF\xC3\x89 DE LA PAIX ET \r\n"
               "V000123456789000000104400000000100003062025GAS, INC            \r\n"
               "T00000300000000124455\r\n");
-    EXPECT_EQ(why, "");
     format.issueCode = "20";
     format.columns[0].width = 2;
     format.voidCode = "25";
     format.lineEnd = "\n";
     format.trailerRecord[2].cents = false;
     format.trailerRecord[2].fill = ' ';
-    const std::string t = positivePayText(checks, format, why);
+    const std::string t = positivePayText(checks, format).value();
     EXPECT_NE(t.find("\n25000123456789"), std::string::npos) << t;
     EXPECT_TRUE(t.ends_with("T000003       1244.55\n")) << t;
     // A number that does not fit is refused, never cut.
     format.columns[2].width = 3;
-    EXPECT_EQ(positivePayText(checks, format, why), "");
-    EXPECT_EQ(why, "the check '1043' of check 1043 is wider than its 3 columns");
+    EXPECT_EQ(refusal(positivePayText(checks, format)), "the check '1043' of check 1043 is wider than its 3 columns");
     // Fields that do not belong to a record are refused before anything is written.
     format.headerRecord.push_back(field(PayField::amount, 3));
-    EXPECT_EQ(positivePayError(format), "the header record has no field 'amount'");
+    EXPECT_EQ(refusal(checkPositivePay(format)), "the header record has no field 'amount'");
     format.headerRecord.pop_back();
     format.columns.push_back(PayColumnSpec(PayField::payee));
-    EXPECT_EQ(positivePayError(format), "each field of the check record needs a width in a fixed-width file");
+    EXPECT_EQ(refusal(checkPositivePay(format)), "each field of the check record needs a width in a fixed-width file");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class CupsPrinterTest : public WithCupsScheduler {};
 TEST_F(CupsPrinterTest, ACheckArrivesAsOnePdfWithItsTitleSizeAndNoScaling) {
     cups->addQueue("Test");
     const std::string pdf = pdfWithWord(612, 360, "PAYEE", 72, 100);
-    const int id = CupsPrinter("Test").print({pdf, "Check 1001 CITY WATER DEPT", 8.5, 5}).id;
+    const int id = CupsPrinter("Test").print({pdf, "Check 1001 CITY WATER DEPT", 8.5, 5}).value().id;
     ASSERT_GT(id, 0);
 
     const std::optional<CapturedJob> job = cups->waitForJob(id);
@@ -96,7 +96,7 @@ TEST_F(CupsPrinterTest, ACheckArrivesAsOnePdfWithItsTitleSizeAndNoScaling) {
 TEST_F(CupsPrinterTest, ATitleInTheRegistersCodePageReachesTheServerInUtf8) {
     cups->addQueue("Test");
     const std::string pdf = pdfWithWord(612, 360, "X", 72, 72);
-    const int id = CupsPrinter("Test").print({pdf, "Check 1002 CAF\x90 M\x9ALLER", 8.5, 5}).id;
+    const int id = CupsPrinter("Test").print({pdf, "Check 1002 CAF\x90 M\x9ALLER", 8.5, 5}).value().id;
     const std::optional<CapturedJob> job = cups->waitForJob(id);
     ASSERT_TRUE(job) << cups->log();
     EXPECT_EQ(job->title, "Check 1002 CAF\u00C9 M\u00DCLLER");
@@ -107,8 +107,8 @@ TEST_F(CupsPrinterTest, EachPrintIsAJobOfItsOwn) {
     const CupsPrinter printer("Test");
     const std::string check = pdfWithWord(612, 360, "CHECK", 72, 100);
     const std::string listing = pdfWithWord(612, 792, "LISTING", 72, 100);
-    const int first = printer.print({check, "Check 1001 CITY WATER DEPT", 8.5, 5}).id;
-    const int second = printer.print({listing, "Register listing", 8.5, 11}).id;
+    const int first = printer.print({check, "Check 1001 CITY WATER DEPT", 8.5, 5}).value().id;
+    const int second = printer.print({listing, "Register listing", 8.5, 11}).value().id;
     EXPECT_NE(first, second);
     const std::optional<CapturedJob> a = cups->waitForJob(first), b = cups->waitForJob(second);
     ASSERT_TRUE(a && b) << cups->log();
@@ -132,7 +132,7 @@ TEST_F(CupsPrinterTest, AnA4QueuePrintsALetterPageAtLetterSizeUnscaled) {
         ASSERT_EQ(plain->option("media"), "iso_a4_210x297mm") << plain->options;
     }
 
-    const int id = CupsPrinter("A4").print({pdf, "Register listing", 8.5, 11}).id;
+    const int id = CupsPrinter("A4").print({pdf, "Register listing", 8.5, 11}).value().id;
     const std::optional<CapturedJob> job = cups->waitForJob(id);
     ASSERT_TRUE(job) << cups->log();
     EXPECT_EQ(job->option("media"), "na_letter_8.5x11in") << job->options;
@@ -151,12 +151,9 @@ TEST_F(CupsPrinterTest, AnA4QueuePrintsALetterPageAtLetterSizeUnscaled) {
 
 TEST_F(CupsPrinterTest, ADocumentTheServerRefusesLeavesNoJobBehind) {
     cups->addQueue("Test");
-    try {
-        CupsPrinter("Test").print({"", "Register listing", 8.5, 11});
-        ADD_FAILURE() << "printed";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()), "the printer Test refused the job: No file in print request.");
-    }
+    const Result<PagesAccepted> sent = CupsPrinter("Test").print({"", "Register listing", 8.5, 11});
+    ASSERT_FALSE(sent) << "printed";
+    EXPECT_EQ(sent.error().reason, "the printer Test refused the job: No file in print request.");
     const ProgramRun queued = cups->run({"lpstat", "-o", "Test"});
     EXPECT_EQ(queued.out, "");  // the job it began is cancelled, not left waiting for its document
 }
@@ -183,7 +180,7 @@ private:
     int fd_ = -1;
 };
 
-// Each failure is a PlatformError with its one-line reason, well within
+// Each failure is a Failure with its one-line reason, well within
 // the time limit (a failure is seen at once, a silent server at the limit).
 TEST_F(CupsPrinterTest, AQueueThatCannotPrintFailsPromptlyWithItsReason) {
     struct Case {
@@ -237,12 +234,10 @@ TEST_F(CupsPrinterTest, AQueueThatCannotPrintFailsPromptlyWithItsReason) {
             c.arrange(*cups);
             const CupsPrinter printer(c.destination, 2s);
             const auto start = std::chrono::steady_clock::now();
-            try {
+            const Result<PagesAccepted> sent =
                 printer.print({pdfWithWord(612, 360, "X", 72, 72), "Check 1001 CITY WATER DEPT", 8.5, 5});
-                ADD_FAILURE() << "printed";
-            } catch (const PlatformError& e) {
-                EXPECT_EQ(e.what(), c.reason(*cups));
-            }
+            ASSERT_FALSE(sent) << "printed";
+            EXPECT_EQ(sent.error().reason, c.reason(*cups));
             EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
         });
 }
@@ -252,13 +247,10 @@ TEST_F(CupsPrinterTest, AServerThatNeverAnswersFailsAtTheTimeLimit) {
     const LocalSocket silent(cups->socket(), true);
     const CupsPrinter printer("Office", 300ms);
     const auto start = std::chrono::steady_clock::now();
-    try {
+    const Result<PagesAccepted> sent =
         printer.print({pdfWithWord(612, 360, "X", 72, 72), "Check 1001 CITY WATER DEPT", 8.5, 5});
-        ADD_FAILURE() << "printed";
-    } catch (const PlatformError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "the print server cannot be reached: " + cups->socket() + ": Connection timed out");
-    }
+    ASSERT_FALSE(sent) << "printed";
+    EXPECT_EQ(sent.error().reason, "the print server cannot be reached: " + cups->socket() + ": Connection timed out");
     // libcups first waits a second of its own for an early answer, then the limit.
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 300ms);
@@ -340,11 +332,9 @@ struct Outcome {
 Outcome printOne(const CupsPrinter& printer, std::function<bool()> giveUp = {}) {
     const auto start = std::chrono::steady_clock::now();
     std::string reason;
-    try {
+    const Result<PagesAccepted> sent =
         printer.print({pdfWithWord(612, 360, "X", 72, 72), "Check 1001 CITY WATER DEPT", 8.5, 5, std::move(giveUp)});
-    } catch (const PlatformError& e) {
-        reason = e.reason();
-    }
+    if (!sent) reason = sent.error().reason;
     return {reason, std::chrono::steady_clock::now() - start};
 }
 
@@ -468,8 +458,8 @@ TEST_F(CupsPrinterTest, AStoppedQueueTakesTheJobAndSaysItIsStopped) {
     cups->addQueue("Stopped");
     cups->disable("Stopped");
     const std::string pdf = pdfWithWord(612, 360, "X", 72, 72);
-    const PagesAccepted running = CupsPrinter("Office").print({pdf, "Check 1001 CITY WATER DEPT", 8.5, 5});
-    const PagesAccepted stopped = CupsPrinter("Stopped").print({pdf, "Check 1002 CITY WATER DEPT", 8.5, 5});
+    const PagesAccepted running = CupsPrinter("Office").print({pdf, "Check 1001 CITY WATER DEPT", 8.5, 5}).value();
+    const PagesAccepted stopped = CupsPrinter("Stopped").print({pdf, "Check 1002 CITY WATER DEPT", 8.5, 5}).value();
     EXPECT_GT(running.id, 0);
     EXPECT_FALSE(running.printerStopped);
     EXPECT_GT(stopped.id, 0);

@@ -58,7 +58,7 @@ TEST(ExitSignals, ASignalDuringASaveRemovesItsTemporaryFilesAndLeavesTheOldOrThe
                     files.onCall = [&](const std::string& call) {
                         if (call == c.at) std::raise(c.signal);
                     };
-                    PosixDisk(dir.path(), files).replaceFile("REG", newBytes);
+                    (void)PosixDisk(dir.path(), files).replaceFile("REG", newBytes);  // the signal comes first
                     ::_exit(0);
                 },
                 ::testing::KilledBySignal(c.signal), "");

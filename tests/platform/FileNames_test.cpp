@@ -63,7 +63,7 @@ TEST(FileNames, WhatCodePage437LacksShowsAsAQuestionMark) {
 TEST(FileNames, AnAsciiLocaleTakesAsciiOnly) {
     CharacterLocale plain("C");
     EXPECT_EQ(diskFileName("HOME.REG"), "HOME.REG");
-    EXPECT_EQ(diskFileName("caf\x82.REG"), std::nullopt);
+    EXPECT_FALSE(diskFileName("caf\x82.REG"));
     EXPECT_EQ(shownFileName("caf\xC3\xA9.REG"), "caf??.REG");
 }
 
@@ -77,9 +77,9 @@ TEST(FileNames, TheDiskTakesAndListsNamesInTheLocalesEncoding) {
         "made in the shell");
     dir.write("\xE6\x97\xA5.REG", "x");
     PosixDisk disk(dir.path());
-    disk.replaceFile("caf\x82.REG", "saved");
+    EXPECT_TRUE(disk.replaceFile("caf\x82.REG", "saved"));
     EXPECT_EQ(dir.read("caf\xC3\xA9.REG"), "saved");
-    const std::vector<std::string> shown = disk.listFiles();
+    const std::vector<std::string> shown = disk.listFiles().value();
     for (const std::string& name : {std::string("caf\x82.REG"),
                                     std::string("n\x82"
                                                 "e.REG"),
@@ -95,8 +95,8 @@ TEST(FileNames, ANameTheLocaleCannotSpellIsRefused) {
     CharacterLocale plain("C");
     ScratchDir dir;
     PosixDisk disk(dir.path());
-    EXPECT_THROW(disk.replaceFile("caf\x82.REG", "saved"), PlatformError);
-    EXPECT_THROW(disk.readFile("caf\x82.REG"), PlatformError);
+    EXPECT_FALSE(disk.replaceFile("caf\x82.REG", "saved"));
+    EXPECT_FALSE(disk.readFile("caf\x82.REG"));
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -27,10 +27,10 @@ TEST(FilePrinterPort, AppendsToThePortFileAsBytesAreSent) {
     ScratchDir dir;
     dir.write("LPT1", "earlier\r\n");
     FilePrinterPort port(dir.file("LPT1"));
-    port.send(std::string("\x1b\x1e\x06\0", 4), 0ms);
+    EXPECT_TRUE(port.send(std::string("\x1b\x1e\x06\0", 4), 0ms));
     EXPECT_EQ(dir.read("LPT1"), std::string("earlier\r\n\x1b\x1e\x06\0", 13));  // no flush needed
-    port.send("more", 0ms);
-    port.flush();
+    EXPECT_TRUE(port.send("more", 0ms));
+    EXPECT_TRUE(port.flush());
     EXPECT_EQ(dir.read("LPT1"), std::string("earlier\r\n\x1b\x1e\x06\0more", 17));
 }
 
@@ -39,28 +39,24 @@ TEST(FilePrinterPort, CreatesAMissingPortFile) {
     {
         FilePrinterPort port(dir.file("LPT1"));
         EXPECT_EQ(dir.read("LPT1"), std::nullopt);  // nothing is created before output
-        port.send("x", 0ms);
+        EXPECT_TRUE(port.send("x", 0ms));
     }
     EXPECT_EQ(dir.read("LPT1"), "x");
 }
 
-TEST(FilePrinterPort, APortThatCannotBeOpenedThrowsEachTime) {
+TEST(FilePrinterPort, APortThatCannotBeOpenedFailsEachTime) {
     ScratchDir dir;
     dir.write("plain", "");
     FilePrinterPort port(dir.file("plain/LPT1"));  // under a file: fails for root too
-    EXPECT_THROW(port.send("a", 0ms), PlatformError);
-    EXPECT_THROW(port.send("b", 0ms), PlatformError);
-    EXPECT_NO_THROW(port.send("", 0ms));
+    EXPECT_FALSE(port.send("a", 0ms));
+    EXPECT_FALSE(port.send("b", 0ms));
+    EXPECT_TRUE(port.send("", 0ms));
 }
 
 // What the port's failure says on the screen, or "" when it took the bytes.
 std::string failureOf(FilePrinterPort& port, std::string_view bytes) {
-    try {
-        port.send(bytes, 0ms);
-    } catch (const PlatformError& e) {
-        return e.reason();
-    }
-    return "";
+    const Result<std::size_t> sent = port.send(bytes, 0ms);
+    return sent ? "" : sent.error().reason;
 }
 
 TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
@@ -71,7 +67,7 @@ TEST(FilePrinterPort, APipeThatNobodyReadsFailsAtOnce) {
 
     const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    port.send("check", 0ms);  // with a spooler there it prints
+    EXPECT_TRUE(port.send("check", 0ms));  // with a spooler there it prints
     char buf[16];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 5);
     ::close(reader);
@@ -101,19 +97,19 @@ TEST(FilePrinterPort, OnlyAPipeWithoutItsReaderIsSaidToLackTheSpooler) {
 TEST(FilePrinterPort, EachFlushLetsThePortGo) {
     ScratchDir dir;
     FilePrinterPort port(dir.file("LPT1"));
-    port.send("first check", 0ms);
-    port.flush();
+    EXPECT_TRUE(port.send("first check", 0ms));
+    EXPECT_TRUE(port.flush());
     std::filesystem::remove(dir.file("LPT1"));  // the user moves the printer file away
-    port.send("second", 0ms);
-    port.flush();
+    EXPECT_TRUE(port.send("second", 0ms));
+    EXPECT_TRUE(port.flush());
     EXPECT_EQ(dir.read("LPT1"), "second");  // not lost in the removed file
 
     ASSERT_TRUE(std::filesystem::remove(dir.file("LPT1")));
     ASSERT_EQ(::mkfifo(dir.file("LPT1").c_str(), 0600), 0);
     const int reader = ::open(dir.file("LPT1").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    port.send("job", 0ms);
-    port.flush();
+    EXPECT_TRUE(port.send("job", 0ms));
+    EXPECT_TRUE(port.flush());
     char buf[16];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
     EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // the spooler sees the end of the job
@@ -125,11 +121,11 @@ TEST(FilePrinterPort, APrinterThatStopsTakingFailsAndIsOpenedAfresh) {
     FaultyFileSystem files;
     files.spaceLeft = 3;  // a short write, then no more
     FilePrinterPort port(dir.file("LPT1"), files);
-    EXPECT_THROW(port.send("check", 0ms), PlatformError);
+    EXPECT_FALSE(port.send("check", 0ms));
     EXPECT_EQ(dir.read("LPT1"), "che");
     files.spaceLeft.reset();
     files.calls.clear();
-    port.send("next", 0ms);
+    EXPECT_TRUE(port.send("next", 0ms));
     EXPECT_NE(std::find(files.calls.begin(), files.calls.end(), "open"),
               files.calls.end());  // the failed port was let go
     EXPECT_EQ(dir.read("LPT1"), "chenext");
@@ -137,7 +133,7 @@ TEST(FilePrinterPort, APrinterThatStopsTakingFailsAndIsOpenedAfresh) {
 
 TEST(FilePrinterPort, AFullDeviceIsAFailure) {
     FilePrinterPort port("/dev/full");
-    EXPECT_THROW(port.send("check", 0ms), PlatformError);
+    EXPECT_FALSE(port.send("check", 0ms));
 }
 
 TEST(FilePrinterPort, AStalledPipeReturnsAfterTheWaitInsteadOfBlocking) {
@@ -148,7 +144,7 @@ TEST(FilePrinterPort, AStalledPipeReturnsAfterTheWaitInsteadOfBlocking) {
     ASSERT_GT(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
     FilePrinterPort port(dir.file("LPT1"));
     const std::string job(10000, 'x');
-    const std::size_t first = port.send(job, 50ms);  // fills the pipe
+    const std::size_t first = port.send(job, 50ms).value();  // fills the pipe
     EXPECT_GT(first, 0u);
     EXPECT_LT(first, job.size());
     const auto t0 = std::chrono::steady_clock::now();
@@ -158,7 +154,7 @@ TEST(FilePrinterPort, AStalledPipeReturnsAfterTheWaitInsteadOfBlocking) {
     EXPECT_LT(waited, 2s);
     char buf[8192];
     EXPECT_GT(::read(reader, buf, sizeof buf), 0);
-    EXPECT_GT(port.send(job, 50ms), 0u);  // it reads again: the printer takes more
+    EXPECT_GT(port.send(job, 50ms).value(), 0u);  // it reads again: the printer takes more
     ::close(reader);
 }
 
@@ -179,7 +175,7 @@ TEST(FilePrinterPort, ALinkToAMissingPrinterIsAFailureAndCreatesNothing) {
     ScratchDir dir;
     ASSERT_EQ(::symlink(dir.file("lp0").c_str(), dir.file("LPT1").c_str()), 0);
     FilePrinterPort port(dir.file("LPT1"));
-    EXPECT_THROW(port.send("check", 0ms), PlatformError);
+    EXPECT_FALSE(port.send("check", 0ms));
     struct stat st {};
     EXPECT_NE(::lstat(dir.file("lp0").c_str(), &st), 0);  // no file made at the link's target
     EXPECT_EQ(::lstat(dir.file("LPT1").c_str(), &st), 0);
@@ -238,16 +234,16 @@ TEST(FilePrinterPort, ASpoolersPipeGetsATicketBeforeTheJobAndTheJobIsTakenWithIt
     ASSERT_EQ(::stat(dir.file("LPT1.ticket").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    port.flush();
+    EXPECT_TRUE(port.flush());
     EXPECT_EQ(spooler.read(), "check");
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(port.jobTaken(20ms));  // read, but its ticket not yet taken
+    EXPECT_FALSE(port.jobTaken(20ms).value());  // read, but its ticket not yet taken
     EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
     EXPECT_TRUE(port.jobSpooled());  // the spooler's to journal, even if it is slow to take it
     std::filesystem::remove(dir.file("LPT1.ticket"));
-    EXPECT_TRUE(port.jobTaken(20ms));
+    EXPECT_TRUE(port.jobTaken(20ms).value());
     EXPECT_TRUE(port.jobSpooled());
-    EXPECT_TRUE(port.jobTaken(20ms));
+    EXPECT_TRUE(port.jobTaken(20ms).value());
 }
 
 // A check given up on part way loses its ticket before the pipe is let go:
@@ -260,10 +256,10 @@ TEST(FilePrinterPort, AJobGivenUpOnPartWayGoesWithoutItsTicket) {
     port.describeJob(check1001());
     ASSERT_EQ(port.send("half a ch", 0ms), 9u);
     EXPECT_TRUE(dir.read("LPT1.ticket"));
-    port.abandonJob();
+    EXPECT_TRUE(port.abandonJob());
     EXPECT_FALSE(dir.read("LPT1.ticket"));
     EXPECT_EQ(spooler.read(), "half a ch");
-    EXPECT_TRUE(port.jobTaken(0ms));
+    EXPECT_TRUE(port.jobTaken(0ms).value());
     EXPECT_FALSE(port.jobSpooled());  // the program journals it, spoiled
 }
 
@@ -276,26 +272,26 @@ TEST(FilePrinterPort, OnlyADescribedJobToASpoolersPipeGetsATicket) {
         FakeSpooler reader(dir.file("LPT1"), false);
         FilePrinterPort port(dir.file("LPT1"));
         port.describeJob(check1001());
-        port.send("check", 0ms);
+        EXPECT_TRUE(port.send("check", 0ms));
         EXPECT_FALSE(dir.read("LPT1.ticket"));
-        port.flush();
-        EXPECT_TRUE(port.jobTaken(0ms));
+        EXPECT_TRUE(port.flush());
+        EXPECT_TRUE(port.jobTaken(0ms).value());
         EXPECT_FALSE(port.jobSpooled());  // no spooler: the program journals it
         EXPECT_EQ(reader.read(), "check");
     }
     {
         FakeSpooler spooler(dir.file("LPT1"));
         FilePrinterPort port(dir.file("LPT1"));
-        port.send("sample", 0ms);
+        EXPECT_TRUE(port.send("sample", 0ms));
         EXPECT_FALSE(dir.read("LPT1.ticket"));
-        port.flush();
-        EXPECT_TRUE(port.jobTaken(0ms));
+        EXPECT_TRUE(port.flush());
+        EXPECT_TRUE(port.jobTaken(0ms).value());
     }
     FilePrinterPort file(dir.file("PRN"));
     file.describeJob(check1001());
-    file.send("check", 0ms);
-    file.flush();
-    EXPECT_TRUE(file.jobTaken(0ms));
+    EXPECT_TRUE(file.send("check", 0ms));
+    EXPECT_TRUE(file.flush());
+    EXPECT_TRUE(file.jobTaken(0ms).value());
     EXPECT_FALSE(file.jobSpooled());
     EXPECT_FALSE(dir.read("PRN.ticket"));
 }
@@ -309,7 +305,7 @@ TEST(FilePrinterPort, ALinkedPortsTicketLiesBesideThePipe) {
     FakeSpooler spooler(spool.file("LPT1"));
     FilePrinterPort port(dir.file("LPT1"));
     port.describeJob(check1001());
-    port.send("check", 0ms);
+    EXPECT_TRUE(port.send("check", 0ms));
     EXPECT_TRUE(spool.read("LPT1.ticket"));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir.file("LPT1.ticket"))));
 }
@@ -336,9 +332,9 @@ TEST(FilePrinterPort, AnotherRunningProgramsTicketHoldsTheJobBackALeftoverIsRepl
         FakeSpooler spooler(dir.file("LPT1"));
         ASSERT_EQ(port.send("check", 0ms), 5u) << leftover;
         EXPECT_EQ(readTicket(dir.read("LPT1.ticket").value_or("")).value_or(JobTicket{}).writer, ::getpid());
-        port.flush();
+        EXPECT_TRUE(port.flush());
         std::filesystem::remove(dir.file("LPT1.ticket"));
-        EXPECT_TRUE(port.jobTaken(0ms));
+        EXPECT_TRUE(port.jobTaken(0ms).value());
         port.describeJob(check1001());
     }
 

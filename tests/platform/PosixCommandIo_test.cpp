@@ -156,13 +156,13 @@ TEST(PosixCommandIoWrite, AFileIsReplacedWholeOrNotAtAll) {
     ASSERT_EQ(::chmod(dir.file("check.pdf").c_str(), 0640), 0);
     FaultyFileSystem full;
     full.spaceLeft = 100;
-    std::string why;
-    EXPECT_FALSE(PosixCommandIo(full).writeOutput(dir.file("check.pdf"), made, why));
-    EXPECT_EQ(why, "No space left on device");
+    const Result<void> written = PosixCommandIo(full).writeOutput(dir.file("check.pdf"), made);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().reason, "No space left on device");
     EXPECT_EQ(dir.read("check.pdf"), old);
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
 
-    EXPECT_TRUE(PosixCommandIo().writeOutput(dir.file("check.pdf"), made, why)) << why;
+    EXPECT_TRUE(PosixCommandIo().writeOutput(dir.file("check.pdf"), made));
     EXPECT_EQ(dir.read("check.pdf"), made);
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("check.pdf").c_str(), &st), 0);
@@ -177,11 +177,10 @@ TEST(PosixCommandIoWrite, AFileWrittenInPiecesIsReplacedAtCommit) {
     const std::string old = "%PDF- the old one, whole";
     dir.write("check.pdf", old);
     PosixCommandIo io;
-    std::string why;
     {
-        const std::unique_ptr<OutputWriter> given = io.openOutput(dir.file("check.pdf"), why);
-        ASSERT_TRUE(given) << why;
-        EXPECT_TRUE(given->write("PART", why)) << why;
+        const Result<std::unique_ptr<OutputWriter>> given = io.openOutput(dir.file("check.pdf"));
+        ASSERT_TRUE(given);
+        EXPECT_TRUE((*given)->write("PART"));
         EXPECT_EQ(allNames(dir.path()).size(), 3u);  // the temporary file beside it, and the old one's second name
     }
     EXPECT_EQ(dir.read("check.pdf"), old);
@@ -190,23 +189,24 @@ TEST(PosixCommandIoWrite, AFileWrittenInPiecesIsReplacedAtCommit) {
     FaultyFileSystem full;
     full.spaceLeft = 6000;
     {
-        const std::unique_ptr<OutputWriter> filling = PosixCommandIo(full).openOutput(dir.file("check.pdf"), why);
-        ASSERT_TRUE(filling) << why;
-        EXPECT_TRUE(filling->write(std::string(5000, 'a'), why)) << why;
-        EXPECT_FALSE(filling->write(std::string(5000, 'b'), why));
-        EXPECT_EQ(why, "No space left on device");
-        EXPECT_FALSE(filling->commit(why));
+        const Result<std::unique_ptr<OutputWriter>> filling = PosixCommandIo(full).openOutput(dir.file("check.pdf"));
+        ASSERT_TRUE(filling);
+        EXPECT_TRUE((*filling)->write(std::string(5000, 'a')));
+        const Result<void> full = (*filling)->write(std::string(5000, 'b'));
+        ASSERT_FALSE(full);
+        EXPECT_EQ(full.error().reason, "No space left on device");
+        EXPECT_FALSE((*filling)->commit());
     }
     EXPECT_EQ(dir.read("check.pdf"), old);
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
 
-    const std::unique_ptr<OutputWriter> writer = io.openOutput(dir.file("check.pdf"), why);
-    ASSERT_TRUE(writer) << why;
+    const Result<std::unique_ptr<OutputWriter>> writer = io.openOutput(dir.file("check.pdf"));
+    ASSERT_TRUE(writer);
     for (const char* piece : {"%PDF-", " the new", " one"}) {
-        EXPECT_TRUE(writer->write(piece, why)) << why;
+        EXPECT_TRUE((*writer)->write(piece));
         EXPECT_EQ(dir.read("check.pdf"), old);
     }
-    EXPECT_TRUE(writer->commit(why)) << why;
+    EXPECT_TRUE((*writer)->commit());
     EXPECT_EQ(dir.read("check.pdf"), "%PDF- the new one");
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"check.pdf"});
 }
@@ -217,13 +217,12 @@ TEST(PosixCommandIoWrite, APipeOrADeviceIsWrittenAsItStands) {
     const int reader = ::open(dir.file("PIPE").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     PosixCommandIo io;
-    std::string why;
-    EXPECT_TRUE(io.writeOutput(dir.file("PIPE"), "PAGE", why)) << why;
+    EXPECT_TRUE(io.writeOutput(dir.file("PIPE"), "PAGE"));
     char buf[8];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 4);
     ::close(reader);
     EXPECT_TRUE(fs::is_fifo(dir.file("PIPE")));
-    EXPECT_TRUE(io.writeOutput("/dev/null", "PAGE", why)) << why;
+    EXPECT_TRUE(io.writeOutput("/dev/null", "PAGE"));
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"PIPE"});
 }
 

@@ -50,13 +50,10 @@ mode_t permissions(const std::string& path) {
     return st.st_mode & 07777;
 }
 
-bool fails(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const PlatformError&) {
-        return true;
-    }
-    return false;
+// Whether the step returned a failure.
+template <class Step>
+bool fails(Step step) {
+    return !step().has_value();
 }
 
 TEST(PosixDiskReplace, ReplacesWholeAndKeepsThePermissionBits) {
@@ -64,7 +61,7 @@ TEST(PosixDiskReplace, ReplacesWholeAndKeepsThePermissionBits) {
     dir.write("REG", oldBytes);
     ASSERT_EQ(::chmod(dir.file("REG").c_str(), 0640), 0);
     PosixDisk disk(dir.path());
-    disk.replaceFile("REG", newBytes);
+    EXPECT_TRUE(disk.replaceFile("REG", newBytes));
     EXPECT_EQ(dir.read("REG"), newBytes);
     EXPECT_EQ(permissions(dir.file("REG")), 0640u);
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
@@ -74,7 +71,7 @@ TEST(PosixDiskReplace, NewFileTakesTheUsualPermissions) {
     ScratchDir dir;
     const mode_t saved = ::umask(022);
     PosixDisk disk(dir.path());
-    disk.replaceFile("NEW.REG", newBytes);
+    EXPECT_TRUE(disk.replaceFile("NEW.REG", newBytes));
     ::umask(saved);
     EXPECT_EQ(dir.read("NEW.REG"), newBytes);
     EXPECT_EQ(permissions(dir.file("NEW.REG")), 0644u);
@@ -87,7 +84,7 @@ TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) 
         ScratchDir dir;
         dir.write("REG", oldBytes);
         FaultyFileSystem counting;
-        PosixDisk(dir.path(), counting).replaceFile("REG", newBytes);
+        EXPECT_TRUE(PosixDisk(dir.path(), counting).replaceFile("REG", newBytes));
         steps = counting.calls;
     }
     for (const char* step :
@@ -103,7 +100,7 @@ TEST(PosixDiskReplace, EachFailingCallKeepsTheOldFileWholeAndLeavesNoTemporary) 
         faulty.failCall = i;
         PosixDisk disk(dir.path(), faulty);
         const std::string& step = steps[i - 1];
-        if (fails([&] { disk.replaceFile("REG", newBytes); })) {
+        if (fails([&] { return disk.replaceFile("REG", newBytes); })) {
             EXPECT_EQ(dir.read("REG"), oldBytes);
         } else {
             // Only the calls a replace can do without may fail unnoticed;
@@ -125,7 +122,7 @@ TEST(PosixDiskReplace, FullDiskKeepsTheOldFile) {
     FaultyFileSystem full;
     full.spaceLeft = 100;
     PosixDisk disk(dir.path(), full);
-    EXPECT_TRUE(fails([&] { disk.replaceFile("REG", newBytes); }));
+    EXPECT_TRUE(fails([&] { return disk.replaceFile("REG", newBytes); }));
     EXPECT_EQ(dir.read("REG"), oldBytes);
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
 }
@@ -137,7 +134,7 @@ TEST(PosixDiskReplace, UnusableNamesFailAndChangeNothing) {
     PosixDisk disk(dir.path());
     for (const char* name : {"", "plain/x", "SUB", "missing/x", "plain/"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(fails([&] { disk.replaceFile(name, newBytes); }));
+        EXPECT_TRUE(fails([&] { return disk.replaceFile(name, newBytes); }));
     }
     EXPECT_EQ(dir.read("plain"), oldBytes);
     EXPECT_TRUE(fs::is_directory(dir.file("SUB")));
@@ -152,7 +149,7 @@ TEST(PosixDiskReplace, SymlinkToARegularFileReplacesTheFileAndKeepsTheLink) {
     ASSERT_EQ(::chmod(dir.file("real/target").c_str(), 0604), 0);
     fs::create_symlink("real/target", dir.file("LINK"));
     PosixDisk disk(dir.path());
-    disk.replaceFile("LINK", newBytes);
+    EXPECT_TRUE(disk.replaceFile("LINK", newBytes));
     EXPECT_TRUE(fs::is_symlink(dir.file("LINK")));
     EXPECT_EQ(fs::read_symlink(dir.file("LINK")), "real/target");
     EXPECT_EQ(dir.read("real/target"), newBytes);
@@ -190,7 +187,7 @@ TEST(PosixDiskReplace, OnlyARegularFileIsSavedAnythingElseIsRefusedAndKept) {
     PosixDisk disk(dir.path());
     for (const char* name : {"PIPE", "PLINK", "/dev/null", "DEVLINK", "SOCK", "SUB"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(fails([&] { disk.replaceFile(name, newBytes); }));
+        EXPECT_TRUE(fails([&] { return disk.replaceFile(name, newBytes); }));
     }
     char buf[16];
     EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // no byte reached the pipe
@@ -200,7 +197,7 @@ TEST(PosixDiskReplace, OnlyARegularFileIsSavedAnythingElseIsRefusedAndKept) {
     EXPECT_TRUE(fs::is_socket(dir.file("SOCK")));
     EXPECT_TRUE(fs::is_empty(dir.file("SUB")));
 
-    disk.replaceFile("NEWLINK", newBytes);
+    EXPECT_TRUE(disk.replaceFile("NEWLINK", newBytes));
     EXPECT_TRUE(fs::is_symlink(dir.file("NEWLINK")));
     EXPECT_EQ(dir.read("made"), newBytes);
     EXPECT_EQ(allNames(dir.path()),
@@ -236,7 +233,7 @@ TEST(PosixDiskReplace, APipeThatComesAtALinksTargetBeforeTheOpenIsRefusedAtOnce)
             if (late >= 0) ::close(late);
         });
         PosixDisk disk(dir.path(), racing);
-        EXPECT_TRUE(fails([&] { disk.replaceFile("NEWLINK", newBytes); }));
+        EXPECT_TRUE(fails([&] { return disk.replaceFile("NEWLINK", newBytes); }));
         done = true;
         rescue.join();
         EXPECT_FALSE(rescued) << "the open waited for a reader of the pipe";
@@ -258,7 +255,7 @@ TEST(PosixDiskReplace, AFileTheUserMayNotWriteIsRefusedAndKept) {
         files.failOn = "accessWrite";
         files.error = EACCES;
         PosixDisk disk(dir.path(), files);
-        EXPECT_TRUE(fails([&] { disk.replaceFile("REG", newBytes); }));
+        EXPECT_TRUE(fails([&] { return disk.replaceFile("REG", newBytes); }));
         EXPECT_EQ(dir.read("REG"), oldBytes);
         EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"REG"});
     }
@@ -277,7 +274,7 @@ TEST(PosixDiskReplace, AFileTheUserMayNotWriteIsRefusedAndKept) {
         {
             if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) ::_exit(2);
             PosixDisk disk(dir.path());
-            ::_exit(fails([&] { disk.replaceFile("REG", newBytes); }) ? 0 : 1);
+            ::_exit(fails([&] { return disk.replaceFile("REG", newBytes); }) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(dir.read("REG"), oldBytes);
@@ -327,8 +324,8 @@ TEST(PosixDiskReplace, ASaveReadsNoFolderAndTouchesOnlyTheNamesItMade) {
     dir.write(leftover, "an ended save's");
     FaultyFileSystem files;
     PosixDisk disk(dir.path(), files);
-    disk.replaceFile("REG", newBytes);
-    disk.replaceFile("NEW.REG", newBytes);
+    EXPECT_TRUE(disk.replaceFile("REG", newBytes));
+    EXPECT_TRUE(disk.replaceFile("NEW.REG", newBytes));
     EXPECT_EQ(dir.read("REG"), newBytes);
     EXPECT_EQ(dir.read("NEW.REG"), newBytes);
     EXPECT_EQ(std::count(files.calls.begin(), files.calls.end(), "listDirectory"), 0);
@@ -369,7 +366,7 @@ TEST(PosixDiskRead, ReadsTheWholeFileOrNothing) {
     EXPECT_EQ(disk.readFile("MISSING"), std::nullopt);
     for (const char* name : {"", "SUB", "BIN/x"}) {
         SCOPED_TRACE(name);
-        EXPECT_TRUE(fails([&] { disk.readFile(name); }));
+        EXPECT_TRUE(fails([&] { return disk.readFile(name); }));
     }
 }
 
@@ -378,7 +375,7 @@ TEST(PosixDiskRead, EndlessOrSilentSourcesDoNotHang) {
     ASSERT_EQ(::mkfifo(dir.file("PIPE").c_str(), 0600), 0);
     PosixDisk disk(dir.path());
     EXPECT_EQ(disk.readFile("PIPE"), "");  // nobody writes: empty, at once
-    const std::optional<std::string> zeros = disk.readFile("/dev/zero");
+    const std::optional<std::string> zeros = disk.readFile("/dev/zero").value();
     ASSERT_TRUE(zeros);
     EXPECT_EQ(zeros->size(), PosixDisk::readLimit);
 }
@@ -408,7 +405,7 @@ TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
         SteppingClock clock;
         int asked = 0;
         const DeviceWait wait{std::ref(clock), [&] { return ++asked, false; }};
-        EXPECT_TRUE(fails([&] { disk.readFile("PIPE", wait); }));
+        EXPECT_TRUE(fails([&] { return disk.readFile("PIPE", wait); }));
         EXPECT_GE(clock.time, DeviceWait::silence);
         EXPECT_GE(asked, 9);  // the user was asked every slice
     }
@@ -417,7 +414,7 @@ TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
         SteppingClock clock;
         int asked = 0;
         const DeviceWait wait{std::ref(clock), [&] { return ++asked == 3; }};
-        EXPECT_TRUE(fails([&] { disk.readFile("PIPE", wait); }));
+        EXPECT_TRUE(fails([&] { return disk.readFile("PIPE", wait); }));
         EXPECT_EQ(asked, 3);
         EXPECT_LT(clock.time, DeviceWait::silence);
     }
@@ -427,9 +424,9 @@ TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
         SteppingClock clock;
         int fd = writer;
         const DeviceWait wait{std::ref(clock), [&] {
-                                  if (fd >= 0) ::close(std::exchange(fd, -1));
-                                  return false;
-                              }};
+                                if (fd >= 0) ::close(std::exchange(fd, -1));
+                                return false;
+                            }};
         EXPECT_EQ(disk.readFile("PIPE", wait), "BYTES");
         EXPECT_EQ(fd, -1);
     }
@@ -439,18 +436,18 @@ TEST(PosixDiskRead, AHugeFileIsReadOnlyUpToTheLimit) {
     ScratchDir dir;
     { std::ofstream(dir.file("DRAFTPEN.INS")) << ""; }
     ASSERT_EQ(::truncate(dir.file("DRAFTPEN.INS").c_str(), off_t{1} << 30), 0);  // 1 GB, sparse
-    const std::optional<std::string> bytes = PosixDisk(dir.path()).readFile("DRAFTPEN.INS");
+    const std::optional<std::string> bytes = PosixDisk(dir.path()).readFile("DRAFTPEN.INS").value();
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->size(), PosixDisk::readLimit);
 }
 
-TEST(PosixDiskRead, FailingCallsThrow) {
+TEST(PosixDiskRead, FailingCallsFail) {
     ScratchDir dir;
     dir.write("REG", oldBytes);
     std::vector<std::string> steps;
     {
         FaultyFileSystem counting;
-        PosixDisk(dir.path(), counting).readFile("REG");
+        EXPECT_TRUE(PosixDisk(dir.path(), counting).readFile("REG"));
         steps = counting.calls;
     }
     ASSERT_NE(std::find(steps.begin(), steps.end(), "read"), steps.end());
@@ -460,7 +457,7 @@ TEST(PosixDiskRead, FailingCallsThrow) {
         FaultyFileSystem faulty;
         faulty.failCall = i;
         PosixDisk disk(dir.path(), faulty);
-        EXPECT_TRUE(fails([&] { disk.readFile("REG"); }));
+        EXPECT_TRUE(fails([&] { return disk.readFile("REG"); }));
     }
 }
 
@@ -476,7 +473,7 @@ TEST(PosixDiskList, PlainFilesOnlySortedByName) {
     FaultyFileSystem faulty;
     faulty.failCall = 1;
     PosixDisk broken(dir.path(), faulty);
-    EXPECT_TRUE(fails([&] { broken.listFiles(); }));
+    EXPECT_TRUE(fails([&] { return broken.listFiles(); }));
 }
 
 }  // namespace
@@ -490,12 +487,12 @@ const std::string header = "when,check\r\n";
 TEST(PosixDiskAppend, ANewFileTakesItsFirstLinesThenEachAppendAddsItsLines) {
     ScratchDir dir;
     PosixDisk disk(dir.path());
-    disk.appendLines("CHECKS.CSV", "1,1001\r\n", header);
-    disk.appendLines("CHECKS.CSV", "2,1002\r\n", header);
+    EXPECT_TRUE(disk.appendLines("CHECKS.CSV", "1,1001\r\n", header));
+    EXPECT_TRUE(disk.appendLines("CHECKS.CSV", "2,1002\r\n", header));
     EXPECT_EQ(dir.read("CHECKS.CSV"), header + "1,1001\r\n2,1002\r\n");
     EXPECT_EQ(allNames(dir.path()), std::vector<std::string>{"CHECKS.CSV"});  // no temporary name beside it
     dir.write("OTHER.CSV", "kept\r\n");
-    disk.appendLines("OTHER.CSV", "more\r\n", header);  // an old file gets no header
+    EXPECT_TRUE(disk.appendLines("OTHER.CSV", "more\r\n", header));  // an old file gets no header
     EXPECT_EQ(dir.read("OTHER.CSV"), "kept\r\nmore\r\n");
 }
 
@@ -503,7 +500,7 @@ TEST(PosixDiskAppend, EachLineIsOneWriteThenSynced) {
     ScratchDir dir;
     dir.write("J", header);
     FaultyFileSystem counting;
-    PosixDisk(dir.path(), counting).appendLines("J", "a line\r\n", header);
+    EXPECT_TRUE(PosixDisk(dir.path(), counting).appendLines("J", "a line\r\n", header));
     EXPECT_EQ(std::count(counting.calls.begin(), counting.calls.end(), "write"), 1);
     const auto write = std::find(counting.calls.begin(), counting.calls.end(), "write");
     EXPECT_NE(std::find(write, counting.calls.end(), "fsync"), counting.calls.end());
@@ -536,7 +533,7 @@ TEST(PosixDiskAppend, AFailureLeavesTheOldLinesAndNoPartOfTheNewOne) {
             faulty.spaceLeft = c.spaceLeft;
             faulty.failOn = c.failOn;
             PosixDisk disk(dir.path(), faulty);
-            EXPECT_TRUE(fails([&] { disk.appendLines("J", line, header); }));
+            EXPECT_TRUE(fails([&] { return disk.appendLines("J", line, header); }));
             EXPECT_EQ(dir.read("J"), c.after);
         });
 }
@@ -547,12 +544,12 @@ TEST(PosixDiskAppend, OnlyARegularFileIsAppendedTo) {
     const int both = ::open(dir.file("PIPE").c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(both, 0);
     PosixDisk disk(dir.path());
-    EXPECT_TRUE(fails([&] { disk.appendLines("PIPE", "x\r\n", header); }));
+    EXPECT_TRUE(fails([&] { return disk.appendLines("PIPE", "x\r\n", header); }));
     char buf[8];
     EXPECT_EQ(::read(both, buf, sizeof buf), -1);  // nothing went into it
     ::close(both);
     ASSERT_EQ(::mkdir(dir.file("DIR").c_str(), 0700), 0);
-    EXPECT_TRUE(fails([&] { disk.appendLines("DIR", "x\r\n", header); }));
+    EXPECT_TRUE(fails([&] { return disk.appendLines("DIR", "x\r\n", header); }));
 }
 
 // Two programs appending at once: every line whole, none lost, the header once.
@@ -566,11 +563,11 @@ TEST(PosixDiskAppend, TwoProcessesAppendingAtOnceNeverInterleave) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         PosixDisk disk(dir.path());
-        for (int n = 0; n < linesEach; ++n) disk.appendLines("J", lineOf('b', n), header);
+        for (int n = 0; n < linesEach; ++n) EXPECT_TRUE(disk.appendLines("J", lineOf('b', n), header));
         ::_exit(0);
     }
     PosixDisk disk(dir.path());
-    for (int n = 0; n < linesEach; ++n) disk.appendLines("J", lineOf('a', n), header);
+    for (int n = 0; n < linesEach; ++n) EXPECT_TRUE(disk.appendLines("J", lineOf('a', n), header));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -606,7 +603,7 @@ TEST(PosixDiskAppend, AnAppendAfterATornLastLineStartsOnAFreshLine) {
         [](const Case& c) {
             ScratchDir dir;
             dir.write("J", c.before);
-            PosixDisk(dir.path()).appendLines("J", c.line, header);
+            EXPECT_TRUE(PosixDisk(dir.path()).appendLines("J", c.line, header));
             EXPECT_EQ(dir.read("J"), c.after);
         });
 }
@@ -662,20 +659,26 @@ TEST(PosixDiskLinks, AnotherUsersLinkInASharedDirectoryIsRefusedOwnLinksAreFollo
             PosixDisk disk(dir.file("shared"), files);
             std::string reason;
             std::optional<std::string> read;
-            try {
-                switch (c.use) {
-                case Use::read: read = disk.readFile("NAME"); break;
-                case Use::replace: disk.replaceFile("NAME", newBytes); break;
-                case Use::append: disk.appendLines("NAME", "a line\r\n", header); break;
-                case Use::print: {
-                    FilePrinterPort port(link, files);
-                    port.send("check bytes", std::chrono::milliseconds(0));
-                    port.flush();
-                    break;
+            const auto said = [&reason](const auto& step) {
+                if (!step) reason = step.error().reason;
+            };
+            switch (c.use) {
+            case Use::read: {
+                const Result<std::optional<std::string>> got = disk.readFile("NAME");
+                said(got);
+                if (got) read = *got;
+                break;
+            }
+            case Use::replace: said(disk.replaceFile("NAME", newBytes)); break;
+            case Use::append: said(disk.appendLines("NAME", "a line\r\n", header)); break;
+            case Use::print: {
+                FilePrinterPort port(link, files);
+                said(port.send("check bytes", std::chrono::milliseconds(0)));
+                if (reason.empty()) {
+                    EXPECT_TRUE(port.flush());
                 }
-                }
-            } catch (const PlatformError& e) {
-                reason = e.reason();
+                break;
+            }
             }
             const std::string after = *dir.read("ours/file");
             if (c.followed) {
@@ -717,15 +720,13 @@ TEST(PosixDiskLinks, ALinkPlantedWhileTheFileIsMadeIsLookedAtToo) {
                 makeForeign(link, files);
             };
             std::string reason;
-            try {
-                if (std::string_view(c.use) == "print") {
-                    FilePrinterPort port(link, files);
-                    port.send("check bytes", std::chrono::milliseconds(0));
-                } else {
-                    PosixDisk(dir.path(), files).appendLines("NAME", "a line\r\n", header);
-                }
-            } catch (const PlatformError& e) {
-                reason = e.reason();
+            if (std::string_view(c.use) == "print") {
+                FilePrinterPort port(link, files);
+                const Result<std::size_t> sent = port.send("check bytes", std::chrono::milliseconds(0));
+                if (!sent) reason = sent.error().reason;
+            } else {
+                const Result<void> added = PosixDisk(dir.path(), files).appendLines("NAME", "a line\r\n", header);
+                if (!added) reason = added.error().reason;
             }
             EXPECT_TRUE(planted);
             EXPECT_NE(reason.find("another user's link, not followed"), std::string::npos) << reason;
@@ -754,9 +755,9 @@ TEST(PosixDiskReplace, PlantedTemporaryNamesDoNotMakeASaveFail) {
     const std::string self = std::to_string(::getpid());
     for (int n = 1; n <= 3000; ++n) dir.write(".draftpen-" + self + "-" + std::to_string(n), "planted");
     PosixDisk disk(dir.path());
-    for (int save = 0; save < 3; ++save) disk.replaceFile("REG", newBytes);
+    for (int save = 0; save < 3; ++save) EXPECT_TRUE(disk.replaceFile("REG", newBytes));
     EXPECT_EQ(dir.read("REG"), newBytes);
-    disk.appendLines("NEW.CSV", "a line\r\n", header);
+    EXPECT_TRUE(disk.appendLines("NEW.CSV", "a line\r\n", header));
     EXPECT_EQ(dir.read("NEW.CSV"), header + "a line\r\n");
     EXPECT_EQ(allNames(dir.path()).size(), 3002u);  // the planted names, REG and NEW.CSV
 }

@@ -79,7 +79,7 @@ TEST(PortTarget, AShorterPauseIsNoFailure) {
 class SlowPrinter : public PrinterPort {
 public:
     SlowPrinter(std::chrono::milliseconds& clock, std::chrono::milliseconds pause) : clock_(clock), pause_(pause) {}
-    std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override {
+    Result<std::size_t> send(std::string_view bytes, std::chrono::milliseconds wait) override {
         if (bytes.empty()) return 0;
         if (clock_ < nextByte_) {
             clock_ += wait;
@@ -89,7 +89,7 @@ public:
         nextByte_ = clock_ + pause_;
         return 1;
     }
-    void flush() override {}
+    Result<void> flush() override { return {}; }
     std::string taken;
 
 private:

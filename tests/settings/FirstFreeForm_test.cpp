@@ -56,14 +56,14 @@ TEST(FirstFreeForm, WhatTheFileHolds) {
 TEST(FirstFreeForm, WrittenAndReadBack) {
     std::chrono::milliseconds clock{0};
     MemoryDisk disk(clock);
-    writeFirstFreeForm(disk, 3);
+    ASSERT_TRUE(writeFirstFreeForm(disk, 3));
     EXPECT_EQ(disk.read("draftpen.form"), "3\n");
     EXPECT_EQ(readFirstFreeForm(disk, 3).form, 3);
     // A folder of that name is no file to read or to write.
     MemoryDisk blocked(clock);
     blocked.makeDirectory("draftpen.form");
     EXPECT_TRUE(readFirstFreeForm(blocked, 3).unusable);
-    EXPECT_THROW(writeFirstFreeForm(blocked, 2), PlatformError);
+    EXPECT_FALSE(writeFirstFreeForm(blocked, 2));
 }
 
 // A writer killed at any moment leaves the form before or the form after,
@@ -71,13 +71,14 @@ TEST(FirstFreeForm, WrittenAndReadBack) {
 TEST(FirstFreeForm, AKillWhileItIsWrittenLeavesAWholeForm) {
     ScratchDir dir;
     PosixDisk disk(dir.path());
-    writeFirstFreeForm(disk, 2);
+    ASSERT_TRUE(writeFirstFreeForm(disk, 2));
     for (int round = 0; round < 20; ++round) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             PosixDisk own(dir.path());
-            for (int n = 0;; ++n) writeFirstFreeForm(own, 2 + n % 2);
+            for (int n = 0;; ++n)
+                if (!writeFirstFreeForm(own, 2 + n % 2)) ::_exit(1);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500 + 300 * round));
         ASSERT_EQ(::kill(child, SIGKILL), 0);

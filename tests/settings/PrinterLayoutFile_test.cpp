@@ -63,7 +63,7 @@ TEST_F(LoadLayout, SavedFileIsReplacedWhole) {
     platform.memoryDisk().write(printerLayoutFileName, std::string(300, 'x'));
     PrinterLayout saved = defaults();
     saved.tab(1) = 10.6f;
-    savePrinterLayout(saved, platform.disk());
+    EXPECT_TRUE(savePrinterLayout(saved, platform.disk()));
     EXPECT_EQ(platform.memoryDisk().read(printerLayoutFileName), printerLayoutFileBytes(saved));
     load();
     EXPECT_EQ(layout.tab(1), 10.6f);

@@ -108,8 +108,8 @@ TEST_P(StopSignal, KeepsTheQueuedJobsAndTheOneStillBeingWritten) {
     std::unique_ptr<FilePrinterPort> writer = printPart("half of ");
     spooler->signal(GetParam());
     waitForSaid("stopping; the command has 5 seconds to finish job 1 (");
-    sendWhole(*writer, "the third");
-    writer->flush();
+    EXPECT_TRUE(sendWhole(*writer, "the third"));
+    EXPECT_TRUE(writer->flush());
     ctl.write("go", "");
     EXPECT_EQ(spooler->wait(), 0) << spooler->err();
 

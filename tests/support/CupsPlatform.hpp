@@ -15,14 +15,16 @@ namespace draftpen::test {
 class CupsPlatform : public MemoryPlatform {
 public:
     explicit CupsPlatform(std::chrono::milliseconds timeout = CupsPrinter::defaultTimeout) : timeout_(timeout) {}
-    PagesAccepted printPages(const std::string& destination, const PageJob& job) override {
-        std::string pdf = drawnPdf(job);
+    Result<PagesAccepted> printPages(const std::string& destination, const PageJob& job) override {
+        Result<std::string> pdf = drawnPdf(job);
+        if (!pdf) return fail(pdf.error());
         PageJob drawn = job;
-        drawn.pdf = pdf;
+        drawn.pdf = *pdf;
         drawn.draw = {};
-        const PagesAccepted accepted = CupsPrinter(destination, timeout_).print(drawn);
-        ids.push_back(accepted.id);
-        lastPdf = std::move(pdf);
+        Result<PagesAccepted> accepted = CupsPrinter(destination, timeout_).print(drawn);
+        if (!accepted) return accepted;
+        ids.push_back(accepted->id);
+        lastPdf = std::move(*pdf);
         return accepted;
     }
     std::vector<int> ids;  // the jobs the server accepted, in order

@@ -39,12 +39,9 @@ public:
         }
         return std::make_unique<Reader>(*this, *bytes);
     }
-    std::unique_ptr<OutputWriter> openOutput(const std::string& name, std::string& why) override {
-        if (unwritable.count(name)) {
-            why = "Permission denied";
-            return nullptr;
-        }
-        return std::make_unique<Writer>(*this, name);
+    Result<std::unique_ptr<OutputWriter>> openOutput(const std::string& name) override {
+        if (unwritable.count(name)) return fail("Permission denied");
+        return std::unique_ptr<OutputWriter>(std::make_unique<Writer>(*this, name));
     }
     void error(std::string_view text) override { standardError += text; }
     bool outputIsTerminal() override { return standardOutputIsTerminal; }
@@ -93,23 +90,21 @@ private:
     class Writer : public OutputWriter {
     public:
         Writer(MemoryCommandIo& io, std::string name) : io_(io), name_(std::move(name)) {}
-        bool write(std::string_view bytes, std::string& why) override {
+        Result<void> write(std::string_view bytes) override {
             io_.givenAtEachWrite.push_back(io_.inputGiven);
             if (name_ == "-") {
                 io_.standardOutput += bytes;
-                return true;
+                return {};
             }
             if (auto room = io_.roomFor.find(name_);
-                room != io_.roomFor.end() && made_.size() + bytes.size() > room->second) {
-                why = "No space left on device";
-                return false;
-            }
+                room != io_.roomFor.end() && made_.size() + bytes.size() > room->second)
+                return fail("No space left on device");
             made_ += bytes;
-            return true;
+            return {};
         }
-        bool commit(std::string&) override {
+        Result<void> commit() override {
             if (name_ != "-") io_.files[name_] = std::move(made_);
-            return true;
+            return {};
         }
 
     private:

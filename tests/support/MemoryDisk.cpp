@@ -5,15 +5,16 @@
 
 namespace draftpen::test {
 
-void MemoryDisk::checkUsable(const std::string& name) const {
-    if (name.empty()) throw PlatformError("empty file name");
-    if (directories_.count(name)) throw PlatformError("is a directory: " + name);
+Result<void> MemoryDisk::checkUsable(const std::string& name) const {
+    if (name.empty()) return fail("empty file name");
+    if (directories_.count(name)) return fail("is a directory: " + name);
     for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1))
-        if (files_.count(name.substr(0, slash))) throw PlatformError("not a directory: " + name);
+        if (files_.count(name.substr(0, slash))) return fail("not a directory: " + name);
+    return {};
 }
 
-std::optional<std::string> MemoryDisk::readFile(const std::string& name, const DeviceWait& wait) {
-    checkUsable(name);
+Result<std::optional<std::string>> MemoryDisk::readFile(const std::string& name, const DeviceWait& wait) {
+    if (Result<void> usable = checkUsable(name); !usable) return fail(usable.error());
     std::optional<std::string> bytes;
     if (const auto pipe = pipes_.find(name); pipe != pipes_.end()) {
         bytes = pipe->second.bytes;
@@ -23,8 +24,8 @@ std::optional<std::string> MemoryDisk::readFile(const std::string& name, const D
             auto now = [&] { return wait.clock ? wait.clock() : clock_; };
             const std::chrono::milliseconds lastByte = now();
             for (;;) {
-                if (wait.giveUp && wait.giveUp()) throw PlatformError("gave up waiting for " + name);
-                if (now() - lastByte >= DeviceWait::silence) throw PlatformError(name + " gave nothing");
+                if (wait.giveUp && wait.giveUp()) return fail("gave up waiting for " + name);
+                if (now() - lastByte >= DeviceWait::silence) return fail(name + " gave nothing");
                 clock_ += DeviceWait::slice;
             }
         }
@@ -35,25 +36,27 @@ std::optional<std::string> MemoryDisk::readFile(const std::string& name, const D
     return bytes;
 }
 
-void MemoryDisk::replaceFile(const std::string& name, std::string_view bytes) {
-    checkUsable(name);
-    if (isPipe(name)) throw PlatformError("cannot save " + name + ": not a regular file", "not a regular file");
+Result<void> MemoryDisk::replaceFile(const std::string& name, std::string_view bytes) {
+    if (Result<void> usable = checkUsable(name); !usable) return usable;
+    if (isPipe(name)) return fail("not a regular file");
     write(name, bytes);
+    return {};
 }
 
-void MemoryDisk::appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) {
-    checkUsable(name);
-    if (isPipe(name)) throw PlatformError("cannot write " + name + ": not a regular file", "not a regular file");
+Result<void> MemoryDisk::appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) {
+    if (Result<void> usable = checkUsable(name); !usable) return usable;
+    if (isPipe(name)) return fail("not a regular file");
     auto it = files_.find(name);
     if (it == files_.end()) it = files_.emplace(name, std::string(firstLines)).first;
     it->second += lines;
+    return {};
 }
 
 void MemoryDisk::makePipe(const std::string& name, std::string_view bytes, bool writerCloses) {
     pipes_[name] = Pipe{std::string(bytes), writerCloses};
 }
 
-std::vector<std::string> MemoryDisk::listFiles() {
+Result<std::vector<std::string>> MemoryDisk::listFiles() {
     std::vector<std::string> names;
     for (const auto& [name, bytes] : files_)
         if (name[0] != '.' && name.find('/') == std::string::npos) names.push_back(name);

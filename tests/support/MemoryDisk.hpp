@@ -20,10 +20,10 @@ public:
     explicit MemoryDisk(std::chrono::milliseconds& clock) : clock_(clock) {}
 
     using Disk::readFile;
-    std::optional<std::string> readFile(const std::string& name, const DeviceWait& wait) override;
-    void replaceFile(const std::string& name, std::string_view bytes) override;
-    void appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
-    std::vector<std::string> listFiles() override;
+    Result<std::optional<std::string>> readFile(const std::string& name, const DeviceWait& wait) override;
+    Result<void> replaceFile(const std::string& name, std::string_view bytes) override;
+    Result<void> appendLines(const std::string& name, std::string_view lines, std::string_view firstLines) override;
+    Result<std::vector<std::string>> listFiles() override;
 
     // A file put there, or read back, by the test itself.
     void write(const std::string& name, std::string_view bytes) { files_[name] = std::string(bytes); }
@@ -41,9 +41,9 @@ public:
     bool isPipe(const std::string& name) const { return pipes_.count(name) > 0; }
 
 private:
-    // Throws as a real disk does for a name no file can have: empty, a
+    // Fails as a real disk does for a name no file can have: empty, a
     // directory, or a name under a plain file.
-    void checkUsable(const std::string& name) const;
+    Result<void> checkUsable(const std::string& name) const;
 
     struct Pipe {
         std::string bytes;  // what the writer gives

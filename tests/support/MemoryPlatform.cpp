@@ -32,14 +32,14 @@ std::optional<std::string> ScratchDir::read(const std::string& name) const {
     return s.str();
 }
 
-std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds wait) {
+Result<std::size_t> CapturedPrinter::send(std::string_view b, std::chrono::milliseconds wait) {
     std::size_t taken = 0;
     if (!b.empty()) open = true;
     for (char c : b) {
         if (failAfter && bytes.size() >= *failAfter) {
             if (taken > 0) return taken;  // the failure shows on the next byte
             open = false;                 // as a port that fails closes its file
-            throw PlatformError("printer out of paper");
+            return fail("printer out of paper");
         }
         if (stallAfter && bytes.size() >= *stallAfter && !(stallEnds && clock_ >= *stallEnds)) break;
         bytes.push_back(c);
@@ -52,24 +52,26 @@ std::size_t CapturedPrinter::send(std::string_view b, std::chrono::milliseconds 
     return taken;
 }
 
-bool CapturedPrinter::jobTaken(std::chrono::milliseconds wait) {
+Result<bool> CapturedPrinter::jobTaken(std::chrono::milliseconds wait) {
     if (!takesJobAt || clock_ >= *takesJobAt) return true;
     clock_ += wait;
     waited += wait;
     return false;
 }
 
-void CapturedPrinter::flush() {
+Result<void> CapturedPrinter::flush() {
     open = false;
-    if (failAfter && bytes.size() >= *failAfter) throw PlatformError("printer out of paper");
+    if (failAfter && bytes.size() >= *failAfter) return fail("printer out of paper");
     ++flushes;
+    return {};
 }
 
-PagesAccepted MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
-    std::string pdf = drawnPdf(job);  // drawn before the server is asked, as a real printer does
-    if (refuseJobs && pageJobs.size() >= acceptFirst) throw PlatformError(*refuseJobs);
-    pageJobs.push_back({destination, std::move(pdf), job.title, job.widthIn, job.heightIn});
-    return {static_cast<int>(pageJobs.size()), printerStopped};
+Result<PagesAccepted> MemoryPlatform::printPages(const std::string& destination, const PageJob& job) {
+    Result<std::string> pdf = drawnPdf(job);  // drawn before the server is asked, as a real printer does
+    if (!pdf) return fail(pdf.error());
+    if (refuseJobs && pageJobs.size() >= acceptFirst) return fail(*refuseJobs);
+    pageJobs.push_back({destination, std::move(*pdf), job.title, job.widthIn, job.heightIn});
+    return PagesAccepted{static_cast<int>(pageJobs.size()), printerStopped};
 }
 
 Key MemoryPlatform::waitForKey() {

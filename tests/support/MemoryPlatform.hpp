@@ -41,10 +41,10 @@ private:
 class CapturedPrinter : public PrinterPort {
 public:
     explicit CapturedPrinter(std::chrono::milliseconds& clock) : clock_(clock) {}
-    std::size_t send(std::string_view bytes, std::chrono::milliseconds wait) override;
-    void flush() override;
+    Result<std::size_t> send(std::string_view bytes, std::chrono::milliseconds wait) override;
+    Result<void> flush() override;
     void describeJob(const JobTicket& ticket) override { described.push_back(ticket); }
-    bool jobTaken(std::chrono::milliseconds wait) override;
+    Result<bool> jobTaken(std::chrono::milliseconds wait) override;
     std::string bytes;                                    // everything the printer took
     std::vector<JobTicket> described;                     // each job as it was described, in order
     std::optional<std::chrono::milliseconds> takesJobAt;  // a spooler takes a job let go only once the clock is here
@@ -69,7 +69,7 @@ public:
     std::chrono::milliseconds now() override { return clock; }
     LocalTime localTime() override { return wallClock; }
     PrinterPort& printer() override { return printer_; }
-    PagesAccepted printPages(const std::string& destination, const PageJob& job) override;
+    Result<PagesAccepted> printPages(const std::string& destination, const PageJob& job) override;
     Disk& disk() override { return disk_; }
 
     // Script: keys in order; pause() makes one non-waiting read find nothing.

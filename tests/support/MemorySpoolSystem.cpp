@@ -137,22 +137,21 @@ void MemorySpoolSystem::programNext() {
     if (--writers_ == 0 && readerOpen_) hangup_ = true;
 }
 
-int MemorySpoolSystem::takeTicket(const std::string&, std::string& text) {
+Result<std::string> MemorySpoolSystem::takeTicket(const std::string&) {
     int error = 0;
-    text.clear();
-    if (fails("takeTicket", error)) return error;
-    if (!ticket) return 0;
-    text = *ticket;
+    if (fails("takeTicket", error)) return systemFailure(error);
+    if (!ticket) return std::string();
+    std::string text = *ticket;
     ticket.reset();
     ticketsTaken.push_back(elapsed());
     // The program sees it gone, and prints its next check as the user types it.
     if (!programJobs_.empty()) at(elapsed() + typing_, [this] { programNext(); });
-    return 0;
+    return text;
 }
 
-int MemorySpoolSystem::startDrawing(std::function<void()> draw) {
+Result<void> MemorySpoolSystem::startDrawing(std::function<void()> draw) {
     int error = 0;
-    if (fails("startDrawing", error)) return error;
+    if (fails("startDrawing", error)) return systemFailure(error);
     if (drawing_) throw std::logic_error("a second drawing while one runs");
     draw();
     drawing_ = true;
@@ -161,7 +160,7 @@ int MemorySpoolSystem::startDrawing(std::function<void()> draw) {
         drawing_ = false;
         woken_ = true;
     });
-    return 0;
+    return {};
 }
 
 bool MemorySpoolSystem::drawingDone(bool wait) {
@@ -176,43 +175,43 @@ bool MemorySpoolSystem::fails(const std::string& call, int& error) {
     return true;
 }
 
-int MemorySpoolSystem::watchSignals() {
+Result<void> MemorySpoolSystem::watchSignals() {
     int error = 0;
-    return fails("watchSignals", error) ? error : 0;
+    if (fails("watchSignals", error)) return systemFailure(error);
+    return {};
 }
 
-int MemorySpoolSystem::lookAtPort(const std::string&, Entry& found, std::uint64_t& size) {
+Result<SpoolSystem::PortLook> MemorySpoolSystem::lookAtPort(const std::string&) {
     int error = 0;
-    if (fails("lookAtPort", error)) return error;
-    found = entry;
-    size = fileSize;
-    return 0;
+    if (fails("lookAtPort", error)) return systemFailure(error);
+    return PortLook{entry, fileSize};
 }
 
-int MemorySpoolSystem::makePort(const std::string&) {
+Result<void> MemorySpoolSystem::makePort(const std::string&) {
     int error = 0;
-    if (fails("makePort", error)) return error;
+    if (fails("makePort", error)) return systemFailure(error);
     entry = Entry::pipe;
     made = true;
-    return 0;
+    return {};
 }
 
-int MemorySpoolSystem::openPort(const std::string&) {
+Result<void> MemorySpoolSystem::openPort(const std::string&) {
     int error = 0;
-    if (fails("openPort", error)) return error;
-    return entry == Entry::pipe ? 0 : ENXIO;
+    if (fails("openPort", error)) return systemFailure(error);
+    if (entry != Entry::pipe) return systemFailure(ENXIO);
+    return {};
 }
 
-int MemorySpoolSystem::lockPort() {
+Result<void> MemorySpoolSystem::lockPort() {
     int error = 0;
-    if (fails("lockPort", error)) return error;
+    if (fails("lockPort", error)) return systemFailure(error);
     locked = true;
-    return 0;
+    return {};
 }
 
-int MemorySpoolSystem::reopenPort(const std::string&) {
+Result<void> MemorySpoolSystem::reopenPort(const std::string&) {
     int error = 0;
-    if (fails("reopenPort", error)) return error;
+    if (fails("reopenPort", error)) return systemFailure(error);
     if (opensBeforeReader_) {
         opensBeforeReader_ = false;
         ++writers_;
@@ -220,39 +219,37 @@ int MemorySpoolSystem::reopenPort(const std::string&) {
     readerOpen_ = true;
     hangup_ = false;  // a fresh reader has seen no close
     openedSinceReader_ = false;
-    return 0;
+    return {};
 }
 
-long MemorySpoolSystem::readPort(char* buf, std::size_t size, int& error) {
+Result<std::size_t> MemorySpoolSystem::readPort(char* buf, std::size_t size) {
     if (!readerOpen_) throw std::logic_error("read with no reader open");
-    if (fails("readPort", error)) return -1;
+    int error = 0;
+    if (fails("readPort", error)) return systemFailure(error);
     if (!pipe_.empty()) {
         const std::size_t n = std::min(size, pipe_.size());
         std::copy_n(pipe_.data(), n, buf);
         pipe_.erase(0, n);
-        return static_cast<long>(n);
+        return n;
     }
-    if (writers_ > 0) {
-        error = EAGAIN;
-        return -1;
-    }
+    if (writers_ > 0) return systemFailure(EAGAIN);
     hangup_ = false;
     return 0;  // no writer: the end, as a pipe gives it
 }
 
 bool MemorySpoolSystem::portIsMade(const std::string&) { return made && !replaced && !removed; }
 
-int MemorySpoolSystem::removePort(const std::string&) {
+Result<void> MemorySpoolSystem::removePort(const std::string&) {
     int error = 0;
-    if (fails("removePort", error)) return error;
+    if (fails("removePort", error)) return systemFailure(error);
     removed = true;
     entry = Entry::nothing;
-    return 0;
+    return {};
 }
 
-int MemorySpoolSystem::startCommand(const CommandStart& start) {
+Result<void> MemorySpoolSystem::startCommand(const CommandStart& start) {
     int error = 0;
-    if (fails("startCommand", error)) return error;
+    if (fails("startCommand", error)) return systemFailure(error);
     if (current()) throw std::logic_error("a second command while one runs");
     CommandRun run;
     run.command = start.command;
@@ -264,24 +261,18 @@ int MemorySpoolSystem::startCommand(const CommandStart& start) {
     }
     run.started = elapsed();
     runs.push_back(std::move(run));
-    return 0;
+    return {};
 }
 
-long MemorySpoolSystem::writeCommand(std::string_view bytes, int& error) {
+Result<std::size_t> MemorySpoolSystem::writeCommand(std::string_view bytes) {
     CommandRun* run = current();
     if (!run || !run->inputOpen) throw std::logic_error("a write to no command's input");
-    if (run->ended) {
-        error = EPIPE;
-        return -1;
-    }
+    if (run->ended) return systemFailure(EPIPE);
     const std::size_t room = run->behaviour.reads ? run->behaviour.room : run->behaviour.room - run->input.size();
-    if (room == 0) {
-        error = EAGAIN;
-        return -1;
-    }
+    if (room == 0) return systemFailure(EAGAIN);
     const std::size_t n = std::min(room, bytes.size());
     run->input.append(bytes.substr(0, n));
-    return static_cast<long>(n);
+    return n;
 }
 
 void MemorySpoolSystem::closeCommandInput() {
@@ -358,10 +349,11 @@ bool MemorySpoolSystem::ready(bool port, bool input, SpoolReady& r) const {
     return r.port || r.input || woken_;
 }
 
-int MemorySpoolSystem::wait(bool port, bool input, int timeoutMs, SpoolReady& r) {
+Result<SpoolReady> MemorySpoolSystem::wait(bool port, bool input, int timeoutMs) {
     if (++waits_ > 100000) throw std::logic_error("the spooler spins");
     int error = 0;
-    if (fails("wait", error)) return error;
+    if (fails("wait", error)) return systemFailure(error);
+    SpoolReady r;
     const auto until = now_ + ms(timeoutMs);
     for (;;) {
         while (!events_.empty() && events_.begin()->first <= now_) {
@@ -371,16 +363,16 @@ int MemorySpoolSystem::wait(bool port, bool input, int timeoutMs, SpoolReady& r)
         }
         if (ready(port, input, r)) {
             woken_ = false;
-            return 0;
+            return r;
         }
-        if (timeoutMs == 0) return 0;
+        if (timeoutMs == 0) return r;
         if (events_.empty() && timeoutMs < 0) throw std::logic_error("the spooler waits for ever with nothing to come");
         if (!events_.empty() && (timeoutMs < 0 || events_.begin()->first <= until)) {
             now_ = std::max(now_, events_.begin()->first);
             continue;
         }
         now_ = until;
-        return 0;
+        return r;
     }
 }
 

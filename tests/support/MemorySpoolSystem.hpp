@@ -128,28 +128,28 @@ public:
     bool made = false, removed = false, locked = false;
     ms elapsed() const { return std::chrono::duration_cast<ms>(now_ - start_); }
 
-    int watchSignals() override;
+    Result<void> watchSignals() override;
     bool stopRequested() override { return stop_; }
-    int lookAtPort(const std::string& name, Entry& entry, std::uint64_t& size) override;
-    int makePort(const std::string& name) override;
-    int openPort(const std::string& name) override;
-    int lockPort() override;
-    int reopenPort(const std::string& name) override;
+    Result<PortLook> lookAtPort(const std::string& name) override;
+    Result<void> makePort(const std::string& name) override;
+    Result<void> openPort(const std::string& name) override;
+    Result<void> lockPort() override;
+    Result<void> reopenPort(const std::string& name) override;
     void closeReader() override { readerOpen_ = false; }
-    long readPort(char* buf, std::size_t size, int& error) override;
+    Result<std::size_t> readPort(char* buf, std::size_t size) override;
     bool portIsMade(const std::string& name) override;
-    int removePort(const std::string& name) override;
-    int takeTicket(const std::string& name, std::string& text) override;
-    int startDrawing(std::function<void()> draw) override;
+    Result<void> removePort(const std::string& name) override;
+    Result<std::string> takeTicket(const std::string& name) override;
+    Result<void> startDrawing(std::function<void()> draw) override;
     bool drawingDone(bool wait) override;
-    int startCommand(const CommandStart& start) override;
-    long writeCommand(std::string_view bytes, int& error) override;
+    Result<void> startCommand(const CommandStart& start) override;
+    Result<std::size_t> writeCommand(std::string_view bytes) override;
     void closeCommandInput() override;
     std::optional<CommandEnd> reapCommand() override;
     void signalCommand(bool kill) override;
     bool commandGroupGone() override;
     void abandonCommand() override;
-    int wait(bool port, bool input, int timeoutMs, SpoolReady& ready) override;
+    Result<SpoolReady> wait(bool port, bool input, int timeoutMs) override;
     SpoolClock::time_point now() override { return now_; }
     std::tm localTime() override;
     FileSystem& files() override { return kept; }

@@ -26,15 +26,17 @@ using namespace std::chrono_literals;
 
 // Hands a port all the bytes, as the program's printer channel does: the
 // port takes what the pipe has room for at a time.
-inline void sendWhole(PrinterPort& port, std::string_view bytes) {
+inline Result<void> sendWhole(PrinterPort& port, std::string_view bytes) {
     for (int idle = 0; !bytes.empty();) {
-        const std::size_t n = port.send(bytes, std::chrono::milliseconds(100));
-        bytes.remove_prefix(n);
-        if (n > 0)
+        const Result<std::size_t> n = port.send(bytes, std::chrono::milliseconds(100));
+        if (!n) return fail(n.error());
+        bytes.remove_prefix(*n);
+        if (*n > 0)
             idle = 0;
         else if (++idle > 100)
-            throw PlatformError("the spooler took nothing for 10 seconds");
+            return fail("the spooler took nothing for 10 seconds");
     }
+    return {};
 }
 
 inline const std::string checkBytes = std::string("\x1b\x1e\x06\0\0\0\0\0", 8) + "\n\n" + std::string(98, ' ') +
@@ -94,7 +96,7 @@ protected:
     void print(const std::string& bytes, const std::string& name = "LPT1") {
         FilePrinterPort port(dir.file(name));
         send(port, bytes, name);
-        port.flush();
+        EXPECT_TRUE(port.flush());
     }
     // Writes one job as the program's printer does for a check: described
     // (its ticket beside the pipe), written, closed, then waited for until
@@ -103,8 +105,8 @@ protected:
         FilePrinterPort port(dir.file("LPT1"));
         port.describeJob(ticket);
         send(port, bytes, "LPT1");
-        port.flush();
-        ASSERT_TRUE(eventually([&] { return port.jobTaken(10ms); })) << spooler->err();
+        EXPECT_TRUE(port.flush());
+        ASSERT_TRUE(eventually([&] { return port.jobTaken(10ms).value(); })) << spooler->err();
     }
     // The first bytes of a job whose writer keeps the port open.
     std::unique_ptr<FilePrinterPort> printPart(const std::string& bytes) {
@@ -115,12 +117,7 @@ protected:
     void send(FilePrinterPort& port, const std::string& bytes, const std::string& name) {
         ASSERT_TRUE(eventually([&] {
             if (!isPipe(dir.file(name))) return false;
-            try {
-                sendWhole(port, bytes);
-                return true;
-            } catch (const PlatformError&) {
-                return false;  // not ready yet: nobody reads the pipe
-            }
+            return sendWhole(port, bytes).has_value();  // else not ready yet: nobody reads the pipe
         })) << spooler->err();
     }
     std::optional<std::string> job(int n) const { return jobs.read("job" + std::to_string(n)); }
