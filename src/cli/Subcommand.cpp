@@ -62,6 +62,9 @@ ProgramSettings settingsOver(ProgramSettings settings, const CommandLine& line) 
     // A form of the sheet the settings describe.
     const int forms = settings.paper.checksPerSheet;
     if (settings.firstForm && forms == 1) throw UsageError("--first-form goes with checks-per-sheet above 1");
+    // LPT1 takes each check as it always did: no form of a sheet is kept for it.
+    if (settings.firstForm && !settings.printsJobs())
+        throw UsageError("--first-form goes with a CUPS printer, which takes a sheet of checks as one job");
     if (settings.firstForm && *settings.firstForm > forms)
         throw UsageError("--first-form needs a form of the sheet, 1 to " + std::to_string(forms) + ", not '" +
                          std::to_string(*settings.firstForm) + "'");

@@ -205,11 +205,15 @@ TEST(ProgramSettings, TheFirstFormIsAFormOfTheSheet) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.settings->firstForm, 3);
     EXPECT_EQ(start({}, "checks-per-sheet = 3\n").settings->firstForm, std::nullopt);
-    EXPECT_EQ(start({"--checks-per-sheet", "2", "--first-form", "2"}, std::nullopt).settings->firstForm, 2);
+    EXPECT_EQ(start({"--printer", "Office", "--checks-per-sheet", "2", "--first-form", "2"}, std::nullopt)
+                  .settings->firstForm,
+              2);
     const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
         {{"--first-form", "2"}, "draftpen: --first-form goes with checks-per-sheet above 1\n"},
-        {{"--checks-per-sheet", "2", "--first-form", "3"},
+        {{"--printer", "Office", "--checks-per-sheet", "2", "--first-form", "3"},
          "draftpen: --first-form needs a form of the sheet, 1 to 2, not '3'\n"},
+        {{"--checks-per-sheet", "2", "--first-form", "2"},
+         "draftpen: --first-form goes with a CUPS printer, which takes a sheet of checks as one job\n"},
         {{"--checks-per-sheet", "3", "--first-form", "4"}, "draftpen: --first-form needs a whole number from 1 to 3"},
         {{"--checks-per-sheet", "3", "--first-form", "1.5"}, "draftpen: --first-form needs a whole number"},
     };
