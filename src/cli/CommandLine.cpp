@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace draftpen {
 namespace {
@@ -188,18 +189,41 @@ CommandLineParse parseCommandLine(std::span<const OptionSpec> specs, const std::
 std::string optionsHelp(std::span<const OptionSpec> specs) {
     const std::vector<OptionSpec> all = withCommonOptions(specs);
     std::vector<std::string> heads;
-    std::size_t width = 0;
     for (const OptionSpec& o : all) {
         // Built by appending: GCC's -O3 warns falsely on "x" + string here.
         std::string head = o.letter ? std::string("-").append(1, o.letter).append(", ") : std::string("    ");
         head.append("--").append(o.name);
         if (!o.valueName.empty()) head.append(" ").append(o.valueName);
-        width = std::max(width, head.size());
         heads.push_back(std::move(head));
+    }
+    // The texts start after the widest head, unless a line would then pass
+    // the terminal's 79 columns: the widest heads then stand on lines of
+    // their own, their texts under them.
+    constexpr std::size_t columns = 79;
+    std::size_t width = 0;
+    for (std::size_t most = std::numeric_limits<std::size_t>::max();;) {
+        width = 0;
+        for (const std::string& head : heads)
+            if (head.size() <= most) width = std::max(width, head.size());
+        bool fits = true;
+        for (const OptionSpec& o : all) {
+            std::string_view help = o.help;
+            for (std::size_t nl; fits; help.remove_prefix(nl + 1)) {
+                nl = help.find('\n');
+                fits = width + 4 + help.substr(0, nl).size() <= columns;
+                if (nl == std::string_view::npos) break;
+            }
+        }
+        if (fits || width == 0) break;
+        most = width - 1;
     }
     std::string out;
     for (std::size_t i = 0; i < all.size(); ++i) {
         std::string line = "  " + heads[i];
+        if (heads[i].size() > width) {
+            out += line + '\n';
+            line.clear();
+        }
         line.resize(width + 4, ' ');
         // A help text of several lines goes on under its first.
         std::string_view help = all[i].help;

@@ -27,6 +27,8 @@ const std::vector<OptionSpec> programOptionList = [] {
         {"feed", 0, "KIND", "pages (each check on a fresh sheet) or continuous forms"},
         {"journal", 0, "FILE", "add a CSV line for each check printed to FILE"},
         {"date-order", 0, "MDY", "mdy (the default) or dmy: how check dates are read"},
+        {"first-form", 0, "N", "start on form N of the sheet in the printer (forms 1-3)",
+         wholeNumber(1, PrintHead::mostFormsPerSheet)},
     };
     for (const OptionSpec& o : paperOptions())
         if (o.name != "grid") options.push_back(o);

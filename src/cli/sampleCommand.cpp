@@ -32,7 +32,9 @@ CheckFields sampleRecord() {
 }
 
 SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, bool stubs, bool balances, int checks,
-                        PaperFeed feed) {
+                        PaperFeed feed, int checksPerSheet) {
+    // Forms of a sheet are pages each, as far as the head goes: a form feed to the next.
+    if (checksPerSheet > 1) feed = PaperFeed::pages;
     SamplePrint sample;
     CheckFields check = sampleRecord();
     check.printStubs = stubs;
@@ -54,13 +56,18 @@ SamplePrint printSample(const PrinterLayout& layout, const AmountWords& words, b
 }
 
 std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout, double cpi, double lpi,
-                          PaperFeed feed) {
+                          PaperFeed feed, int checksPerSheet, double formHeightIn) {
     std::string t;
+    const bool forms = checksPerSheet > 1;
     t += "Where each field starts, at " + printfShort(cpi) + " characters and " + printfShort(lpi) +
          " lines per inch,\n"
          "from line 1, column 1, where the printer stands as the first check begins;\n";
-    t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
-                                  : "lines run on from check to check as on continuous forms.\n";
+    if (forms)
+        t += "each check starts a form at its line 1, column 1, " + std::to_string(checksPerSheet) + " forms a sheet " +
+             printfShort(formHeightIn) + " in apart (y from the first form's line 1).\n";
+    else
+        t += feed == PaperFeed::pages ? "each check starts a fresh sheet at line 1, column 1.\n"
+                                      : "lines run on from check to check as on continuous forms.\n";
     t += "\"new line\": the field lies left of where the output before it ended, so an\n"
          "extra CR LF moves the paper one line more than the feeds.\n\n";
     auto columns = [](const std::string& printed, const std::string& line, const std::string& column,
@@ -69,7 +76,8 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
     };
     t += padLeft("check", 5) + std::string(5, ' ') + padRight("field", 22) +
          columns("printed", "line", "column", "x in", "y in") + "\n";
-    PrintHead paper;  // continuous forms, on which a form feed starts a sheet
+    // Continuous forms, on which a form feed starts a sheet, or the next form.
+    PrintHead paper({0, false, forms ? checksPerSheet : 1});
     std::size_t read = 0;
     auto advanceTo = [&](std::size_t offset) {
         for (; read < offset && read < sample.bytes.size(); ++read)
@@ -84,16 +92,20 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
                 row += columns("no", "-", "-", "-", "-");
             } else {
                 advanceTo(f.byteOffset);
-                row += columns("yes", std::to_string(paper.line()), std::to_string(paper.column()),
-                               printfFixed(static_cast<double>(paper.column() - 1) / cpi, 2),
-                               printfFixed(static_cast<double>(paper.line() - 1) / lpi, 2));
+                const double x = static_cast<double>(paper.column() - 1) / cpi;
+                const double y =
+                    paper.form() * (forms ? formHeightIn : 0) + static_cast<double>(paper.line() - 1) / lpi;
+                row += columns("yes", std::to_string(paper.line()), std::to_string(paper.column()), printfFixed(x, 2),
+                               printfFixed(y, 2));
                 if (f.extraLine) row += "  new line";
             }
             t += row + "\n";
         }
         advanceTo(sample.checks[c].end);
         t += "      the paper then stands at line " + std::to_string(paper.line()) + ", column " +
-             std::to_string(paper.column()) + "\n";
+             std::to_string(paper.column());
+        if (forms) t += " of form " + std::to_string(paper.form() + 1);
+        t += "\n";
     }
     return t;
 }
@@ -101,15 +113,15 @@ std::string explainSample(const SamplePrint& sample, const PrinterLayout& layout
 std::vector<PaperNote> fieldNameNotes(const SamplePrint& sample, const PrinterLayout& layout,
                                       const PaperOptions& options) {
     std::vector<PaperNote> notes;
-    PrintHead paper({linesPerPage(options), options.lfReturns});
+    PrintHead paper(headPaper(options));
     std::size_t read = 0;
     for (const SamplePrint::Check& c : sample.checks) {
         for (int i = 1; i <= PrinterLayout::fieldCount; ++i) {
             const FieldStart& f = c.fields[static_cast<std::size_t>(i - 1)];
             if (!f.printed) continue;
             for (; read < f.byteOffset; ++read) paper.take(static_cast<unsigned char>(sample.bytes[read]));
-            notes.push_back(
-                {static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(), layout.fieldName(i)});
+            notes.push_back({static_cast<std::size_t>(paper.sheet()), paper.line(), paper.column(),
+                             static_cast<std::size_t>(paper.form()), layout.fieldName(i)});
         }
     }
     return notes;
@@ -142,22 +154,28 @@ int sampleCommand(const CommandLine& line, CommandContext& context) {
     }
     // The drawing takes the pitches as page does.
     const PaperOptions options = output.drawn() ? settingsOver(settings, line).paper : PaperOptions();
+    // The forms of a sheet shape the bytes and the table too.
+    PaperOptions sheet = output.drawn() ? options : settings.paper;
+    if (const std::optional<double> n = line.number("checks-per-sheet")) sheet.checksPerSheet = static_cast<int>(*n);
+    if (const std::optional<double> h = line.number("form-height")) sheet.formHeightIn = *h;
 
     AmountWords words;
     words.load();
     PrinterLayout layout;
     layout.loadFieldNames();
     loadPrinterLayout(layout, context.disk);
-    const SamplePrint sample = printSample(layout, words, line.has("stubs"), line.has("balances"), checks, feed);
+    const SamplePrint sample =
+        printSample(layout, words, line.has("stubs"), line.has("balances"), checks, feed, sheet.checksPerSheet);
     if (output.drawn()) {
         TestPrintMarks marks;
         marks.legend = marks.edgeMarks = true;
         if (line.has("field-names")) marks.notes = fieldNameNotes(sample, layout, options);
         return writePaper(context.io, "draftpen sample: ", "the sample", sample.bytes, options, output, marks);
     }
-    const std::string out = explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi),
-                                                    lpi.value_or(settings.paper.lpi), feed)
-                                    : sample.bytes;
+    const std::string out =
+        explain ? explainSample(sample, layout, cpi.value_or(settings.paper.cpi), lpi.value_or(settings.paper.lpi),
+                                feed, sheet.checksPerSheet, sheet.formHeightIn)
+                : sample.bytes;
     if (const Result<void> written = context.io.writeOutput("-", out); !written) {
         context.io.error("draftpen sample: cannot write the output: " + written.error().reason + "\n");
         return 1;

@@ -30,8 +30,8 @@ std::string offsetRefusal(std::string_view given) {
 
 // A number as the warnings and errors show it: up to two decimals, no
 // trailing zeros.
-std::string shortNumber(double value) {
-    std::string text = printfFixed(value, 2);
+std::string shortNumber(double value, int places = 2) {
+    std::string text = printfFixed(value, places);
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text;
@@ -78,6 +78,8 @@ std::string* paperSource(PaperOptions& options, std::string_view name) {
     if (name == "lpi") return &s.lpi;
     if (name == "paper") return &s.paper;
     if (name == "offset") return &s.offset;
+    if (name == "checks-per-sheet") return &s.checksPerSheet;
+    if (name == "form-height") return &s.formHeight;
     return nullptr;
 }
 
@@ -88,7 +90,7 @@ char PaperLine::at(std::size_t column) const {
 
 bool isPaperOption(std::string_view name) {
     return name == "cpi" || name == "lpi" || name == "paper" || name == "offset" || name == "lf-returns" ||
-           name == "grid";
+           name == "grid" || name == "checks-per-sheet" || name == "form-height";
 }
 
 std::string setPaperOption(PaperOptions& o, std::string_view name, std::string_view text) {
@@ -119,6 +121,14 @@ std::string setPaperOption(PaperOptions& o, std::string_view name, std::string_v
         if (!readPair(value, ',', offsetRule, x, y)) return offsetRefusal(value);
         o.offsetX = x;
         o.offsetY = y;
+    } else if (name == "checks-per-sheet") {
+        const std::optional<double> n = readNumber(value, checksPerSheetRule);
+        if (!n) return "--checks-per-sheet " + numberRefusal(checksPerSheetRule, value);
+        o.checksPerSheet = static_cast<int>(*n);
+    } else if (name == "form-height") {
+        const std::optional<double> h = readNumber(value, formHeightRule);
+        if (!h) return "--form-height " + numberRefusal(formHeightRule, value);
+        o.formHeightIn = *h;
     }
     return {};
 }
@@ -141,10 +151,37 @@ std::string paperSizeText(const PaperOptions& o) {
     return inches(o.widthIn) + "x" + inches(o.heightIn);
 }
 
+namespace {
+
+bool offsetOnPaper(const PaperOptions& o) { return o.offsetX < o.widthIn && o.offsetY < o.heightIn; }
+
+// The forms of a sheet, each as tall as the pitch between them, all below the offset.
+bool formsOnPaper(const PaperOptions& o) {
+    return o.checksPerSheet <= 1 || o.checksPerSheet * o.formHeightIn <= o.heightIn - o.offsetY + slack;
+}
+
+}  // namespace
+
 std::string paperOptionsError(const PaperOptions& o) {
-    if (o.offsetX < o.widthIn && o.offsetY < o.heightIn) return {};
-    return "--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) + " lies off the " +
-           shortNumber(o.widthIn) + "x" + shortNumber(o.heightIn) + " in paper";
+    const std::string paper = shortNumber(o.widthIn) + "x" + shortNumber(o.heightIn) + " in paper";
+    if (!offsetOnPaper(o))
+        return "--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) + " lies off the " + paper;
+    if (!formsOnPaper(o)) {
+        const std::string room = o.offsetY > 0 ? shortNumber(o.heightIn - o.offsetY) + " in below the " +
+                                                     shortNumber(o.offsetY) + " in offset on the " + paper
+                                               : shortNumber(o.heightIn) + " in of the " + paper;
+        // Three places, so that what is too much never reads as what fits.
+        return "--form-height " + shortNumber(o.formHeightIn, 3) + " for " + std::to_string(o.checksPerSheet) +
+               " checks a sheet takes " + shortNumber(o.checksPerSheet * o.formHeightIn, 3) + " in, more than the " +
+               room;
+    }
+    return {};
+}
+
+std::string_view paperOptionsErrorOption(const PaperOptions& o) {
+    if (!offsetOnPaper(o)) return "offset";
+    if (!formsOnPaper(o)) return "form-height";
+    return {};
 }
 
 int linesPerPage(const PaperOptions& options) {
@@ -156,16 +193,37 @@ long lastColumnOnPaper(const PaperOptions& options) {
     return static_cast<long>(std::floor((options.widthIn - options.offsetX) * options.cpi + slack));
 }
 
-long lastLineOnPaper(const PaperOptions& options) {
-    return static_cast<long>(std::floor((options.heightIn - options.offsetY) * options.lpi + slack));
+long lastLineOnPaper(const PaperOptions& options) { return lastLineOnForm(options, 0); }
+
+double formTopInches(const PaperOptions& options, int form) {
+    return options.checksPerSheet > 1 ? form * options.formHeightIn : 0;
 }
 
-PageLayout::PageLayout(const PaperOptions& options, Sink sink)
-        : head_({linesPerPage(options), options.lfReturns}), sink_(std::move(sink)) {}
+long lastLineOnForm(const PaperOptions& options, int form) {
+    return static_cast<long>(
+        std::floor((options.heightIn - options.offsetY - formTopInches(options, form)) * options.lpi + slack));
+}
+
+PrintHead::Paper headPaper(const PaperOptions& options) {
+    PrintHead::Paper paper{linesPerPage(options), options.lfReturns};
+    paper.formsPerSheet = std::clamp(options.checksPerSheet, 1, PrintHead::mostFormsPerSheet);
+    for (int form = 1; form < paper.formsPerSheet; ++form) {
+        // The paper moves the same whole sheet under every form.
+        const double lines = std::floor((options.heightIn - formTopInches(options, form)) * options.lpi + slack);
+        paper.laterFormLines[static_cast<std::size_t>(form - 1)] = lines < 1 ? 1 : static_cast<int>(lines);
+    }
+    return paper;
+}
+
+PageLayout::PageLayout(const PaperOptions& options, Sink sink) : head_(headPaper(options)), sink_(std::move(sink)) {
+    for (int form = 0; form < head_.paper().formsPerSheet; ++form)
+        sheetLines_[static_cast<std::size_t>(form)] = std::lround(formTopInches(options, form) * options.lpi) + 1;
+}
 
 void PageLayout::take(std::string_view bytes) {
     for (char byte : bytes) {
         const auto sheet = static_cast<std::size_t>(head_.sheet());
+        const auto form = static_cast<std::size_t>(head_.form());
         const auto line = static_cast<std::size_t>(head_.line());
         const auto column = static_cast<std::size_t>(head_.column());
         if (head_.take(static_cast<unsigned char>(byte)) && byte != ' ') {
@@ -174,7 +232,8 @@ void PageLayout::take(std::string_view bytes) {
                 while (given_ < sheet) sink_(given_++, PaperPage{});
                 open_ = true;
             }
-            auto& lines = page_.lines;
+            while (page_.forms.size() <= form) page_.forms.push_back({{}, sheetLines_[page_.forms.size()]});
+            auto& lines = page_.forms[form].lines;
             if (lines.size() < line) lines.resize(line);
             putByte(lines[line - 1], column, byte);
         }
@@ -189,7 +248,7 @@ void PageLayout::finish() {
 void PageLayout::handOn() {
     open_ = false;
     sink_(given_++, page_);
-    page_.lines.clear();
+    page_ = PaperPage{};
 }
 
 std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOptions& options) {
@@ -203,12 +262,14 @@ std::vector<PaperPage> layOutPages(std::string_view printerBytes, const PaperOpt
 std::vector<EdgeOverflow> edgeOverflows(const PaperPage& page, std::size_t index, const PaperOptions& options) {
     std::vector<EdgeOverflow> found;
     const long lastColumn = lastColumnOnPaper(options);
-    const long lastLine = lastLineOnPaper(options);
-    const auto& lines = page.lines;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        EdgeOverflow o{index, l + 1, 0, 0, static_cast<long>(l + 1) > lastLine};
-        const std::size_t from = o.belowBottom ? 1 : static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1;
-        if (textColumnsFrom(lines[l], from, o.firstColumn, o.lastColumn)) found.push_back(o);
+    for (std::size_t f = 0; f < page.forms.size(); ++f) {
+        const long lastLine = lastLineOnForm(options, static_cast<int>(f));
+        const auto& lines = page.forms[f].lines;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            EdgeOverflow o{index, f, l + 1, 0, 0, static_cast<long>(l + 1) > lastLine};
+            const std::size_t from = o.belowBottom ? 1 : static_cast<std::size_t>(std::max(lastColumn, 0L)) + 1;
+            if (textColumnsFrom(lines[l], from, o.firstColumn, o.lastColumn)) found.push_back(o);
+        }
     }
     return found;
 }
@@ -228,7 +289,9 @@ std::vector<std::string> edgeWarnings(const PaperPage& page, std::size_t index, 
         return offset > 0 ? " from a " + shortNumber(offset) + " in offset" : std::string();
     };
     for (const EdgeOverflow& o : edgeOverflows(page, index, options)) {
-        std::string where = "page " + std::to_string(o.page + 1) + ", line " + std::to_string(o.line) + ": ";
+        std::string where = "page " + std::to_string(o.page + 1) + ", ";
+        if (options.checksPerSheet > 1) where += "form " + std::to_string(o.form + 1) + ", ";
+        where += "line " + std::to_string(o.line) + ": ";
         if (o.belowBottom) {
             warnings.push_back(where + columnsText(o.firstColumn, o.lastColumn, "below the bottom edge") + ", " +
                                shortNumber(options.heightIn) + " in at " + shortNumber(options.lpi) + " lpi" +
@@ -266,12 +329,16 @@ std::string paperName(const PaperOptions& o) {
 
 std::vector<std::string> paperLegendItems(const PaperOptions& o) {
     const PaperSources& s = o.sources;
-    return {
+    std::vector<std::string> items{
         shortNumber(o.cpi) + " cpi (" + s.cpi + ")",
         shortNumber(o.lpi) + " lpi (" + s.lpi + ")",
         paperName(o) + shortNumber(o.widthIn) + " x " + shortNumber(o.heightIn) + " in (" + s.paper + ")",
         "offset " + printfFixed(o.offsetX, 2) + ", " + printfFixed(o.offsetY, 2) + " in (" + s.offset + ")",
     };
+    if (o.checksPerSheet > 1)
+        items.push_back(std::to_string(o.checksPerSheet) + " checks a sheet (" + s.checksPerSheet + "), " +
+                        shortNumber(o.formHeightIn) + " in apart (" + s.formHeight + ")");
+    return items;
 }
 
 std::string paperLegend(const PaperOptions& options) {

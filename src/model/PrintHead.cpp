@@ -17,19 +17,29 @@ bool PrintHead::take(unsigned char b) {
     }
     if (b >= 32) {
         ++column_;
+        fedOnto_ = false;
         return true;
     }
     if (b == 13) {
         column_ = 1;
     } else if (b == 10) {
         if (paper_.lfReturns) column_ = 1;
-        if (++line_ > paper_.linesPerSheet && paper_.linesPerSheet > 0) {
+        // Past the sheet's end the paper goes on to the next sheet, whichever
+        // form the line belongs to.
+        if (++line_ > paper_.linesFrom(form_) && paper_.linesPerSheet > 0) {
             ++sheet_;
+            form_ = 0;
             line_ = 1;
+            fedOnto_ = paper_.formsPerSheet > 1;
         }
     } else if (b == 12) {
         // A form feed also returns the carriage, as printers do.
-        ++sheet_;
+        if (fedOnto_) {
+            fedOnto_ = false;
+        } else if (++form_ >= paper_.formsPerSheet) {
+            ++sheet_;
+            form_ = 0;
+        }
         line_ = 1;
         column_ = 1;
     } else if (b == 27) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -15,11 +17,27 @@ namespace draftpen {
 //   with each feed), FF starts a new sheet at its first line and column,
 //   ESC and the byte after it print nothing. Sheets hold linesPerSheet
 //   lines; with none given, lines run on as on continuous forms.
+// On stock of several check forms to a sheet a form feed goes on to the next
+// form's line 1, column 1, and from the last form to the next sheet's first;
+// a head that line feeds alone carried onto a new sheet is at its first form
+// already, and stays there.
 class PrintHead {
 public:
+    static constexpr int mostFormsPerSheet = 3;
+
     struct Paper {
         int linesPerSheet = 0;   // 0: continuous forms, lines never break into sheets
         bool lfReturns = false;  // a line feed also returns the carriage
+        int formsPerSheet = 1;
+        // The lines from form k's line 1 to the sheet's end, k from 2; the
+        // first form's are linesPerSheet.
+        std::array<int, mostFormsPerSheet - 1> laterFormLines{};
+
+        // The lines from line 1 of form `form` (from 0) to the sheet's end.
+        int linesFrom(int form) const {
+            if (form < 1 || form >= mostFormsPerSheet) return linesPerSheet;
+            return laterFormLines[static_cast<std::size_t>(form - 1)];
+        }
     };
 
     PrintHead() = default;
@@ -29,9 +47,10 @@ public:
 
     // The channel's column: 0 at the left margin.
     int printerColumn() const { return printerColumn_; }
-    // Where the next printed character lands: the sheet from 0, its line and
-    // column from 1.
+    // Where the next printed character lands: the sheet and its form from 0,
+    // the form's line and column from 1 (one form to a sheet: the sheet's).
     int sheet() const { return sheet_; }
+    int form() const { return form_; }
     long line() const { return line_; }
     long column() const { return column_; }
 
@@ -52,6 +71,8 @@ private:
     Paper paper_;
     int printerColumn_ = 0;
     int sheet_ = 0;
+    int form_ = 0;
+    bool fedOnto_ = false;  // line feeds carried the head onto this sheet, and nothing has printed since
     long line_ = 1;
     long column_ = 1;
     bool escape_ = false;  // the next byte belongs to an ESC

@@ -21,6 +21,8 @@ std::optional<std::string> journalName(const Program& p) {
     return std::move(*name);
 }
 
+std::string journalTimestamp(Program& p) { return isoTimestamp(p.platform.localTime()); }
+
 JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
     const LocalTime printed = p.platform.localTime();
     const RegisterRecord& r = p.reg.record(run.checkRecord);

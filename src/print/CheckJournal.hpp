@@ -13,6 +13,9 @@ namespace draftpen {
 // none is named. Throws PlatformError when the name cannot be spelled here.
 std::optional<std::string> journalName(const Program& p);
 
+// Now, as the journal keeps when a check was printed.
+std::string journalTimestamp(Program& p);
+
 // The check on offer as the journal keeps it, printed now, with `status`.
 JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status);
 

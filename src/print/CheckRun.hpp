@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "model/JournalLine.hpp"
 #include "model/Money.hpp"
 
 namespace draftpen {
@@ -16,6 +18,9 @@ struct CheckRun {
     bool printBalances = false;  // only asked, and only true, with stubs
     int checksPrinted = 0;       // checks sent in this run
     Money runningBalance;        // beginning balance less the checks printed in this run
+    // The checks a sheet of several forms holds until it goes to the
+    // printer, as the journal will keep them once it has.
+    std::vector<JournalEntry> onSheet;
 
     float checkNumber() const { return firstCheckNumber + static_cast<float>(checksPrinted); }
 };

@@ -17,8 +17,9 @@ void CupsTarget::send(const PrinterBytes& out) {
     head_.take(out.bytes());
 }
 
-JobEnd CupsTarget::endJob() {
-    const std::string job = std::exchange(bytes_, {});
+JobEnd CupsTarget::endJob() { return printDocument(std::exchange(bytes_, {}), title_); }
+
+JobEnd CupsTarget::printDocument(const std::string& job, const std::string& title) {
     const PaperOptions& paper = paper_;
     // Drawn where the job is sent, so that a printer sending from a process
     // of its own loads the renderer there and not in the program.
@@ -31,7 +32,7 @@ JobEnd CupsTarget::endJob() {
     Platform& platform = platform_;
     const Result<PagesAccepted> sent = platform.printPages(
         destination_,
-        {{}, title_, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
+        {{}, title, paper.widthIn, paper.heightIn, [&platform] { return escapeWaiting(platform); }, draw});
     if (!sent) throw PlatformError(sent.error());
     const PagesAccepted& accepted = *sent;
     JobEnd end;

@@ -21,6 +21,11 @@ public:
     void send(const PrinterBytes& out) override;
     JobEnd endJob() override;
 
+protected:
+    // Lays the bytes on the paper as a PDF titled so, and has the platform
+    // send it. Throws PlatformError.
+    JobEnd printDocument(const std::string& bytes, const std::string& title);
+
 private:
     Platform& platform_;
     std::string destination_;  // the queue or URI, as the settings name it

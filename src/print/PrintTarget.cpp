@@ -2,6 +2,7 @@
 
 #include "print/CupsTarget.hpp"
 #include "print/PortTarget.hpp"
+#include "print/SheetTarget.hpp"
 
 namespace draftpen {
 
@@ -12,6 +13,9 @@ std::optional<std::string> JobEnd::heldLine(std::string_view what) const {
 
 std::unique_ptr<PrintTarget> makePrintTarget(const ProgramSettings& settings, Platform& platform) {
     if (!settings.printsJobs()) return std::make_unique<PortTarget>(platform, settings.paperFeed());
+    // LPT1 takes each check as it always did; a queue takes a sheet of forms at a time.
+    if (settings.paper.checksPerSheet > 1)
+        return std::make_unique<SheetTarget>(platform, settings.printer, settings.paper);
     return std::make_unique<CupsTarget>(platform, settings.printer, settings.paper, settings.paperFeed());
 }
 

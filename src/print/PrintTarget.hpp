@@ -24,6 +24,12 @@ struct JobEnd {
     int serverJob = 0;     // the print server's number for the job; 0 when it gave none
     std::string heldBy;    // the stopped printer that holds the job until it is started; empty when none
     bool spooled = false;  // a spooler took the job with its ticket, and journals the check itself
+    // A target that gathers jobs into one document: the job waits in it for
+    // the rest of its document, and nothing of it is printed yet.
+    bool kept = false;
+    // The document that went with this job, the jobs kept before it on it
+    // too ("Checks 1001-1003"); empty for a job that went alone.
+    std::string document;
 
     // What row 24 says of a job a stopped printer holds ("Check 1001 waits
     // in Office, which is stopped"), or nothing.
@@ -70,6 +76,19 @@ public:
     // After a job that failed: whether part of it reached the form while no
     // spooler holds it, so that the form is spoiled.
     virtual bool formSpoiled() const { return false; }
+
+    // Check forms on one sheet, for a target that gathers them: the forms
+    // of a sheet, the one the next check goes on (from 1), and the sheet's
+    // first free form as a check run begins.
+    virtual int formsPerSheet() const { return 1; }
+    virtual int nextForm() const { return 1; }
+    virtual void startAtForm(int) {}
+    // Sends the document the target keeps jobs for, as it is, if any: at
+    // the end of a check run. Throws PlatformError.
+    virtual std::optional<JobEnd> endKept() { return std::nullopt; }
+    // The name of the document being gathered, or of the last one when it
+    // failed ("Checks 1001-1002"); empty for a target that gathers nothing.
+    virtual std::string documentName() const { return {}; }
 
 protected:
     // The head where the job about to begin starts.

@@ -1,5 +1,7 @@
 #include "print/printChecks.hpp"
 
+#include <utility>
+
 #include "print/CheckJournal.hpp"
 #include "print/PrintTarget.hpp"
 #include "program/reportFailure.hpp"
@@ -11,6 +13,7 @@
 #include "screen/CheckPreview.hpp"
 #include "screen/Drawing.hpp"
 #include "screen/RegisterScreen.hpp"
+#include "settings/FirstFreeForm.hpp"
 
 namespace draftpen {
 namespace {
@@ -44,21 +47,78 @@ enum class Offer { printed, skipped, quit };
 
 // Row 24 of the preview, when the journal has the number on offer as
 // printed already: the last such check's day and payee. The user decides.
-void noteNumberUsed(Program& p, const CheckRun& run) {
+// Whether it said so.
+bool noteNumberUsed(Program& p, const CheckRun& run) {
     const std::string number = numberToFileText(run.checkNumber());
     const std::vector<JournalEntry> before = printedAs(p, number);
-    if (before.empty()) return;
+    if (before.empty()) return false;
     const JournalEntry& last = before.back();
     std::string note = "Check " + number + " is in the journal as printed on " + last.printedAt.substr(0, 10);
     if (!last.payTo.empty()) note += " to " + cp437::fromUtf8(last.payTo).value_or("?");
     writeCutAt(p.screen(), 24, 1, note);
+    return true;
+}
+
+// Row 24 of the preview, on a sheet of several forms: the form the check
+// on offer goes on ("Check 1002 prints on form 2 of 3 of this sheet"), and
+// once, that draftpen.form held none.
+void noteForm(Program& p, const CheckRun& run, bool& unusableForm) {
+    const PrintTarget& target = printTarget(p);
+    std::string note = "Check " + numberToFileText(run.checkNumber()) + " prints on form " +
+                       std::to_string(target.nextForm()) + " of " + std::to_string(target.formsPerSheet()) +
+                       " of this sheet";
+    if (unusableForm) note += "; " + std::string(firstFreeFormFileName) + " held no form";
+    unusableForm = false;
+    writeCutAt(p.screen(), 24, 1, note);
+}
+
+// The form a check run starts on: the one --first-form gave, once, or the
+// one draftpen.form keeps, which may hold none (`unusable`).
+int firstFormOfRun(Program& p, bool& unusable) {
+    unusable = false;
+    if (p.settings.firstForm) return *std::exchange(p.settings.firstForm, std::nullopt);  // given for one run
+    const FreeForm kept = readFirstFreeForm(p.platform.disk(), p.settings.paper.checksPerSheet);
+    unusable = kept.unusable;
+    return kept.form;
+}
+
+// A sheet of checks the printer has taken: each of its checks journalled
+// with the sheet's job, and draftpen.form keeps the form after its last.
+void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
+    const std::vector<JournalEntry> checks = std::exchange(run.onSheet, {});
+    // Both are tried whatever becomes of the other; the first failure is said.
+    std::optional<CommandFailure> failed;
+    try {
+        if (const std::optional<std::string> journal = journalName(p)) {
+            const std::string printedAt = journalTimestamp(p);  // the sheet's, not the key's
+            for (JournalEntry e : checks) {
+                e.printedAt = printedAt;
+                e.statusDetail = end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "";
+                if (const Result<void> added = p.platform.disk().appendLines(*journal, journalLine(e), journalHeader());
+                    !added)
+                    throw PlatformError(added.error());
+            }
+        }
+    } catch (const PlatformError& e) {
+        failed.emplace(e.what(), end.document + " printed, not journalled", e.reason());
+    }
+    if (const Result<void> kept = writeFirstFreeForm(p.platform.disk(), printTarget(p).nextForm()); !kept && !failed)
+        failed.emplace(kept.error().reason,
+                       end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
+                       kept.error().reason);
+    if (failed) throw *failed;
+    // "Checks 1001-1003 wait in Office, which is stopped"
+    if (!end.heldBy.empty())
+        throw PlatformError("the printer is stopped", end.document + (checks.size() > 1 ? " wait in " : " waits in ") +
+                                                          end.heldBy + ", which is stopped");
 }
 
 // Waits for the user's decision on the record on offer.
-Offer offerCheck(Program& p, CheckRun& run) {
+Offer offerCheck(Program& p, CheckRun& run, bool& unusableForm) {
     TextScreen& s = p.screen();
     drawCheckPreview(s, onOffer(p, run));
-    noteNumberUsed(p, run);
+    // A number printed before says more than the form: it takes the row.
+    if (!noteNumberUsed(p, run) && printTarget(p).formsPerSheet() > 1) noteForm(p, run, unusableForm);
     for (;;) {
         const Key& key = p.waitForKey();
         if (key.isExtended()) continue;
@@ -116,7 +176,9 @@ void printCheck(Program& p, CheckRun& run) {
         // A server that did not accept the job prints none of it; a port
         // that took no byte has a blank form. Only part of a check on the
         // form spoils it, and the journal says so.
-        std::string said = check + " not printed";
+        // A sheet of forms the printer refused is named whole.
+        const std::string sheet = target.documentName();
+        std::string said = (sheet.empty() ? check : sheet) + " not printed";
         if (target.formSpoiled()) {
             try {
                 journalCheck(p, run, CheckStatus::spoiled);
@@ -125,6 +187,13 @@ void printCheck(Program& p, CheckRun& run) {
             }
         }
         throw CommandFailure(e.what(), said, e.reason());
+    }
+    if (target.formsPerSheet() > 1) {
+        // Journalled with its sheet, once the printer has taken that.
+        run.onSheet.push_back(journalEntry(p, run, CheckStatus::printed));
+        ++run.checksPrinted;
+        if (!end.kept) sheetSent(p, run, end);
+        return;
     }
     // A check the spooler took is journalled by the spooler, once its command has said.
     if (!end.spooled) {
@@ -144,10 +213,23 @@ void printCheck(Program& p, CheckRun& run) {
 void printChecks(Program& p) {
     CheckRun run;
     askQuestions(p, run);
+    // On stock of several forms to a sheet the checks gather into sheets,
+    // from the first form free on the sheet in the printer.
+    PrintTarget& target = printTarget(p);
+    bool unusableForm = false;
+    if (target.formsPerSheet() > 1) target.startAtForm(firstFormOfRun(p, unusableForm));
     for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
         if (p.reg.record(run.checkRecord).paid == 0) continue;
-        if (offerCheck(p, run) == Offer::quit) break;
+        if (offerCheck(p, run, unusableForm) == Offer::quit) break;
     }
+    // A run that ends part way through a sheet sends it as it is.
+    std::optional<JobEnd> end;
+    try {
+        end = target.endKept();
+    } catch (const PlatformError& e) {
+        throw CommandFailure(e.what(), target.documentName() + " not printed", e.reason());
+    }
+    if (end) sheetSent(p, run, *end);
     drawRegisterScreen(p.screen(), p.reg, p.view);
 }
 

@@ -9,7 +9,9 @@ namespace draftpen {
 // of the range with a paid amount for printing.
 void printChecks(Program& p);
 
-// Sends one check and its stub to the printer; throws PlatformError.
+// Sends one check and its stub to the printer; throws PlatformError. On a
+// sheet of several forms the check goes on the next form, and the sheet to
+// the printer once its last form is taken.
 void printCheck(Program& p, CheckRun& run);
 
 }  // namespace draftpen

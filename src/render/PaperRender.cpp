@@ -109,22 +109,26 @@ public:
         placeNotes(pageIndex);
         // The legend's place first: the ruler's numbers keep out of it.
         legend_ = marks_.legend ? layOutLegend(page) : LegendLayout{};
-        if (o_.grid) drawGrid(page);
+        if (o_.grid)
+            for (int form = 0; form < forms(); ++form) drawGrid(page, static_cast<std::size_t>(form));
         cairo_set_source_rgb(cr_, 0, 0, 0);
         cairo_set_font_size(cr_, fontSize_);
-        for (std::size_t l = 0; l < page.lines.size(); ++l) {
-            const PaperLine& line = page.lines[l];
-            glyphs_.clear();
-            double baseline = lineTop(l + 1) + ascent_;
-            for (std::size_t i = 0; i < line.text.size(); ++i) {
-                auto byte = static_cast<unsigned char>(line.text[i]);
-                if (byte == ' ' || !hasGlyph_[byte]) continue;
-                double x = columnLeft(line.firstColumn + i);
-                if (x >= width()) break;
-                glyphs_.push_back({glyphIndex_[byte], x, baseline});
-            }
-            if (!glyphs_.empty()) {
-                cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+        for (std::size_t f = 0; f < page.forms.size(); ++f) {
+            const std::vector<PaperLine>& lines = page.forms[f].lines;
+            for (std::size_t l = 0; l < lines.size(); ++l) {
+                const PaperLine& line = lines[l];
+                glyphs_.clear();
+                double baseline = lineTop(f, l + 1) + ascent_;
+                for (std::size_t i = 0; i < line.text.size(); ++i) {
+                    auto byte = static_cast<unsigned char>(line.text[i]);
+                    if (byte == ' ' || !hasGlyph_[byte]) continue;
+                    double x = columnLeft(line.firstColumn + i);
+                    if (x >= width()) break;
+                    glyphs_.push_back({glyphIndex_[byte], x, baseline});
+                }
+                if (!glyphs_.empty()) {
+                    cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+                }
             }
         }
         drawNotes();
@@ -141,8 +145,17 @@ private:
     double columnLeft(std::size_t column) const {
         return (o_.offsetX + static_cast<double>(column - 1) / o_.cpi) * pointsPerInch;
     }
-    double lineTop(std::size_t line) const {
-        return (o_.offsetY + static_cast<double>(line - 1) / o_.lpi) * pointsPerInch;
+    double lineTop(std::size_t form, std::size_t line) const {
+        return (o_.offsetY + formTopInches(o_, static_cast<int>(form)) + static_cast<double>(line - 1) / o_.lpi) *
+               pointsPerInch;
+    }
+    int forms() const { return std::clamp(o_.checksPerSheet, 1, PrintHead::mostFormsPerSheet); }
+    // The lines of a form's grid: to the next form's line 1, the last form's
+    // to the sheet's bottom edge.
+    long gridLines(std::size_t form) const {
+        const long onPaper = lastLineOnForm(o_, static_cast<int>(form));
+        if (static_cast<int>(form) + 1 >= forms()) return onPaper;
+        return std::min(onPaper, static_cast<long>(std::floor(o_.formHeightIn * o_.lpi + 1e-9)));
     }
     // Whether a box lies wholly where printers print.
     bool printable(double x, double y, double w, double h) const {
@@ -168,13 +181,14 @@ private:
         cairo_fill(cr_);
     }
 
-    // Every column and line edge, every fifth a shade darker; columns
-    // numbered every 10 on the first line inside the printed area and every
-    // tenth line from line 1, lines every 5 in the first column inside it.
-    // A number that would reach into the unprinted edge or over the page's
-    // text is left out.
-    void drawGrid(const PaperPage& page) {
-        const long columns = lastColumnOnPaper(o_), lines = lastLineOnPaper(o_);
+    // Every column and line edge of a form, every fifth a shade darker;
+    // columns numbered every 10 on the first line inside the printed area
+    // and every tenth line from line 1, lines every 5 in the first column
+    // inside it. A number that would reach into the unprinted edge or over
+    // the page's text is left out.
+    void drawGrid(const PaperPage& page, std::size_t form) {
+        const long columns = lastColumnOnPaper(o_), lines = gridLines(form);
+        const auto lineTop = [this, form](std::size_t line) { return this->lineTop(form, line); };
         const double left = columnLeft(1), top = lineTop(1);
         const double right = std::min(width(), columnLeft(static_cast<std::size_t>(columns) + 1));
         const double bottom = std::min(height(), lineTop(static_cast<std::size_t>(lines) + 1));
@@ -206,8 +220,8 @@ private:
             if (!printable(x, y, w, labelHeight)) return;
             const auto first = static_cast<std::size_t>(column);
             const auto last = first + static_cast<std::size_t>(std::ceil((w + 0.4) / cellWidth_)) - 1;
-            if (textBetween(page, static_cast<std::size_t>(line), first, last) || overNote(x, y, w, labelHeight) ||
-                overLegend(y, labelHeight))
+            if (textBetween(page, form, static_cast<std::size_t>(line), first, last) ||
+                overNote(x, y, w, labelHeight) || overLegend(y, labelHeight))
                 return;
             writeAt(x, y, text, small_.ascent);
         };
@@ -224,7 +238,11 @@ private:
         long firstColumn = 1;
         while (firstColumn <= columns && columnLeft(static_cast<std::size_t>(firstColumn)) + 0.4 < margin)
             ++firstColumn;
+        // A form with another below it has no column numbers on its last
+        // lines, right above the next form's first.
+        const bool formBelow = static_cast<int>(form) + 1 < forms();
         for (long l = firstLine; l <= lines; l = (l - 1) / 10 * 10 + 11) {
+            if (formBelow && l > firstLine && l > lines - 2) continue;
             for (long c = columnStep; c <= columns; c += columnStep) write(c, l, std::to_string(c));
         }
         for (long l = lineStep; l <= lines; l += lineStep) write(firstColumn, l, std::to_string(l));
@@ -244,8 +262,8 @@ private:
             if (n.page != pageIndex || n.line < 1 || n.column < 1) continue;
             const double x = columnLeft(static_cast<std::size_t>(n.column));
             if (x >= width()) continue;
-            double y = lineTop(static_cast<std::size_t>(n.line)) - h;
-            if (y < margin) y = lineTop(static_cast<std::size_t>(n.line) + 1);
+            double y = lineTop(n.form, static_cast<std::size_t>(n.line)) - h;
+            if (y < margin) y = lineTop(n.form, static_cast<std::size_t>(n.line) + 1);
             placed_.push_back({x, y, textWidth(n.text), h, n.text});
         }
         cairo_restore(cr_);
@@ -265,20 +283,26 @@ private:
         });
     }
 
-    // Whether the page's line has text in any of the columns.
-    static bool textBetween(const PaperPage& page, std::size_t line, std::size_t first, std::size_t last) {
-        if (line > page.lines.size()) return false;
+    // Whether the form's line has text in any of the columns.
+    static bool textBetween(const PaperPage& page, std::size_t form, std::size_t line, std::size_t first,
+                            std::size_t last) {
+        if (form >= page.forms.size()) return false;
+        const std::vector<PaperLine>& lines = page.forms[form].lines;
+        if (line > lines.size()) return false;
         for (std::size_t c = first; c <= last; ++c)
-            if (page.lines[line - 1].at(c) != ' ') return true;
+            if (lines[line - 1].at(c) != ' ') return true;
         return false;
     }
 
     // Whether a printed line of the page reaches into the band from y0 to y1.
     bool textWithin(const PaperPage& page, double y0, double y1) const {
-        for (std::size_t l = 0; l < page.lines.size(); ++l) {
-            if (page.lines[l].empty()) continue;
-            const double top = lineTop(l + 1);
-            if (top < y1 && top + cellHeight_ > y0) return true;
+        for (std::size_t f = 0; f < page.forms.size(); ++f) {
+            const std::vector<PaperLine>& lines = page.forms[f].lines;
+            for (std::size_t l = 0; l < lines.size(); ++l) {
+                if (lines[l].empty()) continue;
+                const double top = lineTop(f, l + 1);
+                if (top < y1 && top + cellHeight_ > y0) return true;
+            }
         }
         return false;
     }
@@ -361,22 +385,31 @@ private:
         auto range = [](std::size_t first, std::size_t last) {
             return first == last ? std::to_string(first) : std::to_string(first) + "-" + std::to_string(last);
         };
-        std::size_t firstBelow = 0, lastBelow = 0, leftBelow = 0;
+        // The lines below the bottom edge, of each form that has any.
+        struct Below {
+            std::size_t form, first, last, left;
+        };
+        std::vector<Below> below;
         for (const EdgeOverflow& f : overflows_) {
             if (f.belowBottom) {
-                if (firstBelow == 0) firstBelow = f.line, leftBelow = f.firstColumn;
-                lastBelow = f.line;
-                leftBelow = std::min(leftBelow, f.firstColumn);
+                if (below.empty() || below.back().form != f.form)
+                    below.push_back({f.form, f.line, f.line, f.firstColumn});
+                below.back().last = f.line;
+                below.back().left = std::min(below.back().left, f.firstColumn);
                 continue;
             }
             const std::string text = range(f.firstColumn, f.lastColumn) + " \xe2\x86\x92";  // a right arrow
-            const double y = lineTop(f.line) + (cellHeight_ - h) / 2;
+            const double y = lineTop(f.form, f.line) + (cellHeight_ - h) / 2;
             mark(width(), y, text);
         }
-        if (firstBelow > 0) {
-            const std::string lines = firstBelow == lastBelow ? " line " : " lines ";
-            const std::string text = "\xe2\x86\x93" + lines + range(firstBelow, lastBelow);  // a down arrow
-            mark(columnLeft(leftBelow), bottom - h, text);
+        // One above the other, the last form's lowest.
+        double markTop = bottom - h;
+        for (auto b = below.rbegin(); b != below.rend(); ++b, markTop -= h) {
+            std::string text = "\xe2\x86\x93";  // a down arrow
+            if (forms() > 1) text += " form " + std::to_string(b->form + 1) + ",";
+            text += b->first == b->last ? " line " : " lines ";
+            text += range(b->first, b->last);
+            mark(columnLeft(b->left), markTop, text);
         }
         cairo_restore(cr_);
     }
@@ -529,17 +562,47 @@ std::string renderPng(std::string_view printerBytes, const PaperOptions& options
     return renderPngPage(first, options, marks);
 }
 
+namespace {
+
+void appendLine(std::string& out, const PaperLine& line) {
+    if (!line.empty()) {
+        out.append(line.firstColumn - 1, ' ');
+        for (char byte : line.text) cp437::appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(byte)));
+    }
+    out += '\n';
+}
+
+}  // namespace
+
 void appendPageText(std::string& out, std::size_t index, const PaperPage& page) {
     if (index > 0) out += '\f';
-    for (const PaperLine& line : page.lines) {
-        if (!line.empty()) {
-            out.append(line.firstColumn - 1, ' ');
-            for (char byte : line.text) {
-                cp437::appendUtf8(out, cp437::toUnicode(static_cast<std::uint8_t>(byte)));
+    if (page.forms.size() == 1 && page.forms[0].sheetLine == 1) {
+        for (const PaperLine& line : page.forms[0].lines) appendLine(out, line);
+        return;
+    }
+    // The sheet's lines, each form's laid over those before it, byte by byte.
+    std::vector<PaperLine> sheet;
+    for (const PaperForm& form : page.forms) {
+        for (std::size_t l = 0; l < form.lines.size(); ++l) {
+            const PaperLine& line = form.lines[l];
+            if (line.empty()) continue;
+            const auto at = static_cast<std::size_t>(form.sheetLine) + l;
+            if (sheet.size() < at) sheet.resize(at);
+            PaperLine& into = sheet[at - 1];
+            for (std::size_t c = line.firstColumn; c <= line.lastColumn(); ++c) {
+                const char byte = line.at(c);
+                if (byte == ' ') continue;
+                if (into.empty()) into.firstColumn = c;
+                if (c < into.firstColumn) {
+                    into.text.insert(0, into.firstColumn - c, ' ');
+                    into.firstColumn = c;
+                }
+                if (c - into.firstColumn >= into.text.size()) into.text.resize(c - into.firstColumn + 1, ' ');
+                into.text[c - into.firstColumn] = byte;
             }
         }
-        out += '\n';
     }
+    for (const PaperLine& line : sheet) appendLine(out, line);
 }
 
 std::string pagesText(const std::vector<PaperPage>& pages) {

@@ -3,7 +3,8 @@
 // The paper of a printer byte stream drawn at exact scale: a character at
 // column c, line l has its left edge at offsetX + (c - 1) / cpi inches and
 // its line's top at offsetY + (l - 1) / lpi inches from the paper's top-left
-// corner. Drawn with cairo in DejaVu Sans Mono, each character at its cell.
+// corner, (k - 1) * formHeightIn lower on form k of a sheet of several.
+// Drawn with cairo in DejaVu Sans Mono, each character at its cell.
 // The renderer itself: the commands reach it through render/PaperBackend.hpp.
 
 #include <cstddef>
@@ -21,7 +22,8 @@ inline constexpr int pngDotsPerInch = 150;
 
 // The pages as text: paper line k is line k, column c is column c, a form
 // feed before every page after the first; bytes of 128 and up become their
-// code page 437 characters in UTF-8.
+// code page 437 characters in UTF-8. The forms of a sheet of several stand
+// from the line nearest to their place, a later one's text over an earlier's.
 std::string pagesText(const std::vector<PaperPage>& pages);
 // The text of pages[index] appended to `out`, as pagesText gives it.
 void appendPageText(std::string& out, std::size_t index, const PaperPage& page);
@@ -40,7 +42,8 @@ inline constexpr double legendPoints = 8;
 struct PaperNote {
     std::size_t page = 0;  // from 0
     long line = 1, column = 1;
-    std::string text;  // UTF-8
+    std::size_t form = 0;  // from 0: the form whose line it is
+    std::string text;      // UTF-8
 };
 
 // What a test print draws besides the printer's text. A check drawn for a

@@ -14,6 +14,9 @@ struct NumberSetting {
 constexpr NumberSetting numberSettings[] = {
     {"cpi", pitchRule, [](ProgramSettings& s, double v) { s.paper.cpi = v; }},
     {"lpi", pitchRule, [](ProgramSettings& s, double v) { s.paper.lpi = v; }},
+    {"checks-per-sheet", checksPerSheetRule,
+     [](ProgramSettings& s, double v) { s.paper.checksPerSheet = static_cast<int>(v); }},
+    {"form-height", formHeightRule, [](ProgramSettings& s, double v) { s.paper.formHeightIn = v; }},
 };
 
 const NumberSetting* numberSetting(std::string_view name) {
@@ -310,6 +313,9 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         throw SettingsError(lineOf(fileName, e.source()) + ": " + std::string(e.description()));
     }
     ProgramSettings s = settings;
+    // The later line of checks-per-sheet and form-height (the table is in key order).
+    std::string formsLine;
+    toml::source_index formsLineNumber = 0;
     for (auto&& [key, value] : table) {
         const std::string name(key.str());
         const std::string where = lineOf(fileName, key.source());
@@ -323,15 +329,22 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
         }
         if (!isSettingsOption(name))
             throw SettingsError(std::string(where).append(": '").append(name).append(
-                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, journal, date-order, "
-                "[positive-pay])"));
+                "' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, checks-per-sheet, "
+                "form-height, journal, date-order, [positive-pay])"));
         if (std::string why = setFromToml(s, name, value); !why.empty())
             throw SettingsError(std::string(where).append(": ").append(why));
         if (name == "printer") s.printerSource = where;
         if (std::string* source = paperSource(s.paper, name)) *source = where;
+        if ((name == "checks-per-sheet" || name == "form-height") && key.source().begin.line > formsLineNumber) {
+            formsLine = where;
+            formsLineNumber = key.source().begin.line;
+        }
     }
-    if (std::string why = paperOptionsError(s.paper); !why.empty())
-        throw SettingsError(std::string(fileName) + ": " + asSetting(why));
+    if (std::string why = paperOptionsError(s.paper); !why.empty()) {
+        // Forms that do not fit are the forms' keys' to answer for.
+        const bool forms = paperOptionsErrorOption(s.paper) == "form-height" && !formsLine.empty();
+        throw SettingsError((forms ? formsLine : std::string(fileName)) + ": " + asSetting(why));
+    }
     settings = s;
 }
 

@@ -11,6 +11,8 @@
 //   paper = "letter"        # letter, legal, a4, or "8.5x3.5" inches
 //   offset = [0.25, 0.5]    # inches from the sheet's top left to line 1, column 1
 //   lf-returns = false      # the printer returns the carriage with each line feed
+//   checks-per-sheet = 3    # check forms on each sheet of a page printer, 1 to 3
+//   form-height = 3.5       # inches from one form's line 1 to the next's
 //   journal = "checks.csv"  # a line for each check printed; none when not given
 //   date-order = "mdy"      # or "dmy": how a check date such as 03/04/25 is read
 //
@@ -55,6 +57,9 @@ struct ProgramSettings {
     std::optional<PaperFeed> feed;  // unset: pages on a CUPS printer, continuous on LPT1
     PaperOptions paper;
     std::string journal;  // the file each printed check is added to; empty: none is written
+    // The form of the sheet in the printer the first check goes on, given
+    // for this run (--first-form); unset: the one draftpen.form keeps.
+    std::optional<int> firstForm;
     DateOrder dateOrder = DateOrder::mdy;
     // The bank's layout, as [positive-pay] has it; none: the defaults. Held
     // apart, so that settings copy as cheaply as they did.

@@ -131,6 +131,16 @@ TEST(CommandLine, TheHelpDescribesEveryOptionAligned) {
               "                 as they are\n"
               "  -h, --help     show this help and exit\n"
               "      --version  show the version and exit\n");
+    // A head that would push a text past column 79 stands alone, its text
+    // under it where the others start.
+    constexpr OptionSpec wide[] = {{"paper", 0, "SIZE", "letter (the default), legal, a4, or WxH inches, or your own"},
+                                   {"checks-per-sheet", 0, "N", "check forms on each sheet"}};
+    EXPECT_EQ(optionsHelp(wide),
+              "      --paper SIZE  letter (the default), legal, a4, or WxH inches, or your own\n"
+              "      --checks-per-sheet N\n"
+              "                    check forms on each sheet\n"
+              "  -h, --help        show this help and exit\n"
+              "      --version     show the version and exit\n");
 }
 
 // Every help fits a terminal of 80 columns and names every option it takes.

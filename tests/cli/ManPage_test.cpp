@@ -68,15 +68,27 @@ Entries helpEntries(const std::string& help) {
     std::istringstream in(help.substr(help.find("\nOptions:\n") + 10));
     std::string line;
     std::size_t helpColumn = std::string::npos;
+    bool headAlone = false;  // the last line was a head too wide to have its help beside it
     while (std::getline(in, line)) {
         const std::size_t start = line.find_first_not_of(' ');
         if (start == std::string::npos) break;
+        if (headAlone) {
+            entries.back().second = line.substr(start);
+            helpColumn = start;
+            headAlone = false;
+            continue;
+        }
         if (start == helpColumn && !entries.empty()) {  // a help's next line
             // Appended, not " " + ...: GCC's -O3 warns falsely on that here.
             entries.back().second.append(" ").append(line, start);
             continue;
         }
         const std::size_t gap = line.find("  ", start);
+        if (gap == std::string::npos) {
+            entries.emplace_back(line.substr(start), "");
+            headAlone = true;
+            continue;
+        }
         helpColumn = line.find_first_not_of(' ', gap);
         if (helpColumn == std::string::npos) break;
         entries.emplace_back(line.substr(start, gap - start), line.substr(helpColumn));

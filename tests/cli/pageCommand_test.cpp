@@ -66,6 +66,30 @@ TEST(PageCommand, ReadsAFileOrStandardInput) {
     EXPECT_EQ(io.standardOutput, defaultHeader + "DASHED\n");
 }
 
+// Forms of a sheet: a form feed goes on to the next form, which the text
+// view puts on the sheet's line nearest its place. Text past the sheet's
+// end is the next sheet's, on its first form, so the form feed after it
+// goes on to that sheet's second. What falls off is said with its form.
+TEST(PageCommand, FormsOfASheet) {
+    MemoryCommandIo io;
+    io.standardInput = std::string("ONE\fTWO\fTHREE") + std::string(25, '\n') + "LOW\fFOUR";
+    EXPECT_EQ(page({"--checks-per-sheet", "3", "--form-height", "3.5", "-"}, io), 0);
+    const std::string header =
+        "10 cpi (default) \u00b7 6 lpi (default) \u00b7 letter 8.5 x 11 in (default) \u00b7 offset 0.00, 0.00 in "
+        "(default) \u00b7 3 checks a sheet (--checks-per-sheet), 3.5 in apart (--form-height)\n";
+    EXPECT_EQ(io.standardOutput, header + "ONE\n" + std::string(20, '\n') + "TWO\n" + std::string(20, '\n') +
+                                     std::string("THREE\n\f\n     LOW\n") + std::string(19, '\n') + "FOUR\n");
+    EXPECT_EQ(io.standardError, "");
+    MemoryCommandIo low;
+    low.standardInput = std::string("\f\f") + std::string(23, '\n') + "LOW";
+    EXPECT_EQ(page({"--checks-per-sheet", "3", "--offset", "0,0.5", "-"}, low), 0);
+    EXPECT_EQ(
+        low.standardError,
+        "draftpen page: page 1, form 3, line 24: columns 1-3 fall below the bottom edge, 11 in at 6 lpi from a 0.5 "
+        "in offset\n");
+    EXPECT_EQ(page({"--checks-per-sheet", "3", "--form-height", "4", "-"}, low), 2);
+}
+
 // The text view's first line says each option and where it came from, so
 // paper line k is output line k + 1; --plain leaves the pages alone.
 TEST(PageCommand, TheTextBeginsWithTheLegendLine) {
@@ -153,8 +177,8 @@ TEST(PageCommand, BinaryOutputToATerminalIsRefusedUnlessForced) {
             EXPECT_EQ(io.standardOutput.substr(0, c.output.size()), c.output);
             if (c.status == 2) {
                 const bool pdf = c.args.front() == "--pdf";
-                EXPECT_EQ(io.standardError, "draftpen page: " + std::string(pdf ? "a PDF" : "a PNG") + refused + "\n" +
-                                                "Try 'draftpen page --help' for more information.\n");
+                EXPECT_EQ(io.standardError, std::string("draftpen page: ") + std::string(pdf ? "a PDF" : "a PNG") +
+                                                refused + "\n" + "Try 'draftpen page --help' for more information.\n");
                 EXPECT_EQ(io.standardOutput, "");
             } else {
                 EXPECT_EQ(io.standardError, "");
@@ -407,14 +431,15 @@ TEST(PageProgram, TheBuiltProgramLaysOutLpt1) {
 TEST(PageProgram, TheBuiltProgramDrawsThroughItsPaperModule) {
     const char* binary = std::getenv("DRAFTPEN_BINARY");
     ASSERT_NE(binary, nullptr);
-    const std::string needed = commandOutput("readelf -d '" + std::string(binary) + "'");
+    const std::string needed = commandOutput(std::string("readelf -d '") + std::string(binary) + "'");
     EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libcairo"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libcups"), std::string::npos) << needed;
     EXPECT_EQ(needed.find("libz"), std::string::npos) << needed;
 
     ScratchDir lone;  // the program without its module
-    ASSERT_EQ(std::system(("cp '" + std::string(binary) + "' '" + lone.file("draftpen") + "'").c_str()), 0);
+    ASSERT_EQ(std::system((std::string("cp '") + std::string(binary) + "' '" + lone.file("draftpen") + "'").c_str()),
+              0);
     lone.write("LPT1", "HELLO\r\n");
     const std::string run = "cd '" + lone.path() + "' && ./draftpen ";
     EXPECT_EQ(std::system((run + "--version >/dev/null").c_str()), 0);

@@ -343,6 +343,66 @@ TEST(Sample, DrawsEachFieldsNameBesideIt) {
               0);
 }
 
+// Three checks to a sheet: the bytes of pages, and one sheet drawn with
+// each check, its field names and its grid in the place of its form.
+TEST(Sample, ASheetOfThreeForms) {
+    ScratchDir dir;
+    const std::vector<std::string> three{"--stubs", "--balances", "--checks", "3"};
+    auto with = [&three](std::vector<std::string> more) {
+        more.insert(more.begin(), three.begin(), three.end());
+        return more;
+    };
+    const Output bytes = sample(with({"--checks-per-sheet", "3"}), dir);
+    ASSERT_EQ(bytes.status, 0) << bytes.err;
+    EXPECT_EQ(bytes.out, sample(with({"--feed", "pages"}), dir).out);
+
+    const Output drawn = sample(with({"--checks-per-sheet", "3", "--form-height", "3.5", "--offset", "0,0.25",
+                                      "--field-names", "--grid", "--cpi", "17", "--pdf", "-"}),
+                                dir);
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    dir.write("sheet.pdf", drawn.out);
+    const PdfText pdf = pdfText(dir.file("sheet.pdf"));
+    ASSERT_EQ(pdf.pageSizes.size(), 1u);
+    const double noteHeight = 7 * 1.163;
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE("form " + std::to_string(form + 1));
+        const double top = 72 * (0.25 + 3.5 * form);
+        // The stub date on line 1, its name above it; the payee's name above line 8.
+        EXPECT_EQ(wordsAt(pdf, 1, top, 72 * 9 / 17.0, 72 * 9 / 17.0 + 1), "03/15/90");
+        EXPECT_EQ(wordsAt(pdf, 1, top + 72 * 7 / 6.0 - noteHeight, 72 * 53 / 17.0, 72 * 53 / 17.0 + 60), "Check To");
+    }
+    // The legend says the forms.
+    bool said = false;
+    for (const PdfWord& w : pdf.words) said = said || w.text == "sheet";
+    EXPECT_TRUE(said);
+    const std::string legend = wordsAt(pdf, 1, 11 * 72 - 18 - 8 * 1.163, 0, 612) + wordsAt(pdf, 1, 18, 0, 612);
+    EXPECT_NE(legend.find("3 checks a sheet (--checks-per-sheet), 3.5 in apart (--form-height)"), std::string::npos)
+        << legend;
+
+    // A fourth check takes the next sheet's first form.
+    const Output four = sample({"--stubs", "--balances", "--checks", "4", "--checks-per-sheet", "3", "--cpi", "17",
+                                "--offset", "0,0.25", "--pdf", "-"},
+                               dir);
+    dir.write("four.pdf", four.out);
+    const PdfText two = pdfText(dir.file("four.pdf"));
+    ASSERT_EQ(two.pageSizes.size(), 2u);
+    EXPECT_EQ(wordsAt(two, 2, 72 * 0.25, 72 * 9 / 17.0, 72 * 9 / 17.0 + 1), "03/15/90");
+
+    // The table's lines are each form's, its inches from the first form's line 1.
+    const Output explained = sample(with({"--checks-per-sheet", "3", "--explain"}), dir);
+    EXPECT_NE(explained.out.find("each check starts a form at its line 1, column 1, 3 forms a sheet 3.5 in apart"),
+              std::string::npos)
+        << explained.out;
+    EXPECT_NE(explained.out.find("    3   1 Stub Date               yes         1      10   0.90   7.00\n"),
+              std::string::npos)
+        << explained.out;
+    EXPECT_NE(explained.out.find("the paper then stands at line 29, column 41 of form 3\n"), std::string::npos);
+
+    EXPECT_EQ(sample({"--checks-per-sheet", "4"}, dir).err,
+              "draftpen sample: --checks-per-sheet needs a whole number from 1 to 3, not '4'\n"
+              "Try 'draftpen sample --help' for more information.\n");
+}
+
 TEST(Sample, APngOfTheTestPrintAndItsWarnings) {
     ScratchDir dir;
     const Output got = sample({"--stubs", "--field-names", "--paper", "8.5x5", "--grid", "--png", "-"}, dir);

@@ -386,6 +386,10 @@ TEST(SpoolRequest, TheCommandIsTakenWholeAndPageOptionsPassOn) {
     EXPECT_EQ(r.options.cpi, 17);
     EXPECT_EQ(r.options.offsetX, 0.5);
     EXPECT_EQ(r.options.offsetY, 0.25);
+    // A job of several checks, a form feed between them, lies on the forms of one sheet.
+    const SpoolRequest forms = request({"--checks-per-sheet", "3", "--form-height", "3.6", "--command", "lp"});
+    EXPECT_EQ(forms.options.checksPerSheet, 3);
+    EXPECT_EQ(forms.options.formHeightIn, 3.6);
 }
 
 // The job's name and paper for the print command, from the options given.

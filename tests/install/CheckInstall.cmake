@@ -31,7 +31,7 @@ endif()
 # then the options of one.
 find_program(BASH bash)
 if(BASH)
-  foreach(case "pa=page" "page;--c=--cpi" "sample;--ch=--checks")
+  foreach(case "pa=page" "page;--cp=--cpi" "sample;--checks-=--checks-per-sheet")
     string(REPLACE "=" ";" parts "${case}")
     list(GET parts -1 expected_word)
     list(REMOVE_AT parts -1)

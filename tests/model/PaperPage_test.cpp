@@ -42,14 +42,14 @@ TEST(PaperPage, ChecksFollowOnAndRunOverThePage) {
             auto& page = line <= 66 ? pages[0] : pages[1];
             std::size_t at = line <= 66 ? line : line - 66;
             std::string got;
-            if (at <= page.lines.size() && !page.lines[at - 1].empty()) {
-                const PaperLine& l = page.lines[at - 1];
+            if (at <= page.forms[0].lines.size() && !page.forms[0].lines[at - 1].empty()) {
+                const PaperLine& l = page.forms[0].lines[at - 1];
                 got = blanks(l.firstColumn - 1) + l.text;
             }
             EXPECT_EQ(got, one[i]) << "check " << check + 1 << ", line " << line;
         }
     }
-    EXPECT_EQ(pages[1].lines.size(), 3u * 29 - 6 - 66);
+    EXPECT_EQ(pages[1].forms[0].lines.size(), 3u * 29 - 6 - 66);
     std::string all = pagesText(pages);
     EXPECT_EQ(std::count(all.begin(), all.end(), '\f'), 1);
     EXPECT_EQ(all.substr(all.find('\f') + 1, 3), std::string("\n\n "));  // lines 1, 2 empty
@@ -194,11 +194,11 @@ TEST(PaperPage, TheRulesOfTheBytes) {
 TEST(PaperPage, ALineFarRightIsKeptWhole) {
     std::string bytes = blanks(5000) + "X\nY";
     std::vector<PaperPage> pages = layOutPages(bytes, PaperOptions{});
-    ASSERT_EQ(pages[0].lines.size(), 2u);
-    EXPECT_EQ(pages[0].lines[0].firstColumn, 5001u);
-    EXPECT_EQ(pages[0].lines[1].firstColumn, 5002u);
-    EXPECT_EQ(pages[0].lines[1].at(5002), 'Y');
-    EXPECT_EQ(pages[0].lines[1].at(5001), ' ');
+    ASSERT_EQ(pages[0].forms[0].lines.size(), 2u);
+    EXPECT_EQ(pages[0].forms[0].lines[0].firstColumn, 5001u);
+    EXPECT_EQ(pages[0].forms[0].lines[1].firstColumn, 5002u);
+    EXPECT_EQ(pages[0].forms[0].lines[1].at(5002), 'Y');
+    EXPECT_EQ(pages[0].forms[0].lines[1].at(5001), ' ');
 }
 
 TEST(PaperPage, EdgeWarnings) {
@@ -360,6 +360,23 @@ TEST(PaperPage, ValuesThatDoNotFit) {
         {{{"offset", "-0.1,0"}}, "--offset needs X,Y in inches, neither below 0, not '-0.1,0'"},
         {{{"offset", "9,0"}}, "--offset 9,0 lies off the 8.5x11 in paper"},
         {{{"offset", "1,3"}, {"paper", "4x3"}}, "--offset 1,3 lies off the 4x3 in paper"},
+        {{{"checks-per-sheet", "4"}}, "--checks-per-sheet needs a whole number from 1 to 3, not '4'"},
+        {{{"checks-per-sheet", "0"}}, "--checks-per-sheet needs a whole number from 1 to 3, not '0'"},
+        {{{"checks-per-sheet", "2.5"}}, "--checks-per-sheet needs a whole number from 1 to 3, not '2.5'"},
+        {{{"checks-per-sheet", "two"}}, "--checks-per-sheet needs a whole number from 1 to 3, not 'two'"},
+        {{{"form-height", "0"}}, "--form-height needs a number from 0.5 to 50, not '0'"},
+        {{{"form-height", "-3.5"}}, "--form-height needs a number from 0.5 to 50, not '-3.5'"},
+        {{{"form-height", "51"}}, "--form-height needs a number from 0.5 to 50, not '51'"},
+        {{{"checks-per-sheet", "3"}, {"form-height", "3.7"}},
+         "--form-height 3.7 for 3 checks a sheet takes 11.1 in, more than the 11 in of the 8.5x11 in paper"},
+        {{{"checks-per-sheet", "3"}, {"form-height", "3.667"}},
+         "--form-height 3.667 for 3 checks a sheet takes 11.001 in, more than the 11 in of the 8.5x11 in paper"},
+        {{{"checks-per-sheet", "3"}, {"offset", "0,0.6"}},
+         "--form-height 3.5 for 3 checks a sheet takes 10.5 in, more than the 10.4 in below the 0.6 in offset on "
+         "the 8.5x11 in paper"},
+        {{{"checks-per-sheet", "2"}, {"paper", "8.5x7"}, {"offset", "0,0.1"}},
+         "--form-height 3.5 for 2 checks a sheet takes 7 in, more than the 6.9 in below the 0.1 in offset on the "
+         "8.5x7 in paper"},
     };
     forEachCase(
         cases, [](const Case& c) { return c.given.front().first + " " + c.given.front().second; },
@@ -367,6 +384,87 @@ TEST(PaperPage, ValuesThatDoNotFit) {
             PaperOptions o;
             EXPECT_EQ(setAll(o, c.given), c.error);
         });
+}
+
+// The forms fit when they fill the paper below the offset exactly, and the
+// pitch between them does not matter at one check to a sheet.
+TEST(PaperPage, FormsThatFit) {
+    const std::vector<std::vector<std::pair<std::string, std::string>>> fits{
+        {{"checks-per-sheet", "3"}},
+        {{"checks-per-sheet", "3"}, {"offset", "0.25,0.5"}},  // 10.5 in below the offset: exactly three
+        {{"checks-per-sheet", "3"}, {"paper", "a4"}, {"form-height", "3.8"}},
+        {{"checks-per-sheet", "2"}, {"form-height", "5.5"}},
+        {{"checks-per-sheet", "1"}, {"form-height", "40"}},
+    };
+    for (const auto& given : fits) {
+        PaperOptions o;
+        EXPECT_EQ(setAll(o, given), "") << given.front().second;
+        EXPECT_EQ(paperOptionsErrorOption(o), "");
+    }
+    PaperOptions o;
+    EXPECT_EQ(setAll(o, {{"checks-per-sheet", "3"}, {"form-height", "3.75"}}).substr(0, 13), "--form-height");
+    EXPECT_EQ(paperOptionsErrorOption(o), "form-height");
+    EXPECT_EQ(o.checksPerSheet, 3);
+    EXPECT_EQ(o.formHeightIn, 3.75);
+    EXPECT_TRUE(isPaperOption("checks-per-sheet") && isPaperOption("form-height"));
+    EXPECT_EQ(paperSource(o, "form-height"), &o.sources.formHeight);
+}
+
+// Form feeds go on from form to form, and from the last to a new sheet;
+// each form is kept from its own line 1.
+TEST(PaperPage, FormsOfASheet) {
+    PaperOptions o;
+    o.checksPerSheet = 3;
+    const std::vector<PaperPage> pages = layOutPages("ONE\f\nTWO\fTHREE\fFOUR", o);
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_EQ(pages[0].forms.size(), 3u);
+    EXPECT_EQ(pages[0].forms[0].lines.size(), 1u);
+    EXPECT_EQ(pages[0].forms[0].lines[0].text, "ONE");
+    ASSERT_EQ(pages[0].forms[1].lines.size(), 2u);
+    EXPECT_EQ(pages[0].forms[1].lines[1].text, "TWO");
+    EXPECT_EQ(pages[0].forms[2].lines[0].text, "THREE");
+    ASSERT_EQ(pages[1].forms.size(), 1u);
+    EXPECT_EQ(pages[1].forms[0].lines[0].text, "FOUR");
+    // 3.5 in at 6 lpi is 21 lines: the text view puts the forms on lines 1, 22 and 43.
+    EXPECT_EQ(pages[0].forms[1].sheetLine, 22);
+    EXPECT_EQ(pages[0].forms[2].sheetLine, 43);
+    std::string sheet =
+        std::string("ONE\n") + std::string(21, '\n') + "TWO\n" + std::string(19, '\n') + "THREE\n\fFOUR\n";
+    EXPECT_EQ(pagesText(pages), sheet);
+
+    // A sheet begun on its second form keeps the first empty; no form is
+    // kept after the last with text.
+    const std::vector<PaperPage> second = layOutPages("\fTWO", o);
+    ASSERT_EQ(second.size(), 1u);
+    ASSERT_EQ(second[0].forms.size(), 2u);
+    EXPECT_TRUE(second[0].forms[0].lines.empty());
+
+    // At 7 lpi a form is 24.5 lines: the text view rounds its place.
+    o.lpi = 7;
+    const std::vector<PaperPage> seven = layOutPages("\fB\fC", o);
+    EXPECT_EQ(seven[0].forms[1].sheetLine, 26);
+    EXPECT_EQ(seven[0].forms[2].sheetLine, 50);
+}
+
+// The last form of a sheet holds the lines down to the sheet's bottom;
+// what lies below the edge is said with its form.
+TEST(PaperPage, TheLastFormsLinesBelowTheEdge) {
+    PaperOptions o;
+    o.checksPerSheet = 3;
+    o.offsetY = 0.5;  // 10.5 in below it: the third form has 21 lines on the paper
+    EXPECT_EQ(lastLineOnForm(o, 0), 63);
+    EXPECT_EQ(lastLineOnForm(o, 2), 21);
+    EXPECT_DOUBLE_EQ(formTopInches(o, 2), 7);
+    const std::vector<PaperPage> pages = layOutPages(std::string("\f\f") + std::string(21, '\n') + "LOW", o);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(
+        edgeWarnings(pages, o),
+        std::vector<std::string>{
+            "page 1, form 3, line 22: columns 1-3 fall below the bottom edge, 11 in at 6 lpi from a 0.5 in offset"});
+    // 24 lines from the third form's line 1 the paper leaves the sheet.
+    EXPECT_EQ(layOutPages(std::string("\f\f") + std::string(24, '\n') + "NEXT", o).size(), 2u);
+    o.checksPerSheet = 1;
+    EXPECT_EQ(formTopInches(o, 2), 0);
 }
 
 }  // namespace
@@ -408,6 +506,14 @@ TEST(PaperPage, TheLegendOfTheOptionsAndTheirSources) {
     PaperOptions fromFile;
     fromFile.sources.offset = "draftpen.toml line 4";
     EXPECT_EQ(paperLegendItems(fromFile)[3], "offset 0.00, 0.00 in (draftpen.toml line 4)");
+    // Forms are said only where there are several.
+    PaperOptions forms;
+    forms.formHeightIn = 3.667;
+    EXPECT_EQ(paperLegendItems(forms).size(), 4u);
+    forms.checksPerSheet = 3;
+    forms.sources.checksPerSheet = "--checks-per-sheet";
+    ASSERT_EQ(paperLegendItems(forms).size(), 5u);
+    EXPECT_EQ(paperLegendItems(forms)[4], "3 checks a sheet (--checks-per-sheet), 3.67 in apart (default)");
 }
 
 // What falls off, line by line: the columns past the right edge, or all of

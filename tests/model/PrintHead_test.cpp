@@ -16,7 +16,15 @@ struct Case {
     int printerColumn;  // the channel's count
     int sheet;
     long line, column;  // where the next character lands
+    int form = 0;
 };
+
+// Letter paper at 6 lpi with three forms 3.5 in apart: 45 lines from the
+// second form's line 1 to the sheet's end, 24 from the third's.
+PrintHead::Paper threeForms() {
+    PrintHead::Paper paper{66, false, 3, {45, 24}};
+    return paper;
+}
 
 // The channel counts as the program places fields; the paper follows the
 // printer. They part where a printer does what the count does not see.
@@ -32,6 +40,28 @@ TEST(PrintHead, TheChannelsCountAndThePaperEachByTheirOwnRules) {
         {"lines run on over continuous forms", std::string(70, '\n'), {}, 0, 0, 71, 1},
         {"sheets of 66 lines", std::string(70, '\n'), {66, false}, 0, 1, 5, 1},
         {"other control bytes print nothing", std::string("\0\x06\x1e", 3), {}, 0, 0, 1, 1},
+        {"FF goes on to the next form of the sheet", "ab\fc", threeForms(), 3, 0, 1, 2, 1},
+        {"FF from the last form starts a sheet", "\f\f\fc", threeForms(), 1, 1, 1, 2, 0},
+        {"the last form runs to the sheet's end", std::string("\f\f") + std::string(23, '\n'), threeForms(), 0, 0, 24,
+         1, 2},
+        {"and past it the next sheet's first form", std::string("\f\f") + std::string(24, '\n'), threeForms(), 0, 1, 1,
+         1, 0},
+        {"a form's lines run on over the next form", std::string("\f") + std::string(30, '\n'), threeForms(), 0, 0, 31,
+         1, 1},
+        // The last check's feeds ran past the sheet: the next check takes the
+        // new sheet's first form, not its second.
+        {"FF after feeds past the sheet", std::string("\f\f") + std::string(30, '\n') + "\fx", threeForms(), 1, 1, 1, 2,
+         0},
+        {"FF after text past the sheet", std::string("\f\f") + std::string(30, '\n') + "x\f", threeForms(), 1, 1, 1, 1,
+         1},
+        {"one form to a sheet: FF after feeds past it still starts a sheet",
+         std::string(70, '\n') + "\f",
+         {66, false},
+         0,
+         2,
+         1,
+         1,
+         0},
     };
     forEachCase(
         cases, [](const Case& c) { return c.name; },
@@ -42,6 +72,7 @@ TEST(PrintHead, TheChannelsCountAndThePaperEachByTheirOwnRules) {
             EXPECT_EQ(head.sheet(), c.sheet);
             EXPECT_EQ(head.line(), c.line);
             EXPECT_EQ(head.column(), c.column);
+            EXPECT_EQ(head.form(), c.form);
         });
 }
 

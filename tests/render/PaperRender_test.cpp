@@ -108,6 +108,43 @@ TEST(PaperRender, OnePdfPagePerPaperPage) {
     expectWordsAt(pdf, 2, wordsOf(onPage2, 67 - 66), o);
 }
 
+// Each form of a sheet of several is drawn from its own line 1, the forms
+// form-height apart; a form feed after the last goes on to the next page.
+TEST(PaperRender, FormsOfASheetLieFormHeightApart) {
+    ScratchDir dir;
+    PaperOptions o;
+    o.cpi = 15;
+    o.lpi = 7;  // 3.667 in is no whole number of lines
+    o.offsetY = 0.25;
+    o.checksPerSheet = 3;
+    o.formHeightIn = 3.667;
+    // Without its last feeds the check fits the third form's 25 lines.
+    std::string one = checkBytes(1);
+    one.erase(one.find_last_not_of('\n') + 1);
+    PdfText pdf = pdfOf(one + "\f" + one + "\f" + one + "\f" + one, o, dir);
+    ASSERT_EQ(pdf.pageSizes.size(), 2u);
+    std::vector<const PdfWord*> dates;
+    for (const PdfWord& w : pdf.words)
+        if (w.text == "03/15/90" && w.xMin < 72 * 2) dates.push_back(&w);  // the stub dates
+    ASSERT_EQ(dates.size(), 4u);
+    for (int form = 0; form < 3; ++form) {
+        EXPECT_EQ(dates[static_cast<std::size_t>(form)]->page, 1);
+        EXPECT_NEAR(dates[static_cast<std::size_t>(form)]->yMin, topOf(1, o) + 72 * form * o.formHeightIn, 0.5);
+    }
+    EXPECT_EQ(dates[3]->page, 2);
+    EXPECT_NEAR(dates[3]->yMin, topOf(1, o), 0.5);
+    // Inside each form the check is as on a sheet of its own.
+    PaperOptions second = o;
+    second.offsetY += o.formHeightIn;
+    second.checksPerSheet = 1;
+    std::vector<PdfWord> formTwo;
+    for (const PdfWord& w : pdf.words)
+        if (w.page == 1 && w.yMin >= 72 * second.offsetY - 3 && w.yMin < 72 * (second.offsetY + o.formHeightIn) - 3)
+            formTwo.push_back(w);
+    PdfText onlyTwo{pdf.pageSizes, formTwo};
+    expectWordsAt(onlyTwo, 1, wordsOf(workedCheckPaperLines()), second);
+}
+
 TEST(PaperRender, TextPastTheRightEdgeIsNotOnThePage) {
     ScratchDir dir;
     PaperOptions o;  // 85 columns

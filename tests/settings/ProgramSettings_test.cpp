@@ -58,6 +58,13 @@ TEST(ProgramSettings, EverySettingIsReadWithTheLineItCameFrom) {
     EXPECT_EQ(s.paper.sources.lpi, "draftpen.toml line 5");
     EXPECT_EQ(s.paper.sources.paper, "draftpen.toml line 6");
     EXPECT_EQ(s.paper.sources.offset, "draftpen.toml line 7");
+    EXPECT_EQ(s.paper.checksPerSheet, 1);
+
+    const ProgramSettings forms = read("checks-per-sheet = 3\nform-height = 3.666\n");
+    EXPECT_EQ(forms.paper.checksPerSheet, 3);
+    EXPECT_EQ(forms.paper.formHeightIn, 3.666);
+    EXPECT_EQ(forms.paper.sources.checksPerSheet, "draftpen.toml line 1");
+    EXPECT_EQ(forms.paper.sources.formHeight, "draftpen.toml line 2");
 }
 
 TEST(ProgramSettings, NoFileMeansLpt1OnContinuousFormsAndTheDefaults) {
@@ -85,10 +92,10 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"cpi = 17\ncpi = = 3\n", "draftpen.toml line 2: "},  // the parser's own words follow
         {"cpi = 17\npitch = 12\n",
          "draftpen.toml line 2: 'pitch' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
-         "journal, date-order, [positive-pay])"},
+         "checks-per-sheet, form-height, journal, date-order, [positive-pay])"},
         {"grid = true\n",  // an option of page and sample, no setting
          "draftpen.toml line 1: 'grid' is no setting (printer, feed, cpi, lpi, paper, offset, lf-returns, "
-         "journal, date-order, [positive-pay])"},
+         "checks-per-sheet, form-height, journal, date-order, [positive-pay])"},
         {"cpi = \"17\"\n", "draftpen.toml line 1: cpi takes a number"},
         {"\n\ncpi = 0\n", "draftpen.toml line 3: cpi needs a number from 1 to 100, not '0'"},
         {"lpi = inf\n", "draftpen.toml line 1: lpi needs a number from 1 to 100, not 'inf'"},
@@ -106,6 +113,16 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"offset = [-1, 0]\n", "draftpen.toml line 1: offset needs X,Y in inches, neither below 0, not '-1,0'"},
         {"offset = [9, 0]\n", "draftpen.toml: offset 9,0 lies off the 8.5x11 in paper"},
         {"feed = \"roll\"\n", "draftpen.toml line 1: feed needs pages or continuous, not 'roll'"},
+        {"checks-per-sheet = 4\n", "draftpen.toml line 1: checks-per-sheet needs a whole number from 1 to 3, not '4'"},
+        {"checks-per-sheet = \"3\"\n", "draftpen.toml line 1: checks-per-sheet takes a whole number"},
+        {"form-height = 0\n", "draftpen.toml line 1: form-height needs a number from 0.5 to 50, not '0'"},
+        // Forms that do not fit: the line of the forms' key read last.
+        {"checks-per-sheet = 3\nform-height = 3.75\n",
+         "draftpen.toml line 2: form-height 3.75 for 3 checks a sheet takes 11.25 in, more than the 11 in of the "
+         "8.5x11 in paper"},
+        {"form-height = 3.5\noffset = [0, 1]\nchecks-per-sheet = 3\n",
+         "draftpen.toml line 3: form-height 3.5 for 3 checks a sheet takes 10.5 in, more than the 10 in below the "
+         "1 in offset on the 8.5x11 in paper"},
         {"printer = \"\"\n", "draftpen.toml line 1: printer needs a queue name, an ipp:// address or LPT1"},
         {"lf-returns = 1\n", "draftpen.toml line 1: lf-returns takes true or false"},
         {"[printer]\nname = \"Office\"\n", "draftpen.toml line 1: printer takes a text in quotes"},
@@ -180,6 +197,32 @@ TEST(ProgramSettings, TheOptionsOverrideTheFileForTheRun) {
     const Started bare = start({}, "feed = \"pages\"\n");
     ASSERT_TRUE(bare.settings);
     EXPECT_TRUE(bare.settings->takesPages());
+}
+
+// --first-form is a form of the sheet the settings describe, for one run.
+TEST(ProgramSettings, TheFirstFormIsAFormOfTheSheet) {
+    const Started run = start({"--first-form", "3"}, "printer = \"Office\"\nchecks-per-sheet = 3\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.settings->firstForm, 3);
+    EXPECT_EQ(start({}, "checks-per-sheet = 3\n").settings->firstForm, std::nullopt);
+    EXPECT_EQ(start({"--printer", "Office", "--checks-per-sheet", "2", "--first-form", "2"}, std::nullopt)
+                  .settings->firstForm,
+              2);
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused{
+        {{"--first-form", "2"}, "draftpen: --first-form goes with checks-per-sheet above 1\n"},
+        {{"--printer", "Office", "--checks-per-sheet", "2", "--first-form", "3"},
+         "draftpen: --first-form needs a form of the sheet, 1 to 2, not '3'\n"},
+        {{"--checks-per-sheet", "2", "--first-form", "2"},
+         "draftpen: --first-form goes with a CUPS printer, which takes a sheet of checks as one job\n"},
+        {{"--checks-per-sheet", "3", "--first-form", "4"}, "draftpen: --first-form needs a whole number from 1 to 3"},
+        {{"--checks-per-sheet", "3", "--first-form", "1.5"}, "draftpen: --first-form needs a whole number"},
+    };
+    for (const auto& [args, said] : refused) {
+        const Started bad = start(args, std::nullopt);
+        EXPECT_EQ(bad.status, 2) << said;
+        EXPECT_FALSE(bad.settings);
+        EXPECT_EQ(bad.err.substr(0, said.size()), said);
+    }
 }
 
 TEST(ProgramSettings, ABadFileStopsTheProgramBeforeItStarts) {
