@@ -1,14 +1,15 @@
 #include "settings/FirstFreeForm.hpp"
 
+#include "model/Trimmed.hpp"
+
 namespace draftpen {
 
 FreeForm readFirstFreeForm(Disk& disk, int checksPerSheet) {
     const Result<std::optional<std::string>> text = disk.readFile(std::string(firstFreeFormFileName));
     if (!text) return {1, true};
     if (!*text) return {};
-    std::string_view t = **text;
     // One line, its end as any editor leaves it.
-    while (!t.empty() && (t.back() == '\n' || t.back() == '\r')) t.remove_suffix(1);
+    const std::string_view t = trimmed(**text, "\r\n", TrimEnds::back);
     if (t.size() != 1 || t[0] < '1' || t[0] - '0' > checksPerSheet) return {1, true};
     return {t[0] - '0', false};
 }
