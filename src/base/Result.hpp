@@ -38,6 +38,23 @@ inline Unexpected fail(std::string reason, int error = 0) { return {Failure{std:
 inline Unexpected fail(Failure failure) { return {std::move(failure)}; }
 
 template <class T>
+class Result;
+template <class U>
+inline constexpr bool isResult = false;
+template <class T>
+inline constexpr bool isResult<Result<T>> = true;
+
+// What a Result compares with by its value: neither a Result nor an optional.
+template <class U>
+concept PlainValue = !isResult<std::remove_cvref_t<U>> && !isOptional<std::remove_cvref_t<U>>;
+
+// What a Result<T> is made from in place: anything T is made from, but a
+// Result, a failure or a T itself, which have constructors of their own.
+template <class U, class T>
+concept MakesValue = std::is_constructible_v<T, U&&> && !isResult<std::remove_cvref_t<U>> &&
+                     !std::is_same_v<std::remove_cvref_t<U>, Unexpected> && !std::is_same_v<std::remove_cvref_t<U>, T>;
+
+template <class T>
 class [[nodiscard]] Result {
     static_assert(!std::is_reference_v<T> && !std::is_same_v<std::remove_cv_t<T>, Failure>);
 
@@ -45,9 +62,7 @@ public:
     Result() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
     Result(const T& value) : v_(std::in_place_index<0>, value) {}
     Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
-    template <class U>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Result> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Unexpected> && !std::is_same_v<std::remove_cvref_t<U>, T>)
+    template <MakesValue<T> U>
     Result(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
     Result(Unexpected u) : v_(std::in_place_index<1>, std::move(u.failure)) {}
 
@@ -82,8 +97,7 @@ public:
     }
 
     // A value equal to `other`; a failure equals no value.
-    template <class U>
-        requires(!std::is_same_v<std::remove_cvref_t<U>, Result> && !isOptional<std::remove_cvref_t<U>>)
+    template <PlainValue U>
     friend bool operator==(const Result& r, const U& other) {
         return r.has_value() && std::get<0>(r.v_) == other;
     }

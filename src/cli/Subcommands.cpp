@@ -78,9 +78,7 @@ int usageError(CommandIo& io, const std::string& who, const std::string& message
     return 2;
 }
 
-int writeHelp(CommandIo& io, const std::string& text) {
-    return io.writeOutput("-", text) ? 0 : 1;
-}
+int writeHelp(CommandIo& io, const std::string& text) { return io.writeOutput("-", text) ? 0 : 1; }
 
 }  // namespace
 

@@ -85,7 +85,8 @@ Result<std::string> journalExport(const CommandLine& line, const std::vector<Iss
             if (const Result<void> ok = checkLedgerAccount(*name); !ok) throw UsageError(ok.error().reason);
         if (line.has("qif")) return qifText(checks, settings.dateOrder, accounts);
         const std::string commodity = line.value("commodity").value_or("$");
-        if (const Result<void> ok = checkCommodity(commodity); !ok) throw UsageError("--commodity: " + ok.error().reason);
+        if (const Result<void> ok = checkCommodity(commodity); !ok)
+            throw UsageError("--commodity: " + ok.error().reason);
         return ledgerText(checks, accounts, commodity);
     }
     PositivePayFormat format = settings.bankLayout();

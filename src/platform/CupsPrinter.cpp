@@ -253,8 +253,7 @@ public:
         constexpr std::size_t piece = std::size_t{64} * 1024;
         for (std::size_t at = 0; at < job.pdf.size(); at += piece) {
             const std::size_t n = std::min(piece, job.pdf.size() - at);
-            if (cupsWriteRequestData(http_.get(), job.pdf.data() + at, n) != HTTP_STATUS_CONTINUE)
-                return failedJob(id);
+            if (cupsWriteRequestData(http_.get(), job.pdf.data() + at, n) != HTTP_STATUS_CONTINUE) return failedJob(id);
         }
         if (cupsFinishDestDocument(http_.get(), dest_.get(), info_.get()) > IPP_STATUS_OK_CONFLICTING)
             return failedJob(id);

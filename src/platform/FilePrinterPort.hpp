@@ -45,8 +45,8 @@ public:
 
 private:
     Unexpected failed(int err);  // the port closed, its ticket dropped
-    bool isPipe();                // the port open, or else its name, is a named pipe
-    Result<bool> open();          // false while another program's ticket holds the pipe
+    bool isPipe();               // the port open, or else its name, is a named pipe
+    Result<bool> open();         // false while another program's ticket holds the pipe
     void close();
     bool placeTicket();
     void dropTicket();

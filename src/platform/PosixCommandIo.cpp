@@ -17,9 +17,7 @@ namespace draftpen {
 namespace {
 
 // A tool says what the system said, in its own words, where it refused.
-std::string reasonOf(const Failure& failure) {
-    return failure.error ? std::strerror(failure.error) : failure.reason;
-}
+std::string reasonOf(const Failure& failure) { return failure.error ? std::strerror(failure.error) : failure.reason; }
 
 void unreadable(InputStatus& status, int error) {
     status.fault = InputStatus::Fault::unreadable;

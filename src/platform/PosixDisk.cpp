@@ -244,10 +244,7 @@ int openTemporary(FileSystem& fs, const std::string& dir, NotedName& temp) {
 class RegularReplacement : public FileReplacement {
 public:
     RegularReplacement(FileSystem& fs, std::string target, const struct stat* old)
-            : fs_(fs),
-              target_(std::move(target)),
-              dir_(directoryOf(target_)),
-              old_(old != nullptr) {}
+            : fs_(fs), target_(std::move(target)), dir_(directoryOf(target_)), old_(old != nullptr) {}
     ~RegularReplacement() override {
         if (file_.fd() >= 0) file_.close();
         if (!temp_.empty()) fs_.unlink(temp_.path());

@@ -54,7 +54,8 @@ TEST(PaperBackend, FailuresComeBackAsValues) {
     }
     {
         SCOPED_TRACE("no printer named");
-        const Result<PagesAccepted> sent = paper->cupsPrint("", std::chrono::milliseconds(1000), {"%PDF-", "Check", 8.5, 5});
+        const Result<PagesAccepted> sent =
+            paper->cupsPrint("", std::chrono::milliseconds(1000), {"%PDF-", "Check", 8.5, 5});
         ASSERT_FALSE(sent);
         EXPECT_EQ(sent.error().reason, "no printer is chosen");
     }

@@ -424,9 +424,9 @@ TEST(PosixDiskRead, APipeWhoseWriterIsSilentFailsAfterTenSecondsOrWhenGivenUp) {
         SteppingClock clock;
         int fd = writer;
         const DeviceWait wait{std::ref(clock), [&] {
-                                if (fd >= 0) ::close(std::exchange(fd, -1));
-                                return false;
-                            }};
+                                  if (fd >= 0) ::close(std::exchange(fd, -1));
+                                  return false;
+                              }};
         EXPECT_EQ(disk.readFile("PIPE", wait), "BYTES");
         EXPECT_EQ(fd, -1);
     }
