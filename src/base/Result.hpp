@@ -62,7 +62,9 @@ public:
     Result() requires std::is_default_constructible_v<T> : v_(std::in_place_index<0>) {}
     Result(const T& value) : v_(std::in_place_index<0>, value) {}
     Result(T&& value) : v_(std::in_place_index<0>, std::move(value)) {}
+    // MakesValue leaves Result itself out, so copies and moves are never taken here.
     template <MakesValue<T> U>
+    // NOLINTNEXTLINE(bugprone-forwarding-reference-overload)
     Result(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
     Result(Unexpected u) : v_(std::in_place_index<1>, std::move(u.failure)) {}
 

@@ -97,6 +97,25 @@ std::string inputFaultText(const std::string& inputName, const InputStatus& stat
     return "cannot read " + inputName + ": " + status.why;
 }
 
+namespace {
+
+// Feeds the whole input to the layout and finishes it; false, said on
+// standard error, when the input could not be read.
+bool layAll(InputReader& input, PageLayout& layout, CommandIo& io, const std::string& prefix,
+            const std::string& inputName) {
+    char buffer[65536];
+    InputStatus status;
+    while (const std::size_t got = input.read(buffer, sizeof buffer, status)) layout.take({buffer, got});
+    if (status.fault != InputStatus::Fault::none) {
+        io.error(prefix + inputFaultText(inputName, status) + "\n");
+        return false;
+    }
+    layout.finish();
+    return true;
+}
+
+}  // namespace
+
 int writePaper(CommandIo& io, const std::string& prefix, const std::string& inputName, InputReader& input,
                const PaperOptions& options, const PaperOutput& output, const TestPrintMarks& marks) {
     try {
@@ -150,19 +169,10 @@ int writePaper(CommandIo& io, const std::string& prefix, const std::string& inpu
                 break;
             }
         });
-        char buffer[65536];
-        InputStatus status;
-        while (const std::size_t got = input.read(buffer, sizeof buffer, status)) layout.take({buffer, got});
-        if (status.fault != InputStatus::Fault::none) {
-            io.error(prefix + inputFaultText(inputName, status) + "\n");
-            return 1;  // a file is left as it was
-        }
-        layout.finish();
-
-        if (output.format == PaperOutput::Format::png && layout.pagesGiven() > 1) {
-            io.error(prefix + std::string("the PNG shows page 1 of ") + std::to_string(layout.pagesGiven()) +
+        if (!layAll(input, layout, io, prefix, inputName)) return 1;  // a file is left as it was
+        if (output.format == PaperOutput::Format::png && layout.pagesGiven() > 1)
+            io.error(prefix + "the PNG shows page 1 of " + std::to_string(layout.pagesGiven()) +
                      "; --pdf shows them all\n");
-        }
         if (pdf) attempt([&] { return paper->finishPdf(pdf.get()); });
         if (!drawFailure.empty()) {
             io.error(prefix + std::string("cannot draw the page: ") + drawFailure + "\n");

@@ -142,12 +142,12 @@ Result<std::size_t> FilePrinterPort::send(std::string_view bytes, std::chrono::m
             return 0;
         }
     }
-    const Result<std::size_t> first = writeSome(bytes);
+    Result<std::size_t> first = writeSome(bytes);
     if (!first || *first > 0) return first;
     const int ready = fs_.waitWritable(fd_, ms);
     if (ready < 0 && errno != EINTR) return failed(errno);
     if (ready <= 0) return 0;
-    const Result<std::size_t> n = writeSome(bytes);
+    Result<std::size_t> n = writeSome(bytes);
     // A device that says it is ready and still takes nothing must not make
     // the caller spin: the wait is spent anyway.
     if (n && *n == 0) fs_.waitWritable(-1, ms);
