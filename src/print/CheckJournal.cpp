@@ -9,7 +9,7 @@
 #include "model/Trimmed.hpp"
 #include "platform/Cp437.hpp"
 #include "platform/FileNames.hpp"
-#include "print/PrintTarget.hpp"
+#include "print/makePrintTarget.hpp"
 
 namespace draftpen {
 

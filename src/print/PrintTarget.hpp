@@ -42,7 +42,8 @@ struct JobEnd {
 // are pieces, endJob; a failure throws PlatformError (PrintingStopped when
 // the user gave up), and the next beginJob starts afresh.
 //
-// A destination is one subclass and one line in makePrintTarget; its
+// A destination is one subclass and one line in makePrintTarget
+// (print/makePrintTarget.cpp); its
 // beginJob calls startNextJob, and what it sends moves head_. A target may
 // gather several jobs into one document (forms on one sheet), its endJob
 // keeping each job until the document is full.
@@ -98,13 +99,5 @@ protected:
 private:
     PaperFeed feed_;  // continuous forms carry the head from one job to the next
 };
-
-// The target the settings name: the LPT1 port, else a CUPS queue or a
-// printer's ipp:// URI.
-std::unique_ptr<PrintTarget> makePrintTarget(const ProgramSettings& settings, Platform& platform);
-
-// The run's target, made from its settings on first use and kept for the
-// rest of the run.
-PrintTarget& printTarget(Program& p);
 
 }  // namespace draftpen

@@ -1,6 +1,6 @@
 #include "print/listRegister.hpp"
 
-#include "print/PrintTarget.hpp"
+#include "print/makePrintTarget.hpp"
 #include "program/reportFailure.hpp"
 #include "model/ScreenTexts.hpp"
 #include "screen/AskLine.hpp"

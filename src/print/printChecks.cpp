@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "print/CheckJournal.hpp"
-#include "print/PrintTarget.hpp"
+#include "print/makePrintTarget.hpp"
 #include "program/reportFailure.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/JournalLine.hpp"
@@ -218,9 +218,19 @@ void printChecks(Program& p) {
     PrintTarget& target = printTarget(p);
     bool unusableForm = false;
     if (target.formsPerSheet() > 1) target.startAtForm(firstFormOfRun(p, unusableForm));
-    for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
-        if (p.reg.record(run.checkRecord).paid == 0) continue;
-        if (offerCheck(p, run, unusableForm) == Offer::quit) break;
+    try {
+        for (; run.checkRecord <= run.endRecord; ++run.checkRecord) {
+            if (p.reg.record(run.checkRecord).paid == 0) continue;
+            if (offerCheck(p, run, unusableForm) == Offer::quit) break;
+        }
+    } catch (const PlatformError&) {
+        // Checks already on the sheet still go out and are journalled; the
+        // failure that ended the run is the one row 24 says.
+        try {
+            if (const std::optional<JobEnd> kept = target.endKept()) sheetSent(p, run, *kept);
+        } catch (const PlatformError&) {
+        }
+        throw;
     }
     // A run that ends part way through a sheet sends it as it is.
     std::optional<JobEnd> end;

@@ -1,3 +1,4 @@
+#include "print/makePrintTarget.hpp"
 #include "print/PortTarget.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "print/PrintTarget.hpp"
+#include "print/makePrintTarget.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 // Check stock of three forms to a sheet on a CUPS printer: the checks of a
 // sheet go as one job, each on its form, from the first form free on the
 // sheet in the printer, which draftpen.form keeps between runs.
+#include "print/makePrintTarget.hpp"
 #include "print/SheetTarget.hpp"
 
 #include <gtest/gtest.h>

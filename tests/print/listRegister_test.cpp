@@ -5,7 +5,7 @@
 #include "screen/RegisterScreen.hpp"
 #include "model/ScreenTexts.hpp"
 #include "model/Templates.hpp"
-#include "print/PrintTarget.hpp"
+#include "print/makePrintTarget.hpp"
 #include "support/Cases.hpp"
 #include "support/Session.hpp"
 

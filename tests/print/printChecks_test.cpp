@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "print/PrintTarget.hpp"
+#include "print/makePrintTarget.hpp"
 #include "settings/PrinterLayoutFile.hpp"
 #include "model/CheckOutput.hpp"
 #include "model/PrinterLayout.hpp"
