@@ -15,30 +15,16 @@
 #include <thread>
 
 #include "support/CupsScheduler.hpp"
-#include "terminal/Journey.hpp"
+#include "terminal/QueueJourney.hpp"
 
 namespace draftpen::terminal {
 namespace {
 
 using namespace test;
 
-class CupsJourney : public TerminalJourney {
+class CupsJourney : public QueueJourney {
 protected:
-    void SetUp() override {
-        startOnSetUp = false;
-        TerminalJourney::SetUp();
-        if (IsSkipped()) return;
-        if (CupsScheduler::skippedHere()) return;
-        cups = std::make_unique<CupsScheduler>();
-        cups->addQueue("Office");
-        environment.push_back("CUPS_SERVER=" + cups->socket());
-        seedFile("draftpen.toml", "printer = \"Office\"\ncpi = 17\n");
-        start();
-    }
-    void TearDown() override {
-        TerminalJourney::TearDown();
-        cups.reset();
-    }
+    void SetUp() override { startWithQueue("printer = \"Office\"\ncpi = 17\n"); }
 
     // The shared objects the program has mapped.
     std::string mappedLibraries() const {
@@ -60,8 +46,6 @@ protected:
             if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
         return 0;
     }
-
-    std::unique_ptr<CupsScheduler> cups;
 };
 
 TEST_F(CupsJourney, ACheckReachesTheQueueAndCairoAndCupsAreLoadedOnlyWhileItIsSent) {

@@ -5,30 +5,17 @@
 
 #include "support/CupsScheduler.hpp"
 #include "support/PdfWords.hpp"
-#include "terminal/Journey.hpp"
+#include "terminal/QueueJourney.hpp"
 
 namespace draftpen::terminal {
 namespace {
 
 using namespace test;
 
-class SheetsJourney : public TerminalJourney {
+class SheetsJourney : public QueueJourney {
 protected:
     void SetUp() override {
-        startOnSetUp = false;
-        TerminalJourney::SetUp();
-        if (IsSkipped()) return;
-        if (CupsScheduler::skippedHere()) return;
-        cups = std::make_unique<CupsScheduler>();
-        cups->addQueue("Office");
-        environment.push_back("CUPS_SERVER=" + cups->socket());
-        seedFile("draftpen.toml",
-                 "printer = \"Office\"\ncpi = 17\noffset = [0, 0.25]\nchecks-per-sheet = 3\nform-height = 3.5\n");
-        start();
-    }
-    void TearDown() override {
-        TerminalJourney::TearDown();
-        cups.reset();
+        startWithQueue("printer = \"Office\"\ncpi = 17\noffset = [0, 0.25]\nchecks-per-sheet = 3\nform-height = 3.5\n");
     }
 
     // Three bills, entered from the first record on.
@@ -67,8 +54,6 @@ protected:
             if (w.text == "03/15/90") tops.push_back(w.yMin);
         return tops;
     }
-
-    std::unique_ptr<CupsScheduler> cups;
 };
 
 TEST_F(SheetsJourney, OneCheckTodayAndTwoTomorrowShareASheet) {
