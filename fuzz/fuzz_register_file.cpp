@@ -129,8 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // says the file was whole exactly when it reached them all.
     fill(first.reg, false);
     fill(marked.reg, true);
-    const bool whole = readRegisterFile(input, first.reg);
-    FUZZ_CHECK(readRegisterFile(input, marked.reg) == whole, input);
+    const bool whole = readRegisterFile(input, first.reg).has_value();
+    FUZZ_CHECK(readRegisterFile(input, marked.reg).has_value() == whole, input);
     int reached = 0;
     while (reached < valueCount && sameValue(first.reg, marked.reg, reached)) ++reached;
     FUZZ_CHECK(whole == (reached == valueCount), input);
@@ -145,11 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the run before does not show.
     const std::string written = registerFileBytes(first.reg);
     checkWrittenFile(written, input);
-    FUZZ_CHECK(readRegisterFile(written, second.reg), input);
+    FUZZ_CHECK(readRegisterFile(written, second.reg).has_value(), input);
     checkReadBack(first, second, input);
     const std::string writtenAgain = registerFileBytes(second.reg);
     if (writtenAgain == written) return 0;  // the first writing already stays as it is
-    FUZZ_CHECK(readRegisterFile(writtenAgain, third.reg), input);
+    FUZZ_CHECK(readRegisterFile(writtenAgain, third.reg).has_value(), input);
     FUZZ_CHECK(registerFileBytes(third.reg) == writtenAgain, input);
     return 0;
 }

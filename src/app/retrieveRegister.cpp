@@ -22,7 +22,8 @@ void retrieveRegister(Program& p) {
     } else if (*bytes) {
         p.registerFile = name;  // what the register holds came from it, even a part
         // What was read before the file ended stays in the register.
-        if (!readRegisterFile(**bytes, p.reg)) failure = name + " ends early", why = "what it held is loaded";
+        if (const Result<void> read = readRegisterFile(**bytes, p.reg); !read)
+            failure = name + " " + read.error().reason, why = "what it held is loaded";
     } else {
         failure = name + " not retrieved", why = "no such file";
     }

@@ -58,7 +58,7 @@ ProgramSettings settingsOver(ProgramSettings settings, const CommandLine& line) 
         if (std::string* source = paperSource(settings.paper, g.name)) *source = given;
         if (g.name == "printer") settings.printerSource = given;
     }
-    if (std::string why = paperOptionsError(settings.paper); !why.empty()) throw UsageError(why);
+    if (const Result<void> fits = checkPaperOptions(settings.paper); !fits) throw UsageError(fits.error().reason);
     // A form of the sheet the settings describe.
     const int forms = settings.paper.checksPerSheet;
     if (settings.firstForm && forms == 1) throw UsageError("--first-form goes with checks-per-sheet above 1");

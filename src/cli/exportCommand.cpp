@@ -132,8 +132,8 @@ int exportCommand(const CommandLine& line, CommandContext& context) {
         const std::optional<std::string> bytes = readOperand(io, input);
         if (!bytes) return 1;
         CheckRegister reg;
-        if (!readRegisterFile(*bytes, reg)) {
-            io.error(prefix + input + " ends early: it is no whole register file\n");
+        if (const Result<void> read = readRegisterFile(*bytes, reg); !read) {
+            io.error(prefix + input + " " + read.error().reason + ": it is no whole register file\n");
             return 1;
         }
         result = registerCsv(reg);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "model/NumberText.hpp"
 
@@ -162,25 +163,26 @@ bool formsOnPaper(const PaperOptions& o) {
 
 }  // namespace
 
-std::string paperOptionsError(const PaperOptions& o) {
+std::optional<PaperMisfit> paperMisfit(const PaperOptions& o) {
     const std::string paper = shortNumber(o.widthIn) + "x" + shortNumber(o.heightIn) + " in paper";
     if (!offsetOnPaper(o))
-        return "--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) + " lies off the " + paper;
+        return PaperMisfit{
+            "offset", "--offset " + shortNumber(o.offsetX) + "," + shortNumber(o.offsetY) + " lies off the " + paper};
     if (!formsOnPaper(o)) {
         const std::string room = o.offsetY > 0 ? shortNumber(o.heightIn - o.offsetY) + " in below the " +
                                                      shortNumber(o.offsetY) + " in offset on the " + paper
                                                : shortNumber(o.heightIn) + " in of the " + paper;
         // Three places, so that what is too much never reads as what fits.
-        return "--form-height " + shortNumber(o.formHeightIn, 3) + " for " + std::to_string(o.checksPerSheet) +
-               " checks a sheet takes " + shortNumber(o.checksPerSheet * o.formHeightIn, 3) + " in, more than the " +
-               room;
+        return PaperMisfit{"form-height", "--form-height " + shortNumber(o.formHeightIn, 3) + " for " +
+                                              std::to_string(o.checksPerSheet) + " checks a sheet takes " +
+                                              shortNumber(o.checksPerSheet * o.formHeightIn, 3) +
+                                              " in, more than the " + room};
     }
-    return {};
+    return std::nullopt;
 }
 
-std::string_view paperOptionsErrorOption(const PaperOptions& o) {
-    if (!offsetOnPaper(o)) return "offset";
-    if (!formsOnPaper(o)) return "form-height";
+Result<void> checkPaperOptions(const PaperOptions& o) {
+    if (std::optional<PaperMisfit> misfit = paperMisfit(o)) return fail(std::move(misfit->reason));
     return {};
 }
 

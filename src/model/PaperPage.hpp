@@ -8,10 +8,12 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/Result.hpp"
 #include "model/NumberRule.hpp"
 #include "model/PrintHead.hpp"
 
@@ -61,12 +63,16 @@ std::string setPaperOffset(PaperOptions& options, double x, double y);
 std::string* paperSource(PaperOptions& options, std::string_view name);
 // The paper's width and height in inches as --paper takes them: "8.5x11".
 std::string paperSizeText(const PaperOptions& options);
-// Empty, or why the options together do not fit: an offset off the paper,
-// forms that reach past its bottom edge.
-std::string paperOptionsError(const PaperOptions& options);
-// Which of the options paperOptionsError names first: "offset" or
-// "form-height"; empty when they fit.
-std::string_view paperOptionsErrorOption(const PaperOptions& options);
+// Why the options together do not fit (an offset off the paper, forms that
+// reach past its bottom edge), and the option the reason names first.
+struct PaperMisfit {
+    std::string_view option;  // "offset" or "form-height"
+    std::string reason;
+};
+// What does not fit; nothing when the options fit together.
+std::optional<PaperMisfit> paperMisfit(const PaperOptions& options);
+// The same as a step's result: the misfit's reason is the failure's.
+Result<void> checkPaperOptions(const PaperOptions& options);
 
 // One paper line: the bytes printed on it from column `firstColumn` on, a
 // blank where nothing was printed. Blanks print nothing, so they are not kept.

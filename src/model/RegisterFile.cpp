@@ -143,26 +143,33 @@ std::optional<float> RegisterFileReader::readNumber() {
     return value;
 }
 
-bool readRegisterFile(std::string_view bytes, CheckRegister& reg) {
+namespace {
+
+// Said after the file's name: "SHORT.REG ends early".
+Unexpected endsEarly() { return fail("ends early"); }
+
+}  // namespace
+
+Result<void> readRegisterFile(std::string_view bytes, CheckRegister& reg) {
     RegisterFileReader in(bytes);
     constexpr auto asItStands = CheckRegister::PastCents::store;
     for (int n = 1; n <= CheckRegister::recordCount; ++n) {
         // Each value is stored as soon as it is read, over what was there.
         std::optional<std::string> text = in.readText();
-        if (!text) return false;
+        if (!text) return endsEarly();
         reg.setPayTo(n, std::move(*text));
-        if (!(text = in.readText())) return false;
+        if (!(text = in.readText())) return endsEarly();
         reg.setForReference(n, std::move(*text));
         std::optional<double> amount = in.readWideNumber();
-        if (!amount) return false;
+        if (!amount) return endsEarly();
         reg.setDue(n, *amount, asItStands);
-        if (!(amount = in.readWideNumber())) return false;
+        if (!(amount = in.readWideNumber())) return endsEarly();
         reg.setPaid(n, *amount, asItStands);
     }
     const std::optional<double> balance = in.readWideNumber();
-    if (!balance) return false;
+    if (!balance) return endsEarly();
     reg.setBeginningBalance(*balance, asItStands);
-    return true;
+    return {};
 }
 
 }  // namespace draftpen

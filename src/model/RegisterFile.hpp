@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.hpp"
 #include "model/CheckRegister.hpp"
 #include "model/NumberText.hpp"
 
@@ -51,9 +52,9 @@ private:
 
 // Reads records 1 to 72 and then the beginning balance into the register,
 // each value stored as soon as it is read and as it stands (a paid amount
-// the register cannot hold to the cent is marked, not refused). Returns false when the data end
-// first; the values read until then stay. Touches neither the window nor
-// the totals.
-bool readRegisterFile(std::string_view bytes, CheckRegister& reg);
+// the register cannot hold to the cent is marked, not refused). Fails when
+// the data end first, the reason said after the file's name ("ends early");
+// the values read until then stay. Touches neither the window nor the totals.
+Result<void> readRegisterFile(std::string_view bytes, CheckRegister& reg);
 
 }  // namespace draftpen

@@ -340,10 +340,10 @@ void readSettingsText(ProgramSettings& settings, std::string_view text, std::str
             formsLineNumber = key.source().begin.line;
         }
     }
-    if (std::string why = paperOptionsError(s.paper); !why.empty()) {
+    if (const std::optional<PaperMisfit> misfit = paperMisfit(s.paper)) {
         // Forms that do not fit are the forms' keys' to answer for.
-        const bool forms = paperOptionsErrorOption(s.paper) == "form-height" && !formsLine.empty();
-        throw SettingsError((forms ? formsLine : std::string(fileName)) + ": " + asSetting(why));
+        const bool forms = misfit->option == "form-height" && !formsLine.empty();
+        throw SettingsError((forms ? formsLine : std::string(fileName)) + ": " + asSetting(misfit->reason));
     }
     settings = s;
 }

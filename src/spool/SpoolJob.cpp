@@ -4,44 +4,49 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "spool/SpoolRequest.hpp"
 
 namespace draftpen {
 
-int createKeptFile(FileSystem& fs, const std::string& port, const LocalTime& when, std::string& name,
-                   std::string& why) {
+namespace {
+
+// The system's refusal just now, as a failure.
+Unexpected refused(int error) { return fail(std::strerror(error), error); }
+
+}  // namespace
+
+Result<int> createKeptFile(FileSystem& fs, const std::string& port, const LocalTime& when, std::string& name) {
     for (int count = 1; count < 1000; ++count) {
         name = failedJobName(port, when, count);
         const int fd = fs.open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd >= 0) return fd;
         if (errno != EEXIST) break;
     }
-    why = std::strerror(errno);
-    return -1;
+    return refused(errno);
 }
 
-bool closeKeptFile(FileSystem& fs, int fd, const std::string& name, std::string& why) {
+Result<void> closeKeptFile(FileSystem& fs, int fd, const std::string& name) {
     const bool synced = fs.fsync(fd) == 0;
     const int err = errno;
-    if (fs.close(fd) == 0 && synced) return true;
-    why = std::strerror(synced ? errno : err);
+    if (fs.close(fd) == 0 && synced) return {};
+    const int error = synced ? errno : err;
     fs.unlink(name);
-    return false;
+    return refused(error);
 }
 
-std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const LocalTime& when,
-                                     std::string_view bytes, std::string& why) {
+Result<std::string> keepBytes(FileSystem& fs, const std::string& port, const LocalTime& when, std::string_view bytes) {
     std::string name;
-    const int fd = createKeptFile(fs, port, when, name, why);
-    if (fd < 0) return std::nullopt;
-    if (!writeAll(fs, fd, bytes)) {
-        why = std::strerror(errno);
-        fs.close(fd);
+    const Result<int> fd = createKeptFile(fs, port, when, name);
+    if (!fd) return fail(fd.error());
+    if (!writeAll(fs, *fd, bytes)) {
+        const int error = errno;
+        fs.close(*fd);
         fs.unlink(name);
-        return std::nullopt;
+        return refused(error);
     }
-    if (!closeKeptFile(fs, fd, name, why)) return std::nullopt;
+    if (Result<void> closed = closeKeptFile(fs, *fd, name); !closed) return fail(std::move(closed).error());
     return name;
 }
 

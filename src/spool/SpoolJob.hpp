@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.hpp"
 #include "platform/FileSystem.hpp"
 #include "platform/JobTicket.hpp"
 #include "platform/SpoolSystem.hpp"
@@ -28,15 +29,14 @@ struct SpoolJob {
 };
 
 // A new file beside the port under failedJobName for the time `when`,
-// opened for writing: its descriptor, or -1 with the reason in `why`.
-int createKeptFile(FileSystem& fs, const std::string& port, const LocalTime& when, std::string& name, std::string& why);
+// opened for writing: its descriptor, its name in `name` (the last one tried
+// where none could be made).
+Result<int> createKeptFile(FileSystem& fs, const std::string& port, const LocalTime& when, std::string& name);
 
-// Syncs and closes a kept file; false with the reason, the file removed.
-bool closeKeptFile(FileSystem& fs, int fd, const std::string& name, std::string& why);
+// Syncs and closes a kept file; where that fails, the file is removed.
+Result<void> closeKeptFile(FileSystem& fs, int fd, const std::string& name);
 
-// Keeps a job's printer bytes in a new kept file: its name, or nullopt with
-// the reason in `why`.
-std::optional<std::string> keepBytes(FileSystem& fs, const std::string& port, const LocalTime& when,
-                                     std::string_view bytes, std::string& why);
+// Keeps a job's printer bytes in a new kept file: its name.
+Result<std::string> keepBytes(FileSystem& fs, const std::string& port, const LocalTime& when, std::string_view bytes);
 
 }  // namespace draftpen

@@ -185,18 +185,18 @@ void Spooler::take(std::string_view bytes) {
 // From here on the job's bytes go to its kept file as they come.
 void Spooler::stream(SpoolJob& job, std::string why) {
     job.tooLarge = std::move(why);
-    std::string whyNot;
     FileSystem& fs = system_.files();
-    job.file = createKeptFile(fs, port, when(), job.fileName, whyNot);
-    if (job.file < 0 || !writeAll(fs, job.file, job.bytes)) {
-        if (job.file >= 0) {
-            whyNot = std::strerror(errno);
-            fs.close(job.file);
+    const Result<int> file = createKeptFile(fs, port, when(), job.fileName);
+    if (!file || !writeAll(fs, *file, job.bytes)) {
+        const std::string whyNot = file ? std::strerror(errno) : file.error().reason;
+        if (file) {
+            fs.close(*file);
             fs.unlink(job.fileName);
-            job.file = -1;
         }
+        job.file = -1;
         lose(job, "was not printed: " + job.tooLarge, whyNot);
     } else {
+        job.file = *file;
         say("job " + std::to_string(job.number) + " is not printed: " + job.tooLarge + "; its printer bytes go to " +
             job.fileName);
     }
@@ -233,12 +233,11 @@ void Spooler::complete(SpoolJob job) {
         return;
     }
     if (job.file >= 0) {
-        std::string why;
-        if (closeKeptFile(system_.files(), job.file, job.fileName, why)) {
+        if (const Result<void> closed = closeKeptFile(system_.files(), job.file, job.fileName); closed) {
             say(jobName(job) + " was not printed: " + job.tooLarge + "; its printer bytes are kept in " + job.fileName);
             journal(job, CheckStatus::refused, "kept in " + job.fileName);
         } else {
-            lose(job, "was not printed: " + job.tooLarge, why);
+            lose(job, "was not printed: " + job.tooLarge, closed.error().reason);
             journal(job, CheckStatus::refused, "lost, as it could not be kept");
         }
         return;
@@ -253,11 +252,10 @@ void Spooler::cutShort() {
         SpoolJob& job = *current_;
         const std::string what = "was cut short as the spooler stopped";
         if (job.file >= 0) {
-            std::string why;
-            if (closeKeptFile(system_.files(), job.file, job.fileName, why))
+            if (const Result<void> closed = closeKeptFile(system_.files(), job.file, job.fileName); closed)
                 say(jobName(job) + " " + what + "; its printer bytes are kept in " + job.fileName);
             else
-                lose(job, what, why);
+                lose(job, what, closed.error().reason);
         } else if (!job.lost) {
             keep(job, what);
         }
@@ -377,12 +375,11 @@ void Spooler::closeToNewWriters() {
 
 // Every job kept is one not printed: a check's journal says so.
 void Spooler::keep(const SpoolJob& job, const std::string& what) {
-    std::string why;
-    if (const std::optional<std::string> kept = keepBytes(system_.files(), port, when(), job.bytes, why)) {
+    if (const Result<std::string> kept = keepBytes(system_.files(), port, when(), job.bytes)) {
         say(jobName(job) + " " + what + "; its printer bytes are kept in " + *kept);
         journal(job, CheckStatus::refused, "kept in " + *kept);
     } else {
-        lose(job, what, why);
+        lose(job, what, kept.error().reason);
         journal(job, CheckStatus::refused, "lost, as it could not be kept");
     }
 }

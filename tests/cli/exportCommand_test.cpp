@@ -229,6 +229,8 @@ TEST(ExportCommand, WhatCannotBeExportedIsSaidAndNothingWritten) {
          head + "2025-03-15T09:30:00-04:00,1001,x,,A,,\"1,00\",,,1,LPT1,printed\r\n",
          1,
          "draftpen export: checks.csv: check 1001 has the amount '1,00', which is no number\n"},
+        // A register file that ends before its last record.
+        {{"--csv"}, "\"A\",\"B\",1,2\r\n", 1, "draftpen export: checks.csv ends early: it is no whole register file\n"},
     };
     forEachCase(
         cases, [](const Case& c) { return c.err; },

@@ -288,7 +288,8 @@ TEST(PaperPage, PageAndPaperSizes) {
 std::string setAll(PaperOptions& o, const std::vector<std::pair<std::string, std::string>>& given) {
     for (const auto& [name, value] : given)
         if (std::string why = setPaperOption(o, name, value); !why.empty()) return why;
-    return paperOptionsError(o);
+    const Result<void> fits = checkPaperOptions(o);
+    return fits ? "" : fits.error().reason;
 }
 
 TEST(PaperPage, OptionsAreTakenByName) {
@@ -310,7 +311,7 @@ TEST(PaperPage, OptionsAreTakenByName) {
     EXPECT_TRUE(o.grid);
 
     const PaperOptions none;
-    EXPECT_EQ(paperOptionsError(none), "");
+    EXPECT_TRUE(checkPaperOptions(none));
     EXPECT_EQ(none.cpi, 10);
     EXPECT_EQ(none.lpi, 6);
     EXPECT_EQ(none.widthIn, 8.5);
@@ -399,11 +400,12 @@ TEST(PaperPage, FormsThatFit) {
     for (const auto& given : fits) {
         PaperOptions o;
         EXPECT_EQ(setAll(o, given), "") << given.front().second;
-        EXPECT_EQ(paperOptionsErrorOption(o), "");
+        EXPECT_FALSE(paperMisfit(o));
     }
     PaperOptions o;
     EXPECT_EQ(setAll(o, {{"checks-per-sheet", "3"}, {"form-height", "3.75"}}).substr(0, 13), "--form-height");
-    EXPECT_EQ(paperOptionsErrorOption(o), "form-height");
+    ASSERT_TRUE(paperMisfit(o));
+    EXPECT_EQ(paperMisfit(o)->option, "form-height");
     EXPECT_EQ(o.checksPerSheet, 3);
     EXPECT_EQ(o.formHeightIn, 3.75);
     EXPECT_TRUE(isPaperOption("checks-per-sheet") && isPaperOption("form-height"));

@@ -136,13 +136,13 @@ TEST(RegisterFileWrite, AnAmountHeldWithOtherCentsIsWrittenAsGiven) {
         [](const Given& c) {
             CheckRegister reg;
             // The file ends after record 2; what was read stays.
-            readRegisterFile(emptyLine + "\"\",\"\"," + c.read + "," + c.read + "\r\n", reg);
+            EXPECT_FALSE(readRegisterFile(emptyLine + "\"\",\"\"," + c.read + "," + c.read + "\r\n", reg));
             ASSERT_EQ(reg.record(2).paid, textToNumber(c.read));
             const std::string bytes = registerFileBytes(reg);
             const std::string line2 = "\"\",\"\"," + std::string(c.written) + "," + c.written + "\r\n";
             EXPECT_EQ(bytes.substr(emptyLine.size(), line2.size()), line2);
             CheckRegister back;
-            readRegisterFile(bytes, back);
+            ASSERT_TRUE(readRegisterFile(bytes, back));
             EXPECT_EQ(back.record(2).paid, reg.record(2).paid);
             EXPECT_EQ(back.record(2).paidGiven, reg.record(2).paidGiven);
             EXPECT_EQ(registerFileBytes(back), bytes);
@@ -397,7 +397,8 @@ TEST(RegisterFileRead, GarbageAndBinaryEndWithoutHarm) {
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         CheckRegister reg;
-        readRegisterFile(inputs[i], reg);
+        // Whole or not, what it stores is harmless.
+        (void)readRegisterFile(inputs[i], reg);
         for (int n = 1; n <= 72; ++n) {
             const RegisterRecord& r = reg.record(n);
             ASSERT_TRUE(std::isfinite(r.due) && std::isfinite(r.paid)) << "input " << i;

@@ -123,6 +123,8 @@ TEST(ProgramSettings, ABadLineIsRefusedWithTheFileTheLineAndWhatIsWrong) {
         {"form-height = 3.5\noffset = [0, 1]\nchecks-per-sheet = 3\n",
          "draftpen.toml line 3: form-height 3.5 for 3 checks a sheet takes 10.5 in, more than the 10 in below the "
          "1 in offset on the 8.5x11 in paper"},
+        // An offset off the paper is the file's, even where forms' keys were read.
+        {"checks-per-sheet = 3\noffset = [9, 0]\n", "draftpen.toml: offset 9,0 lies off the 8.5x11 in paper"},
         {"printer = \"\"\n", "draftpen.toml line 1: printer needs a queue name, an ipp:// address or LPT1"},
         {"lf-returns = 1\n", "draftpen.toml line 1: lf-returns takes true or false"},
         {"[printer]\nname = \"Office\"\n", "draftpen.toml line 1: printer takes a text in quotes"},
