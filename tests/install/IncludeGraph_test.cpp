@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -19,18 +19,34 @@ namespace fs = std::filesystem;
 // A component is a header and its source: "print/PrintTarget".
 using Graph = std::map<std::string, std::set<std::string>>;
 
+// The component a line includes: "print/PrintTarget" of
+// `#include "print/PrintTarget.hpp"`; empty for any other line.
+std::string includedBy(const std::string& line) {
+    std::size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') return "";
+    at = line.find_first_not_of(" \t", at + 1);
+    const std::string_view directive = "include";
+    if (at == std::string::npos || line.compare(at, directive.size(), directive) != 0) return "";
+    at = line.find_first_not_of(" \t", at + directive.size());
+    if (at == std::string::npos || line[at] != '"') return "";
+    const std::size_t end = line.find('"', at + 1);
+    const std::string_view header = ".hpp";
+    if (end == std::string::npos || end - at - 1 < header.size()) return "";
+    const std::string name = line.substr(at + 1, end - at - 1);
+    if (name.compare(name.size() - header.size(), header.size(), header) != 0) return "";
+    return name.substr(0, name.size() - header.size());
+}
+
 Graph includesOf(const fs::path& src) {
     Graph graph;
-    const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)\.hpp")re");
     for (const auto& entry : fs::recursive_directory_iterator(src)) {
         const fs::path& file = entry.path();
         if (file.extension() != ".hpp" && file.extension() != ".cpp") continue;
         const std::string component = fs::relative(file, src).replace_extension().generic_string();
         std::ifstream in(file);
-        std::string line;
-        std::smatch m;
-        while (std::getline(in, line))
-            if (std::regex_search(line, m, include) && m[1] != component) graph[component].insert(m[1]);
+        for (std::string line; std::getline(in, line);)
+            if (const std::string included = includedBy(line); !included.empty() && included != component)
+                graph[component].insert(included);
     }
     return graph;
 }
@@ -64,6 +80,14 @@ std::string joined(const std::vector<std::string>& parts) {
     std::string text;
     for (const std::string& p : parts) text += (text.empty() ? "" : " -> ") + p;
     return text;
+}
+
+TEST(IncludeGraph, ReadsTheComponentAnIncludeNames) {
+    EXPECT_EQ(includedBy("#include \"print/PrintTarget.hpp\""), "print/PrintTarget");
+    EXPECT_EQ(includedBy("  #  include \"base/Result.hpp\"  // why"), "base/Result");
+    EXPECT_EQ(includedBy("#include <string>"), "");
+    EXPECT_EQ(includedBy("// #include \"a/B.hpp\""), "");
+    EXPECT_EQ(includedBy("#include \"a/B.h\""), "");
 }
 
 TEST(IncludeGraph, FindsACycleWhereOneIs) {
