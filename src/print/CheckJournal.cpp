@@ -44,13 +44,17 @@ JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status) {
     return e;
 }
 
+void addToJournal(Program& p, const std::string& journal, const JournalEntry& entry) {
+    if (const Result<void> added = p.platform.disk().appendLines(journal, journalLine(entry), journalHeader()); !added)
+        throw PlatformError(added.error());
+}
+
 void journalCheck(Program& p, const CheckRun& run, CheckStatus status, std::string detail) {
     const std::optional<std::string> name = journalName(p);
     if (!name) return;
     JournalEntry e = journalEntry(p, run, status);
     e.statusDetail = std::move(detail);
-    if (const Result<void> added = p.platform.disk().appendLines(*name, journalLine(e), journalHeader()); !added)
-        throw PlatformError(added.error());
+    addToJournal(p, *name, e);
 }
 
 std::vector<JournalEntry> printedAs(Program& p, const std::string& number) {

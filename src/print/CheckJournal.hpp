@@ -19,6 +19,10 @@ std::string journalTimestamp(Program& p);
 // The check on offer as the journal keeps it, printed now, with `status`.
 JournalEntry journalEntry(Program& p, const CheckRun& run, CheckStatus status);
 
+// Adds an entry to the journal named `journal`: one line in one synced
+// append. Throws PlatformError when the journal cannot be written.
+void addToJournal(Program& p, const std::string& journal, const JournalEntry& entry);
+
 // Adds the check on offer to the journal the settings name, if any: one
 // line in one synced append. Throws PlatformError when the journal cannot
 // be written.

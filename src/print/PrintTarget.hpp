@@ -32,8 +32,12 @@ struct JobEnd {
     std::string document;
 
     // What row 24 says of a job a stopped printer holds ("Check 1001 waits
-    // in Office, which is stopped"), or nothing.
-    std::optional<std::string> heldLine(std::string_view what) const;
+    // in Office, which is stopped"; "Checks 1001-1003 wait in ..." for
+    // several), or nothing.
+    std::optional<std::string> heldLine(std::string_view what, bool several = false) const;
+    // What the journal's status says beside "printed": "job 42", or nothing
+    // when the server gave no number.
+    std::string jobDetail() const;
 };
 
 // Where checks and listings go, made once for the run from its settings.

@@ -93,10 +93,8 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
             const std::string printedAt = journalTimestamp(p);  // the sheet's, not the key's
             for (JournalEntry e : checks) {
                 e.printedAt = printedAt;
-                e.statusDetail = end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "";
-                if (const Result<void> added = p.platform.disk().appendLines(*journal, journalLine(e), journalHeader());
-                    !added)
-                    throw PlatformError(added.error());
+                e.statusDetail = end.jobDetail();
+                addToJournal(p, *journal, e);
             }
         }
     } catch (const PlatformError& e) {
@@ -107,10 +105,8 @@ void sheetSent(Program& p, CheckRun& run, const JobEnd& end) {
                        end.document + " printed, " + std::string(firstFreeFormFileName) + " not written",
                        kept.error().reason);
     if (failed) throw *failed;
-    // "Checks 1001-1003 wait in Office, which is stopped"
-    if (!end.heldBy.empty())
-        throw PlatformError("the printer is stopped", end.document + (checks.size() > 1 ? " wait in " : " waits in ") +
-                                                          end.heldBy + ", which is stopped");
+    if (const std::optional<std::string> held = end.heldLine(end.document, checks.size() > 1))
+        throw PlatformError("the printer is stopped", *held);
 }
 
 // Waits for the user's decision on the record on offer.
@@ -198,7 +194,7 @@ void printCheck(Program& p, CheckRun& run) {
     // A check the spooler took is journalled by the spooler, once its command has said.
     if (!end.spooled) {
         try {
-            journalCheck(p, run, CheckStatus::printed, end.serverJob > 0 ? "job " + std::to_string(end.serverJob) : "");
+            journalCheck(p, run, CheckStatus::printed, end.jobDetail());
         } catch (const PlatformError& e) {
             throw CommandFailure(e.what(), check + " printed, not journalled", e.reason());
         }
